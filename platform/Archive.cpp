@@ -42,8 +42,9 @@ void CArchive::WriteString(const CString& text)
     Write(text.GetString(), n);
 }
 
-// One length in the three prefix forms; 0xFFFE is returned as the UTF-16 mark.
-DWORD CArchive::ReadLength()
+// One length in the three prefix forms. A u16 of 0xFFFE is the UTF-16 mark, reported
+// through isWideMark; a u32 length of the same value is just a length.
+DWORD CArchive::ReadLength(bool* isWideMark)
 {
     BYTE first;
     *this >> first;
@@ -51,6 +52,10 @@ DWORD CArchive::ReadLength()
         return first;
     WORD word;
     *this >> word;
+    if (word == 0xFFFE && isWideMark) {
+        *isWideMark = true;
+        return 0;
+    }
     if (word == 0xFFFF) {
         DWORD length;
         *this >> length;
@@ -61,12 +66,10 @@ DWORD CArchive::ReadLength()
 
 CString CArchive::ReadString()
 {
-    DWORD n = ReadLength();
     bool wide = false;
-    if (n == 0xFFFE) {
-        wide = true;
-        n = ReadLength();
-    }
+    DWORD n = ReadLength(&wide);
+    if (wide)
+        n = ReadLength(nullptr);
     if (n == 0)
         return CString();
     // A length beyond the data cannot be real: refuse it before allocating.

@@ -63,7 +63,7 @@ public:
 private:
     CArchive& Put(const void* data, UINT size) { Write(data, size); return *this; }
     CArchive& Get(void* data, UINT size) { ReadExact(data, size); return *this; }
-    DWORD ReadLength();
+    DWORD ReadLength(bool* isWideMark);
     CFile* m_pFile;
     UINT m_nMode;
 };
