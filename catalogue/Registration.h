@@ -1,0 +1,17 @@
+// The catalogue's registrations, run when an instance is created, in this order: the
+// connector kinds, then the connector names (which bind to the kinds), then the types.
+// Each registers only on its first call in the process.
+#pragma once
+#include "platform/String.h"
+
+class CConnectorSymbol;
+
+// The 32 connector kinds, into ConnectorSymbolList.
+void RegisterConnectorSymbols();
+// The 40 output and 40 input connector names, into OutputConnectorNames and
+// InputConnectorNames, each bound to its kind.
+void RegisterConnectorNames();
+
+// Name records with the kind resolved by name (null when no kind has that name).
+void AddOutputConnectorName(const CString& connectorName, const CString& kindName);
+void AddInputConnectorName(const CString& connectorName, const CString& kindName);

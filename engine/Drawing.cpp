@@ -1,0 +1,124 @@
+#include "engine/Drawing.h"
+#include <mutex>
+#include <string>
+
+// Text boxes measure their text in this layout box; a longer text is measured as it
+// wraps or clips there, while the text itself is drawn unwrapped.
+constexpr float kMeasureWidth = 400.0f;
+constexpr float kMeasureHeight = 100.0f;
+
+constexpr Gdiplus::ARGB kTextBox12Background = 0xFFDCDCDC;
+constexpr Gdiplus::ARGB kOpaqueBlack = 0xFF000000;
+constexpr int kTextBox12Size = 12;
+
+// FontFamily::GenericSansSerif keeps its family in _GdipFontFamilyCachedGenericSansSerif
+// for the life of the process. We reset it when GDI+ goes down, since it would otherwise
+// outlive the GDI+ session it came from.
+
+static std::mutex& FontCacheMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+const Gdiplus::FontFamily* GetSansSerifFamily()
+{
+    std::lock_guard<std::mutex> lock(FontCacheMutex());
+    return Gdiplus::FontFamily::GenericSansSerif();
+}
+
+void ReleaseCachedFontFamilies()
+{
+    std::lock_guard<std::mutex> lock(FontCacheMutex());
+    delete static_cast<Gdiplus::FontFamily*>(Gdiplus::_GdipFontFamilyCachedGenericSansSerif);
+    Gdiplus::_GdipFontFamilyCachedGenericSansSerif = nullptr;
+}
+
+// Shifts the box and the text left by shift pixels; DrawTextBox uses 0.
+static void TextOnMeasuredBox(Gdiplus::Graphics* graphics, const Gdiplus::Color& background,
+                              const Gdiplus::Color& textColor, const CString& text, int x, int y, int fontSize,
+                              const int* width)
+{
+    Gdiplus::FontFamily family(L"Arial", nullptr);
+    Gdiplus::Font font(&family, float(fontSize), Gdiplus::FontStyleRegular, Gdiplus::UnitPixel);
+    std::wstring wide = text.ToWide();
+    const int length = int(wide.size());
+
+    Gdiplus::RectF box;
+    graphics->MeasureString(wide.c_str(), length, &font, Gdiplus::RectF(0.0f, 0.0f, kMeasureWidth, kMeasureHeight),
+                            nullptr, &box);
+    float shift = 0.0f;
+    if (width && box.Width > float(*width))
+        shift = (box.Width - float(*width)) * 0.5f;
+
+    Gdiplus::SolidBrush backgroundBrush(background);
+    graphics->FillRectangle(&backgroundBrush, float(x) + box.X - shift, float(y) + box.Y, box.Width, box.Height);
+    Gdiplus::SolidBrush textBrush(textColor);
+    graphics->DrawString(wide.c_str(), length, &font, Gdiplus::RectF(float(x) - shift, float(y), 0.0f, 0.0f),
+                         nullptr, &textBrush);
+}
+
+void DrawTextBox(Gdiplus::Graphics* graphics, const Gdiplus::Color& background, const Gdiplus::Color& textColor,
+                 const CString& text, int x, int y, int fontSize)
+{
+    TextOnMeasuredBox(graphics, background, textColor, text, x, y, fontSize, nullptr);
+}
+
+void DrawTextBox12(Gdiplus::Graphics* graphics, const CString& text, int x, int y)
+{
+    DrawTextBox(graphics, Gdiplus::Color(kTextBox12Background), Gdiplus::Color(kOpaqueBlack), text, x, y,
+                kTextBox12Size);
+}
+
+void DrawNumberBox(Gdiplus::Graphics* graphics, const CString& prefix, int x, int y, int value)
+{
+    CString number;
+    number.Format("%d", value);
+    DrawTextBox12(graphics, prefix + number, x, y);
+}
+
+void DrawTextBoxHalf(Gdiplus::Graphics* graphics, const Gdiplus::Color& background, const CString& text, int x,
+                     int y, int fontSize, int width)
+{
+    TextOnMeasuredBox(graphics, background, Gdiplus::Color(kOpaqueBlack), text, x, y, fontSize, &width);
+}
+
+// One figure of four corner arcs and four edges, as FillRoundRect and DrawRoundRect share.
+static void BuildRoundRectPath(Gdiplus::GraphicsPath& path, float x, float y, float w, float h, float d)
+{
+    path.AddArc(x, y, d, d, 180.0f, 90.0f);
+    path.AddLine(x + d, y, x + w - d, y);
+    path.AddArc(x + w - d, y, d, d, 270.0f, 90.0f);
+    path.AddLine(x + w, y + d, x + w, y + h - d);
+    path.AddArc(x + w - d, y + h - d, d, d, 0.0f, 90.0f);
+    path.AddLine(x + w - d, y + h, x + d, y + h);
+    path.AddArc(x, y + h - d, d, d, 90.0f, 90.0f);
+    path.AddLine(x, y + h - d, x, y + d);
+}
+
+void FillRoundRectColor(Gdiplus::Graphics* graphics, const Gdiplus::Color& color, float x, float y, float w,
+                        float h, float d)
+{
+    Gdiplus::GraphicsPath path(Gdiplus::FillModeAlternate);
+    BuildRoundRectPath(path, x, y, w, h, d);
+    Gdiplus::SolidBrush brush(color);
+    graphics->FillPath(&brush, &path);
+}
+
+void FillRoundRect(Gdiplus::Graphics* graphics, const Gdiplus::Brush* brush, float x, float y, float w, float h,
+                   float d)
+{
+    Gdiplus::GraphicsPath path(Gdiplus::FillModeAlternate);
+    BuildRoundRectPath(path, x, y, w, h, d);
+    graphics->FillPath(brush, &path);
+}
+
+void DrawRoundRect(Gdiplus::Graphics* graphics, const Gdiplus::Pen* pen, float x, float y, float w, float h,
+                   float d)
+{
+    Gdiplus::GraphicsPath path(Gdiplus::FillModeAlternate);
+    BuildRoundRectPath(path, x, y, w, h, d);
+    // The first corner once more closes the outline at the top left.
+    path.AddArc(x, y, d, d, 180.0f, 90.0f);
+    graphics->DrawPath(pen, &path);
+}

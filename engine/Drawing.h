@@ -1,0 +1,35 @@
+// Drawing functions shared by the schematic view, modules, the editor and front-panel
+// components: text on a measured box, number boxes and rounded rectangles, on a graphics
+// object that the caller owns. A failing GDI+ call leaves its status in the graphics
+// object and drawing goes on.
+#pragma once
+#include "platform/GdiPlus.h"
+#include "platform/String.h"
+
+// The text in an "Arial" font of fontSize pixels, its top-left corner at (x, y), on a box
+// of the background colour the size of the text as measured in a 400 by 100 box.
+void DrawTextBox(Gdiplus::Graphics* graphics, const Gdiplus::Color& background, const Gdiplus::Color& textColor,
+                 const CString& text, int x, int y, int fontSize);
+// DrawTextBox at 12 pixels, black on light grey.
+void DrawTextBox12(Gdiplus::Graphics* graphics, const CString& text, int x, int y);
+// The prefix followed by the value in decimal, through DrawTextBox12.
+void DrawNumberBox(Gdiplus::Graphics* graphics, const CString& prefix, int x, int y, int value);
+// Black text on a measured box; a text wider than width is shifted left by half the
+// excess, so that it overhangs the width equally on both sides.
+void DrawTextBoxHalf(Gdiplus::Graphics* graphics, const Gdiplus::Color& background, const CString& text, int x,
+                     int y, int fontSize, int width);
+
+// Rounded rectangles with corner diameter d, in pixels.
+void FillRoundRectColor(Gdiplus::Graphics* graphics, const Gdiplus::Color& color, float x, float y, float w,
+                        float h, float d);
+void FillRoundRect(Gdiplus::Graphics* graphics, const Gdiplus::Brush* brush, float x, float y, float w, float h,
+                   float d);
+void DrawRoundRect(Gdiplus::Graphics* graphics, const Gdiplus::Pen* pen, float x, float y, float w, float h,
+                   float d);
+
+// The generic sans-serif family, fetched from GDI+ on first use and kept. Null when GDI+
+// cannot give one.
+const Gdiplus::FontFamily* GetSansSerifFamily();
+// Drops the kept family while GDI+ still runs. Whoever shuts GDI+ down calls this first,
+// so that a later start fetches a fresh family instead of using a dead one.
+void ReleaseCachedFontFamilies();

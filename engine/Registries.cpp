@@ -1,0 +1,60 @@
+#include "engine/Registries.h"
+#include "engine/symbols/ConnectorSymbol.h"
+#include "engine/symbols/InputConnectorSymbol.h"
+#include "engine/symbols/OutputConnectorSymbol.h"
+#include "engine/symbols/Symbol.h"
+
+CObArray ToolboxList;
+CObArray ConnectorSymbolList;
+CObArray OutputConnectorNames;
+CObArray InputConnectorNames;
+
+// The first record of the list whose field equals the name, byte for byte.
+template <typename T, typename Field>
+static T* FindFirst(const CObArray& list, const CString& name, Field field)
+{
+    for (int i = 0; i < list.GetSize(); ++i) {
+        auto record = static_cast<T*>(list.GetAt(i));
+        if (record && field(*record) == name)
+            return record;
+    }
+    return nullptr;
+}
+
+CSymbol* FindToolboxSymbol(CString key)
+{
+    return FindFirst<CSymbol>(ToolboxList, key, [](const CSymbol& s) -> const CString& { return s.m_key; });
+}
+
+CConnectorSymbol* FindConnectorSymbol(CString kindName)
+{
+    return FindFirst<CConnectorSymbol>(ConnectorSymbolList, kindName,
+                                       [](const CConnectorSymbol& k) -> const CString& { return k.m_name; });
+}
+
+COutputConnectorSymbol* FindOutputConnectorName(CString connectorName)
+{
+    return FindFirst<COutputConnectorSymbol>(
+        OutputConnectorNames, connectorName,
+        [](const COutputConnectorSymbol& n) -> const CString& { return n.m_connectorName; });
+}
+
+CInputConnectorSymbol* FindInputConnectorName(CString connectorName)
+{
+    return FindFirst<CInputConnectorSymbol>(
+        InputConnectorNames, connectorName,
+        [](const CInputConnectorSymbol& n) -> const CString& { return n.m_connectorName; });
+}
+
+template <typename T>
+static void DeleteRecords(CObArray& list)
+{
+    for (int i = 0; i < list.GetSize(); ++i)
+        delete static_cast<T*>(list.GetAt(i));
+    list.RemoveAll();
+}
+
+void FreeConnectorSymbolList() { DeleteRecords<CConnectorSymbol>(ConnectorSymbolList); }
+void FreeOutputConnectorNames() { DeleteRecords<COutputConnectorSymbol>(OutputConnectorNames); }
+void FreeInputConnectorNames() { DeleteRecords<CInputConnectorSymbol>(InputConnectorNames); }
+void FreeToolboxList() { DeleteRecords<CSymbol>(ToolboxList); }

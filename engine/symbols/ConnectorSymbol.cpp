@@ -1,0 +1,151 @@
+#include "engine/symbols/ConnectorSymbol.h"
+#include "engine/symbols/SymbolArc.h"
+#include "engine/symbols/SymbolEllipse.h"
+#include "engine/symbols/SymbolFillEllipse.h"
+#include "engine/symbols/SymbolLine.h"
+
+static void DeleteShapes(CObArray& shapes)
+{
+    for (int i = 0; i < shapes.GetSize(); ++i)
+        delete static_cast<CSymbolShape*>(shapes.GetAt(i));
+    shapes.RemoveAll();
+}
+
+CConnectorSymbol::~CConnectorSymbol()
+{
+    DeleteShapes(m_glyph);
+    DeleteShapes(m_endGlyph);
+}
+
+static CSymbolLine* NewLine(int a, int r, int g, int b, float x, float y, float dx, float dy, float penWidth)
+{
+    auto line = new CSymbolLine;
+    line->m_color = SymbolColor{a, r, g, b};
+    line->m_x = x;
+    line->m_y = y;
+    line->m_dx = dx;
+    line->m_dy = dy;
+    line->m_penWidth = penWidth;
+    return line;
+}
+
+static CSymbolArc* NewArc(int a, int r, int g, int b, float x, float y, float width, float height, float penWidth,
+                          float startAngle, float sweepAngle)
+{
+    auto arc = new CSymbolArc;
+    arc->m_color = SymbolColor{a, r, g, b};
+    arc->m_x = x;
+    arc->m_y = y;
+    arc->m_width = width;
+    arc->m_height = height;
+    arc->m_penWidth = penWidth;
+    arc->m_startAngle = startAngle;
+    arc->m_sweepAngle = sweepAngle;
+    return arc;
+}
+
+void CConnectorSymbol::AddFilledEllipse(int a, int r, int g, int b, float x, float y, float width, float height)
+{
+    auto disc = new CSymbolFillEllipse;
+    disc->m_color = SymbolColor{a, r, g, b};
+    disc->m_x = x;
+    disc->m_y = y;
+    disc->m_width = width;
+    disc->m_height = height;
+    m_glyph.Add(disc);
+}
+
+void CConnectorSymbol::AddEllipse(int a, int r, int g, int b, float x, float y, float width, float height,
+                                  float penWidth, const CString& dashStyle)
+{
+    auto ring = new CSymbolEllipse;
+    ring->m_color = SymbolColor{a, r, g, b};
+    ring->m_x = x;
+    ring->m_y = y;
+    ring->m_width = width;
+    ring->m_height = height;
+    ring->m_penWidth = penWidth;
+    ring->m_spare1 = 1;
+    ring->m_spare2 = 0;
+    ring->m_dashStyle = dashStyle;
+    m_glyph.Add(ring);
+}
+
+void CConnectorSymbol::AddLine(int a, int r, int g, int b, float x, float y, float dx, float dy, float penWidth)
+{
+    m_glyph.Add(NewLine(a, r, g, b, x, y, dx, dy, penWidth));
+}
+
+void CConnectorSymbol::AddArc(int a, int r, int g, int b, float x, float y, float width, float height,
+                              float penWidth, float startAngle, float sweepAngle)
+{
+    m_glyph.Add(NewArc(a, r, g, b, x, y, width, height, penWidth, startAngle, sweepAngle));
+}
+
+void CConnectorSymbol::AddAltLine(int a, int r, int g, int b, float x, float y, float dx, float dy, float penWidth)
+{
+    m_endGlyph.Add(NewLine(a, r, g, b, x, y, dx, dy, penWidth));
+}
+
+void CConnectorSymbol::AddAltArc(int a, int r, int g, int b, float x, float y, float width, float height,
+                                 float penWidth, float startAngle, float sweepAngle)
+{
+    m_endGlyph.Add(NewArc(a, r, g, b, x, y, width, height, penWidth, startAngle, sweepAngle));
+}
+
+void CConnectorSymbol::SetLinkPen(int a, int r, int g, int b, float offsetX, float offsetY, float penWidth,
+                                  const CString& startCap, const CString& endCap)
+{
+    m_penColor = SymbolColor{a, r, g, b};
+    m_linkOffsetX = offsetX;
+    m_linkOffsetY = offsetY;
+    m_penWidth = penWidth;
+    m_startCap = startCap;
+    m_endCap = endCap;
+    m_dashStyle = "DashStyleSolid";
+    m_spare = 0;
+    m_bDrawEndGlyph = 1;
+}
+
+void CConnectorSymbol::DrawGlyph(Gdiplus::Graphics* graphics, int scale, int gx, int gy)
+{
+    for (int i = 0; i < m_glyph.GetSize(); ++i) {
+        auto shape = static_cast<CSymbolShape*>(m_glyph.GetAt(i));
+        if (shape)
+            shape->Draw(graphics, scale, gx, gy);
+    }
+}
+
+void CConnectorSymbol::DrawGlyphShadow(Gdiplus::Graphics* graphics, int scale, int gx, int gy)
+{
+    for (int i = 0; i < m_glyph.GetSize(); ++i) {
+        auto shape = static_cast<CSymbolShape*>(m_glyph.GetAt(i));
+        if (shape)
+            shape->DrawShadow(graphics, scale, gx, gy);
+    }
+}
+
+void CConnectorSymbol::DrawGlyphBlend(Gdiplus::Graphics* graphics, int scale, int gx, int gy, double t)
+{
+    for (int i = 0; i < m_glyph.GetSize(); ++i) {
+        auto shape = static_cast<CSymbolShape*>(m_glyph.GetAt(i));
+        if (shape)
+            shape->DrawBlend(graphics, scale, gx, gy, t);
+    }
+}
+
+void CConnectorSymbol::DrawEndGlyph(Gdiplus::Graphics* graphics, int scale, int x, int y, double angle)
+{
+    const float px = float(scale * x);
+    const float py = float(scale * y);
+    graphics->SetRenderingOrigin(scale * x, scale * y);
+    graphics->TranslateTransform(px, py, Gdiplus::MatrixOrderAppend);
+    graphics->RotateTransform(float(angle), Gdiplus::MatrixOrderPrepend);
+    for (int i = 0; i < m_endGlyph.GetSize(); ++i) {
+        auto shape = static_cast<CSymbolShape*>(m_endGlyph.GetAt(i));
+        if (shape)
+            shape->Draw(graphics, scale, 0, 0);
+    }
+    graphics->RotateTransform(float(-angle), Gdiplus::MatrixOrderPrepend);
+    graphics->TranslateTransform(-px, -py, Gdiplus::MatrixOrderAppend);
+}
