@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+#include "engine/Drawing.h"
+#include "tests/support/GdiplusSession.h"
+
+namespace {
+
+constexpr Gdiplus::ARGB kWhite = 0xFFFFFFFF;
+constexpr Gdiplus::ARGB kLightGrey = 0xFFDCDCDC;
+constexpr Gdiplus::ARGB kBlack = 0xFF000000;
+
+class SharedDrawing : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_gdiplus.Started()); }
+    GdiplusSession m_gdiplus;
+};
+
+// The leftmost column in the rows y0..y1 with a pixel of the colour, or -1.
+int LeftmostColumnOf(TestCanvas& canvas, Gdiplus::ARGB color, int y0, int y1)
+{
+    for (int x = 0; x < canvas.Width(); ++x)
+        for (int y = y0; y <= y1; ++y)
+            if (ColorsNear(canvas.Pixel(x, y), color, 0))
+                return x;
+    return -1;
+}
+
+bool SamePixels(TestCanvas& a, TestCanvas& b)
+{
+    for (int y = 0; y < a.Height(); ++y)
+        for (int x = 0; x < a.Width(); ++x)
+            if (a.Pixel(x, y) != b.Pixel(x, y))
+                return false;
+    return true;
+}
+
+// The width that GDI+ measures for a text in the 12-pixel "Arial" that the boxes use.
+float MeasuredWidth(Gdiplus::Graphics* graphics, const wchar_t* text, int size)
+{
+    Gdiplus::FontFamily family(L"Arial", nullptr);
+    Gdiplus::Font font(&family, float(size), Gdiplus::FontStyleRegular, Gdiplus::UnitPixel);
+    Gdiplus::RectF box;
+    graphics->MeasureString(text, -1, &font, Gdiplus::RectF(0, 0, 400, 100), nullptr, &box);
+    return box.Width;
+}
+
+} // namespace
+
+TEST_F(SharedDrawing, TextBox12IsBlackOnLightGrey)
+{
+    TestCanvas canvas(200, 60, kWhite);
+    DrawTextBox12(canvas.Graphics(), "Inst", 10, 15);
+    EXPECT_GT(canvas.CountMatching(10, 15, 60, 20, kLightGrey, 0), 50);
+    EXPECT_GT(canvas.CountMatching(10, 15, 60, 20, kBlack, 60), 5);
+    // The box starts at the text's corner and stays near it.
+    EXPECT_EQ(canvas.CountDiffering(0, 0, 200, 14, kWhite, 0), 0);
+    EXPECT_EQ(canvas.CountDiffering(0, 0, 9, 60, kWhite, 0), 0);
+    EXPECT_EQ(canvas.CountDiffering(0, 40, 200, 20, kWhite, 0), 0);
+    EXPECT_EQ(canvas.CountDiffering(80, 0, 120, 60, kWhite, 0), 0);
+}
+
+TEST_F(SharedDrawing, TextBoxUsesItsColours)
+{
+    TestCanvas canvas(200, 60, kWhite);
+    DrawTextBox(canvas.Graphics(), Gdiplus::Color(0xFF000080), Gdiplus::Color(0xFFFFFF00), "Banner", 20, 10, 20);
+    EXPECT_GT(canvas.CountMatching(20, 10, 120, 30, 0xFF000080, 0), 100);
+    EXPECT_GT(canvas.CountMatching(20, 10, 120, 30, 0xFFFFFF00, 60), 10);
+    EXPECT_EQ(canvas.Graphics()->GetLastStatus(), Gdiplus::Ok);
+}
+
+TEST_F(SharedDrawing, NumberBoxIsThePrefixAndTheDecimalValue)
+{
+    struct NumberCase {
+        const char* prefix;
+        int value;
+        const char* text;
+    } const kCases[] = {{"x=", 7, "x=7"}, {"x=", -3, "x=-3"}, {"", 0, "0"}, {"id ", 2147483647, "id 2147483647"}};
+    for (const NumberCase& c : kCases) {
+        SCOPED_TRACE(c.text);
+        TestCanvas number(200, 40, kWhite);
+        TestCanvas text(200, 40, kWhite);
+        DrawNumberBox(number.Graphics(), c.prefix, 5, 5, c.value);
+        DrawTextBox12(text.Graphics(), c.text, 5, 5);
+        EXPECT_GT(number.CountMatching(0, 0, 200, 40, kLightGrey, 0), 20);
+        EXPECT_TRUE(SamePixels(number, text));
+    }
+}
+
+TEST_F(SharedDrawing, TextBoxHalfShiftsOnlyWideTexts)
+{
+    TestCanvas probe(10, 10);
+    const float measured = MeasuredWidth(probe.Graphics(), L"Oscillator", 12);
+    ASSERT_GT(measured, 30.0f);
+
+    TestCanvas reference(300, 40, kWhite);
+    DrawTextBox(reference.Graphics(), Gdiplus::Color(kLightGrey), Gdiplus::Color(kBlack), "Oscillator", 100, 5, 12);
+    const int left = LeftmostColumnOf(reference, kLightGrey, 5, 25);
+    ASSERT_GE(left, 95);
+
+    {
+        // Fits in the width: left-aligned at x, as a plain text box.
+        TestCanvas fits(300, 40, kWhite);
+        DrawTextBoxHalf(fits.Graphics(), Gdiplus::Color(kLightGrey), "Oscillator", 100, 5, 12, int(measured) + 20);
+        EXPECT_TRUE(SamePixels(fits, reference));
+    }
+    {
+        // 20 pixels too wide: the box and the text move 10 pixels to the left.
+        TestCanvas wide(300, 40, kWhite);
+        DrawTextBoxHalf(wide.Graphics(), Gdiplus::Color(kLightGrey), "Oscillator", 100, 5, 12,
+                        int(measured + 0.5f) - 20);
+        const int shifted = LeftmostColumnOf(wide, kLightGrey, 5, 25);
+        EXPECT_NEAR(shifted, left - 10, 1);
+        EXPECT_GT(wide.CountMatching(0, 0, 300, 40, kBlack, 60), 5);
+    }
+}
+
+// A rounded rectangle (10, 10, 60, 40) with corner diameter 20.
+TEST_F(SharedDrawing, FilledRoundRectanglesHaveRoundCorners)
+{
+    struct Probe {
+        int x, y;
+        bool filled;
+    } const kProbes[] = {{40, 30, true}, {40, 11, true}, {11, 30, true}, {68, 48, false}, {11, 11, false},
+                         {69, 11, false}, {40, 52, false}, {72, 30, false}};
+    TestCanvas byColour(100, 80, kWhite);
+    FillRoundRectColor(byColour.Graphics(), Gdiplus::Color(0xFF0000FF), 10, 10, 60, 40, 20);
+    TestCanvas byBrush(100, 80, kWhite);
+    Gdiplus::SolidBrush brush(Gdiplus::Color(0xFF0000FF));
+    FillRoundRect(byBrush.Graphics(), &brush, 10, 10, 60, 40, 20);
+    for (const Probe& p : kProbes) {
+        SCOPED_TRACE(testing::Message() << p.x << "," << p.y);
+        EXPECT_TRUE(PixelNear(byColour, p.x, p.y, p.filled ? 0xFF0000FF : kWhite, 0));
+    }
+    EXPECT_TRUE(SamePixels(byColour, byBrush));
+}
+
+TEST_F(SharedDrawing, RoundRectangleOutline)
+{
+    TestCanvas canvas(100, 80, kWhite);
+    Gdiplus::Pen pen(Gdiplus::Color(0xFFFF0000), 2.0f);
+    DrawRoundRect(canvas.Graphics(), &pen, 10, 10, 60, 40, 20);
+    EXPECT_TRUE(PixelNear(canvas, 40, 10, 0xFFFF0000, 0));
+    EXPECT_TRUE(PixelNear(canvas, 70, 30, 0xFFFF0000, 0));
+    EXPECT_TRUE(PixelNear(canvas, 40, 50, 0xFFFF0000, 0));
+    EXPECT_TRUE(PixelNear(canvas, 10, 30, 0xFFFF0000, 0));
+    EXPECT_TRUE(PixelNear(canvas, 40, 30, kWhite, 0));
+    EXPECT_TRUE(PixelNear(canvas, 11, 11, kWhite, 0));
+}
+
+TEST_F(SharedDrawing, MissingPenIsRecordedAndDrawsNothing)
+{
+    TestCanvas canvas(100, 80, kWhite);
+    DrawRoundRect(canvas.Graphics(), nullptr, 10, 10, 60, 40, 20);
+    EXPECT_NE(canvas.Graphics()->GetLastStatus(), Gdiplus::Ok);
+    EXPECT_EQ(canvas.CountDiffering(0, 0, 100, 80, kWhite, 0), 0);
+    FillRoundRect(canvas.Graphics(), nullptr, 10, 10, 60, 40, 20);
+    EXPECT_NE(canvas.Graphics()->GetLastStatus(), Gdiplus::Ok);
+    // Drawing goes on after a failure.
+    FillRoundRectColor(canvas.Graphics(), Gdiplus::Color(0xFF00FF00), 10, 10, 60, 40, 20);
+    EXPECT_TRUE(PixelNear(canvas, 40, 30, 0xFF00FF00, 0));
+}
+
+TEST(SharedFonts, SansSerifFamilyIsFetchedAgainAfterRestart)
+{
+    for (int session = 0; session < 3; ++session) {
+        GdiplusSession gdiplus;
+        ASSERT_TRUE(gdiplus.Started());
+        const Gdiplus::FontFamily* family = GetSansSerifFamily();
+        ASSERT_NE(family, nullptr);
+        EXPECT_EQ(family, GetSansSerifFamily()); // kept within a session
+        WCHAR name[LF_FACESIZE] = {};
+        EXPECT_EQ(family->GetFamilyName(name), Gdiplus::Ok);
+        EXPECT_NE(name[0], 0);
+        Gdiplus::Font font(family, 12.0f, Gdiplus::FontStyleRegular, Gdiplus::UnitPixel);
+        EXPECT_TRUE(font.IsAvailable());
+    }
+}
