@@ -1,0 +1,72 @@
+// The inner end of a module input. CInstCustomIn knows its module and the index of the
+// module input it stands for; CInstAllIn, the port the level reader makes, carries its
+// kind and passes every request that inner components send up to its output on to the
+// module's input connector, which answers from the links outside the module.
+#pragma once
+#include <windows.h>
+#include "engine/Inst.h"
+
+class CInstCustomIn : public CInst {
+public:
+    CInstCustomIn(CSynth* synth, CInstModule* parent, CSymbol* symbol, int x, int y, int frontX, int frontY);
+    // With a set index: deletes the module input it stands for (and its links) and
+    // empties both entries at that index.
+    ~CInstCustomIn() override;
+    const char* GetClassName() const override { return "CInstCustomIn"; }
+
+    void SetInIndex(int index) override { m_inIndex = index; }
+    bool IsInputPort() override { return true; }
+    void WriteXml(CStdioFile* file, int& depth) override;
+    void WriteXmlPanel(CFile* file, int& depth) override;
+
+    int m_inIndex = -1;               // -1 until the module's connector rebuild sets it
+    CInstModule* m_pModule = nullptr; // not owned
+};
+
+class CInstAllIn : public CInstCustomIn {
+public:
+    CInstAllIn(CSynth* synth, CInstModule* parent, CSymbol* symbol, int x, int y, int frontX, int frontY);
+    const char* GetClassName() const override { return "CInstAllIn"; }
+
+    // The archive type id of an input-port kind, and the one the writer uses otherwise.
+    static WORD TypeIdForKind(const CString& kind);
+    static const WORD kDefaultTypeId = 7;
+    // The kind that the level reader gives a port of that type id; false for other ids.
+    static bool KindForTypeId(WORD typeId, CString& kind);
+
+    void LoadBin(CArchive& ar) override;
+    void SaveBin(CArchive& ar) override;
+    void InitValues() override;
+    void TriggerId(CInst* sender, UINT stamp, int index) override;
+
+    void GetMonoBlockLeft(DWORD a1, DWORD a2, float* block, int n, int index, int linkNumber, UINT stamp) override;
+    CString GetString(int index) override;
+    bool GetBool(int index) override;
+    void SetStringLeft(DWORD value, CString text, int index) override;
+    void GetPointersLeft(CDynCode* unit, DWORD* pCode, DWORD* pData, int index) override;
+    short GetSpeedLeft(UINT stamp, int index) override;
+    float GetValueLeft(CDynCode* unit, UINT stamp, int index) override;
+    void GetAreaLeft(float* x, float* y, float* w, float* h, UINT stamp, int index) override;
+    void RedrawAreaLeft(Gdiplus::Region* region, int index) override;
+    void RedrawArea2Left(int index) override;
+    void SetDynDataStartLeft(UINT stamp, int dataStart, int index) override;
+    void GetDynCodeEndLeft(CDynCode* unit, BYTE* buffer, int* pPosition, int index) override;
+    void GetDynCodeEnd2Left(CDynCode* unit, BYTE* buffer, int* pPosition, int index) override;
+    void PrepareEbpsLeft(UINT stamp, int* pNextSlot, int index) override;
+    void GetDynCodeLeft(CDynCode* unit, BYTE* buffer, int* pPosition, int index) override;
+    int GetEbpOutLeft(int index) override;
+    void InitDataLeft(CDynCode* unit, int index) override;
+    int GetNPointsLeft(UINT stamp, int index) override;
+    float GetFloat(UINT stamp, int index) override;
+    int GetInt(UINT stamp, int index) override;
+
+    UINT m_lastStamp = 0xFFFFFFFFu; // stamp of the last GetFloat or GetInt
+    float m_cachedValue = 0.0f;     // answer of the last GetFloat
+    CString m_kind;                 // a connector name such as "floatInput"
+
+private:
+    // The module input this port stands for; shows `message` and answers null when the
+    // index is unset.
+    CInstInput* ModuleInput(const char* message);
+    bool IsXYKind() const;
+};

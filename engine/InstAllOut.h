@@ -1,0 +1,74 @@
+// The inner end of a module output. CInstCustomOut knows its module and the index of the
+// module output it stands for; CInstAllOut, the port the level reader makes, carries its
+// kind and sends every notification that arrives at its input on out through the
+// module's output connector to the links outside the module.
+#pragma once
+#include <windows.h>
+#include "engine/Inst.h"
+
+class CInstCustomOut : public CInst {
+public:
+    CInstCustomOut(CSynth* synth, CInstModule* parent, CSymbol* symbol, int x, int y, int frontX, int frontY);
+    // With a set index: deletes the module output it stands for (and its links) and
+    // empties both entries at that index.
+    ~CInstCustomOut() override;
+    const char* GetClassName() const override { return "CInstCustomOut"; }
+
+    void SetOutIndex(int index) override { m_outIndex = index; }
+    bool IsOutputPort() override { return true; }
+    void Trigger(int index) override;
+    void MidiEvent(int status, int channel, int data1, int data2, int w1, int w2, int w3, int w4, int index) override;
+    int GetFuncPassIndex(DWORD w1, DWORD w2, DWORD w3) override;
+    void WriteXml(CStdioFile* file, int& depth) override;
+    void WriteXmlPanel(CFile* file, int& depth) override;
+
+    CInstModule* m_pModule = nullptr; // not owned
+    int m_outIndex = -1;              // -1 until the module's connector rebuild sets it
+
+protected:
+    // The module output this port stands for; shows `message` and answers null when the
+    // index is unset.
+    CInstOutput* ModuleOutput(const char* message);
+};
+
+class CInstAllOut : public CInstCustomOut {
+public:
+    CInstAllOut(CSynth* synth, CInstModule* parent, CSymbol* symbol, int x, int y, int frontX, int frontY);
+    const char* GetClassName() const override { return "CInstAllOut"; }
+
+    static WORD TypeIdForKind(const CString& kind);
+    static const WORD kDefaultTypeId = 14;
+    static bool KindForTypeId(WORD typeId, CString& kind);
+
+    void LoadBin(CArchive& ar) override;
+    void SaveBin(CArchive& ar) override;
+    void InitValues() override;
+
+    void TriggerId(CInst* sender, UINT stamp, int index) override;
+    void Trigger2Right(DWORD w1, DWORD w2, int index) override;
+    void SetPreset(DWORD value, CString text, int index) override;
+    void SetPreset2(DWORD w1, DWORD w2, int index) override;
+    void SetPreset3(DWORD word, int index) override;
+    void _HideWindowControls(int index) override;
+    void _ShowWindowControls(int index) override;
+    void BuildCodeRight(CDynCode* unit, int index) override;
+    void BuildCode2Right(CDynCode* unit, int index) override;
+    bool IsDynCompiledRight(int index) override;
+    void RedrawAreaRight(CViewBase* view, Gdiplus::Graphics* g, int ox, int oy, int width, int height, int zoom,
+                         int index) override;
+    void DrawCustomRight(float x, float y, CViewBase* view, Gdiplus::Graphics* g, float scale, int index) override;
+    void DrawCustom2Right(CViewBase* view, Gdiplus::Graphics* g, int zoom, int index) override;
+    bool MouseEventRight(CViewBase* view, int code, POINT pt, float gx, float gy, Gdiplus::Graphics* g, int zoom,
+                         int index) override;
+    bool GetFileContentRight(CString text, DWORD word, int index) override;
+    void GetMaxAreaRight(float* left, float* top, float* right, float* bottom, int index) override;
+    void SetString(CString text, DWORD word, int index) override;
+    void SetNamedValue(CString name, CString value, DWORD word, int index) override;
+    void SetNamedValue2(CString name, float value, DWORD word, int index) override;
+    void ViewEventRight(CViewBase* view, DWORD w1, DWORD w2, DWORD w3, DWORD w4, DWORD w5, int index) override;
+
+    CString m_kind; // a connector name such as "floatOutput"
+
+private:
+    bool IsXYKind() const;
+};

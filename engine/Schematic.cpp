@@ -1,0 +1,320 @@
+#include "engine/Schematic.h"
+
+#include "engine/InstInput.h"
+#include "engine/InstModule.h"
+#include "engine/InstOutput.h"
+#include "engine/Link.h"
+#include "engine/XmlWriter.h"
+#include "frontpanel/InstModStart.h"
+#include "frontpanel/InstModStart2.h"
+#include "platform/Archive.h"
+#include "platform/File.h"
+
+CSchematic::CSchematic(CInstModule* owner) : m_pOwner(owner), m_pSynth(owner ? owner->m_pSynth : nullptr) {}
+
+CSchematic::~CSchematic()
+{
+    // A deleted component takes its connectors with it, and their links leave m_links.
+    // Each entry is taken out of the list before it is deleted, so that a destructor that
+    // looks at the level (a port emptying its module's entries) finds no dangling entry.
+    while (!m_insts.IsEmpty()) {
+        CInst* inst = m_insts.GetAt(0);
+        m_insts.RemoveAt(0);
+        delete inst;
+    }
+    while (!m_links.IsEmpty()) {
+        CLink* link = m_links.GetAt(0);
+        m_links.RemoveAt(0);
+        delete link;
+    }
+}
+
+void CSchematic::AddInst(CInst* inst) { m_insts.Add(inst); }
+void CSchematic::AddLink(CLink* link) { m_links.Add(link); }
+
+void CSchematic::RemoveLink(CLink* link)
+{
+    for (int i = 0; i < m_links.GetSize(); ++i) {
+        if (m_links.GetAt(i) == link) {
+            m_links.RemoveAt(i);
+            return;
+        }
+    }
+}
+
+void CSchematic::RemoveAllLinks()
+{
+    while (!m_links.IsEmpty()) {
+        CLink* link = m_links.GetAt(0);
+        m_links.RemoveAt(0);
+        if (link) {
+            link->SetInput(nullptr);
+            link->SetOutput(nullptr);
+            delete link;
+        }
+    }
+}
+
+void CSchematic::DeleteSelected()
+{
+    for (int i = 0; i < m_insts.GetSize();) {
+        CInst* inst = m_insts.GetAt(i);
+        if (!inst || !inst->m_bSelected) {
+            ++i;
+            continue;
+        }
+        if (m_pOwner) {
+            if (static_cast<CInst*>(m_pOwner->m_pModStart) == inst)
+                m_pOwner->m_pModStart = nullptr;
+            if (static_cast<CInst*>(m_pOwner->m_pPanelStart) == inst)
+                m_pOwner->m_pPanelStart = nullptr;
+        }
+        m_insts.RemoveAt(i);
+        delete inst;
+    }
+    for (int i = 0; i < m_links.GetSize();) {
+        CLink* link = m_links.GetAt(i);
+        if (link && link->m_pInstInput && link->m_pInstOutput) {
+            ++i;
+            continue;
+        }
+        m_links.RemoveAt(i);
+        if (link) {
+            link->SetInput(nullptr);
+            link->SetOutput(nullptr);
+            delete link;
+        }
+    }
+}
+
+bool CSchematic::IsNameInUse(const CString& name) const
+{
+    for (int i = 0; i < m_insts.GetSize(); ++i)
+        if (CInst* inst = m_insts.GetAt(i))
+            if (inst->m_name == name)
+                return true;
+    return false;
+}
+
+CInst* CSchematic::FindCtrlById(int controlId)
+{
+    for (int i = 0; i < m_insts.GetSize(); ++i) {
+        CInst* inst = m_insts.GetAt(i);
+        if (!inst)
+            continue;
+        if (inst->controlId == controlId)
+            return inst;
+        if (CInst* found = inst->FindCtrlById(controlId))
+            return found;
+    }
+    return nullptr;
+}
+
+void CSchematic::SaveBin(CArchive& ar)
+{
+    ar << BYTE(m_insts.GetSize());
+    for (int i = 0; i < m_insts.GetSize(); ++i)
+        if (CInst* inst = m_insts.GetAt(i))
+            inst->SaveBin(ar);
+    ar << BYTE(m_links.GetSize());
+    for (int i = 0; i < m_links.GetSize(); ++i)
+        if (CLink* link = m_links.GetAt(i))
+            link->SaveBin(ar);
+}
+
+// ---- Broadcasts: walk by index, re-reading the length at every step ----
+
+#define EACH_INST(call)                                 \
+    for (int i = 0; i < m_insts.GetSize(); ++i)         \
+        if (CInst* inst = m_insts.GetAt(i))             \
+            inst->call
+
+void CSchematic::DestroyWindowControls() { EACH_INST(DestroyWindowControls()); }
+void CSchematic::CreateWindowControls() { EACH_INST(CreateWindowControls()); }
+void CSchematic::InitValues() { EACH_INST(InitValues()); }
+void CSchematic::ReservedBroadcastA() { EACH_INST(ReservedBroadcastA()); }
+void CSchematic::ReservedBroadcastB() { EACH_INST(ReservedBroadcastB()); }
+void CSchematic::HideWindowControls() { EACH_INST(HideWindowControls()); }
+void CSchematic::ShowWindowControls() { EACH_INST(ShowWindowControls()); }
+void CSchematic::ReservedBroadcastC(DWORD w1, DWORD w2) { EACH_INST(ReservedBroadcastC(w1, w2)); }
+void CSchematic::ReservedBroadcastD(DWORD w1, DWORD w2) { EACH_INST(ReservedBroadcastD(w1, w2)); }
+void CSchematic::ReservedBroadcastE(DWORD w1, DWORD w2) { EACH_INST(ReservedBroadcastE(w1, w2)); }
+void CSchematic::ReservedBroadcastF() { EACH_INST(ReservedBroadcastF()); }
+void CSchematic::RenameBroadcast() { EACH_INST(RenameBroadcast()); }
+void CSchematic::AddToParamList(CObArray* list) { EACH_INST(AddToParamList(list)); }
+void CSchematic::CloseWindowControls(DWORD word) { EACH_INST(CloseWindowControls(word)); }
+
+void CSchematic::Draw(CViewBase* view, Gdiplus::Graphics* g, int zoom)
+{
+    EACH_INST(Draw(view, g, zoom));
+    // Links lie over the components.
+    for (int i = 0; i < m_links.GetSize(); ++i)
+        if (CLink* link = m_links.GetAt(i))
+            link->Draw(g, zoom);
+}
+
+void CSchematic::DrawPanelChildren(CViewBase* view, Gdiplus::Graphics* g, int zoom)
+{
+    for (int i = 0; i < m_insts.GetSize(); ++i) {
+        CInst* inst = m_insts.GetAt(i);
+        if (inst && inst->m_bIsModule)
+            inst->DrawPanelChildren(view, g, zoom);
+    }
+}
+
+#undef EACH_INST
+
+// ---- Finders: the first component that answers wins ----
+
+CInst* CSchematic::HitTestFront(CViewBase* view, Gdiplus::Graphics* g, int px, int py, int zoom)
+{
+    for (int i = 0; i < m_insts.GetSize(); ++i) {
+        CInst* inst = m_insts.GetAt(i);
+        if (inst && inst->HitTestFront(view, g, px, py, zoom))
+            return inst;
+    }
+    return nullptr;
+}
+
+CInst* CSchematic::FindFrontInstAt(CViewBase* view, Gdiplus::Graphics* g, int px, int py, int zoom)
+{
+    for (int i = 0; i < m_insts.GetSize(); ++i)
+        if (CInst* inst = m_insts.GetAt(i))
+            if (CInst* found = inst->FindFrontInstAt(view, g, px, py, zoom))
+                return found;
+    return nullptr;
+}
+
+CInst* CSchematic::FindFrontInstAt2(CViewBase* view, Gdiplus::Graphics* g, int px, int py, int zoom)
+{
+    for (int i = 0; i < m_insts.GetSize(); ++i)
+        if (CInst* inst = m_insts.GetAt(i))
+            if (CInst* found = inst->FindFrontInstAt2(view, g, px, py, zoom))
+                return found;
+    return nullptr;
+}
+
+CInst* CSchematic::HitTestSymbol(int px, int py, int zoom)
+{
+    for (int i = 0; i < m_insts.GetSize(); ++i) {
+        CInst* inst = m_insts.GetAt(i);
+        if (inst && inst->HitTestSymbol(px, py, zoom))
+            return inst;
+    }
+    return nullptr;
+}
+
+CInst* CSchematic::FindPanelInstAt(int px, int py, int zoom)
+{
+    for (int i = 0; i < m_insts.GetSize(); ++i)
+        if (CInst* inst = m_insts.GetAt(i))
+            if (CInst* found = inst->FindPanelInstAt(px, py, zoom))
+                return found;
+    return nullptr;
+}
+
+CInstInput* CSchematic::FindInputAt(int gx, int gy)
+{
+    for (int i = 0; i < m_insts.GetSize(); ++i)
+        if (CInst* inst = m_insts.GetAt(i))
+            if (CInstInput* found = inst->FindInputAt(gx, gy))
+                return found;
+    return nullptr;
+}
+
+CInstOutput* CSchematic::FindOutputAt(int gx, int gy)
+{
+    for (int i = 0; i < m_insts.GetSize(); ++i)
+        if (CInst* inst = m_insts.GetAt(i))
+            if (CInstOutput* found = inst->FindOutputAt(gx, gy))
+                return found;
+    return nullptr;
+}
+
+// ---- Tree-list rows ----
+
+void CSchematic::DrawListRow(Gdiplus::Graphics* g, int& px, int& py)
+{
+    for (int i = 0; i < m_insts.GetSize(); ++i) {
+        if (CInst* inst = m_insts.GetAt(i))
+            inst->DrawListRow(g, px, py);
+        py += kListRowHeight;
+    }
+}
+
+CInst* CSchematic::HitTestListRow(int& px, int& py)
+{
+    for (int i = 0; i < m_insts.GetSize(); ++i) {
+        if (CInst* inst = m_insts.GetAt(i))
+            if (CInst* found = inst->HitTestListRow(px, py))
+                return found;
+        py -= kListRowHeight;
+    }
+    return nullptr;
+}
+
+CInst* CSchematic::HitTestListBounds(int& px, int& py)
+{
+    for (int i = 0; i < m_insts.GetSize(); ++i) {
+        if (CInst* inst = m_insts.GetAt(i))
+            if (CInst* found = inst->HitTestListBounds(px, py))
+                return found;
+        py -= kListRowHeight;
+    }
+    return nullptr;
+}
+
+void CSchematic::DrawTreeItem(Gdiplus::Graphics* g, int& px, int& py)
+{
+    px += kTreeIndent;
+    py += kTreeRowHeight;
+    for (int i = 0; i < m_insts.GetSize(); ++i)
+        if (CInst* inst = m_insts.GetAt(i))
+            inst->DrawTreeItem(g, px, py);
+    px -= kTreeIndent;
+}
+
+// ---- Text form ----
+
+void CSchematic::WriteXml(CStdioFile* file, int& depth)
+{
+    XmlWriteIndentedLine(file, "<schematic>", depth);
+    ++depth;
+    for (int i = 0; i < m_insts.GetSize(); ++i)
+        if (CInst* inst = m_insts.GetAt(i))
+            inst->WriteXml(file, depth);
+    for (int i = 0; i < m_links.GetSize(); ++i)
+        if (CLink* link = m_links.GetAt(i))
+            link->WriteXml(file, depth);
+    --depth;
+    XmlWriteIndentedLine(file, "</schematic>", depth);
+}
+
+void CSchematic::WriteXmlPanel(CFile* file, int& depth)
+{
+    XmlWriteIndentedLineBin(file, "<schematic>", depth);
+    ++depth;
+    for (int i = 0; i < m_insts.GetSize(); ++i)
+        if (CInst* inst = m_insts.GetAt(i))
+            inst->WriteXmlPanel(file, depth);
+    for (int i = 0; i < m_links.GetSize(); ++i)
+        if (CLink* link = m_links.GetAt(i))
+            link->WriteXmlPanel(file, depth);
+    --depth;
+    XmlWriteIndentedLineBin(file, "</schematic>", depth);
+}
+
+CString CSchematic::WriteXmlText(int& depth)
+{
+    CString text = XmlIndent(depth) + "<schematic>\n";
+    ++depth;
+    for (int i = 0; i < m_insts.GetSize(); ++i)
+        if (CInst* inst = m_insts.GetAt(i))
+            text += inst->WriteXmlText(depth);
+    for (int i = 0; i < m_links.GetSize(); ++i)
+        if (CLink* link = m_links.GetAt(i))
+            text += link->WriteXmlText(depth);
+    --depth;
+    text += XmlIndent(depth) + "</schematic>\n";
+    return text;
+}

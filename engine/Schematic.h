@@ -1,0 +1,70 @@
+// CSchematic: one module level, the components and links that lie directly inside one
+// module. It owns both lists, writes itself to the archive and the text form, and passes
+// many component operations on to all of its components in list order.
+#pragma once
+#include <windows.h>
+#include "engine/Inst.h"
+
+class CSchematic {
+public:
+    explicit CSchematic(CInstModule* owner);
+    // Deletes every component in list order (their links leave the list as they go),
+    // then every link still in the list.
+    virtual ~CSchematic();
+    CSchematic(const CSchematic&) = delete;
+    CSchematic& operator=(const CSchematic&) = delete;
+
+    void AddInst(CInst* inst);
+    void AddLink(CLink* link);
+    void RemoveLink(CLink* link);
+    void RemoveAllLinks();
+    void DeleteSelected();
+
+    bool IsNameInUse(const CString& name) const;
+    CInst* FindCtrlById(int controlId);
+
+    // Reads one level: its component records and then its link records.
+    void LoadBin(CArchive& ar);
+    void SaveBin(CArchive& ar);
+
+    // Broadcasts, in list order; the list's length is read afresh at every step.
+    void DestroyWindowControls();
+    void CreateWindowControls();
+    void Draw(CViewBase* view, Gdiplus::Graphics* g, int zoom);
+    void DrawPanelChildren(CViewBase* view, Gdiplus::Graphics* g, int zoom);
+    CInst* HitTestFront(CViewBase* view, Gdiplus::Graphics* g, int px, int py, int zoom);
+    CInst* FindFrontInstAt(CViewBase* view, Gdiplus::Graphics* g, int px, int py, int zoom);
+    CInst* FindFrontInstAt2(CViewBase* view, Gdiplus::Graphics* g, int px, int py, int zoom);
+    CInst* HitTestSymbol(int px, int py, int zoom);
+    CInst* FindPanelInstAt(int px, int py, int zoom);
+    CInstInput* FindInputAt(int gx, int gy);
+    CInstOutput* FindOutputAt(int gx, int gy);
+    void InitValues();
+    void ReservedBroadcastA();
+    void ReservedBroadcastB();
+    void HideWindowControls();
+    void ShowWindowControls();
+    void ReservedBroadcastC(DWORD w1, DWORD w2);
+    void ReservedBroadcastD(DWORD w1, DWORD w2);
+    void ReservedBroadcastE(DWORD w1, DWORD w2);
+    void ReservedBroadcastF();
+    void RenameBroadcast();
+    void AddToParamList(CObArray* list);
+    void CloseWindowControls(DWORD word);
+    void DrawListRow(Gdiplus::Graphics* g, int& px, int& py);
+    CInst* HitTestListRow(int& px, int& py);
+    CInst* HitTestListBounds(int& px, int& py);
+    void DrawTreeItem(Gdiplus::Graphics* g, int& px, int& py);
+    void WriteXml(CStdioFile* file, int& depth);
+    void WriteXmlPanel(CFile* file, int& depth);
+    CString WriteXmlText(int& depth);
+
+    static const int kListRowHeight = 16;
+    static const int kTreeIndent = 10;
+    static const int kTreeRowHeight = 15;
+
+    CInstModule* m_pOwner;   // not owned
+    CSynth* m_pSynth;        // not owned
+    CLinkArray m_links;      // owned, in the order they were added
+    CInstArray m_insts;      // owned, in the order they were added
+};

@@ -1,0 +1,85 @@
+#include "engine/Synth.h"
+
+#include "engine/InstModule.h"
+
+CSynth::CSynth() {}
+
+CSynth::~CSynth()
+{
+    delete m_pRoot;
+    m_pRoot = nullptr;
+    delete[] m_pRightBuffer;
+    m_pRightBuffer = nullptr;
+}
+
+CInst* CSynth::FindControl(int controlId)
+{
+    return m_pViewModule ? m_pViewModule->FindControl(controlId) : nullptr;
+}
+
+void CSynth::CloseWindowControls(DWORD word)
+{
+    if (m_pRoot)
+        m_pRoot->CloseWindowControls(word);
+}
+
+void CSynth::CollectParameters(CObArray* list)
+{
+    if (m_pRoot && list)
+        m_pRoot->AddToParamList(list);
+}
+
+namespace {
+
+void AddOnce(CArrayOf<CDynCode*>& list, CDynCode* unit)
+{
+    for (int i = 0; i < list.GetSize(); ++i)
+        if (list.GetAt(i) == unit)
+            return;
+    list.Add(unit);
+}
+
+void RemoveEvery(CArrayOf<CDynCode*>& list, CDynCode* unit)
+{
+    for (int i = 0; i < list.GetSize();) {
+        if (list.GetAt(i) == unit)
+            list.RemoveAt(i);
+        else
+            ++i;
+    }
+}
+
+}
+
+void CSynth::AddVoiceUnit(CDynCode* unit) { AddOnce(m_voiceUnits, unit); }
+void CSynth::RemoveVoiceUnit(CDynCode* unit) { RemoveEvery(m_voiceUnits, unit); }
+void CSynth::AddMonoUnit(CDynCode* unit) { AddOnce(m_monoUnits, unit); }
+void CSynth::RemoveMonoUnit(CDynCode* unit) { RemoveEvery(m_monoUnits, unit); }
+
+void CSynth::AddPresetControl(CInst* edit, WORD* pPresetIndex)
+{
+    int position = m_presetControls.Add(edit);
+    m_presetIndexSlots.SetAtGrow(position, pPresetIndex);
+    if (pPresetIndex)
+        *pPresetIndex = WORD(position);
+}
+
+void CSynth::RemovePresetControl(CInst* edit)
+{
+    for (int i = 0; i < m_presetControls.GetSize();) {
+        if (m_presetControls.GetAt(i) == edit) {
+            m_presetControls.RemoveAt(i);
+            m_presetIndexSlots.RemoveAt(i);
+        } else {
+            ++i;
+        }
+    }
+    for (int i = 0; i < m_presetIndexSlots.GetSize(); ++i)
+        if (WORD* slot = m_presetIndexSlots.GetAt(i))
+            *slot = WORD(i);
+}
+
+CSymbol* CSynth::FindSymbolByNames(const CString&, const CString&) const
+{
+    return nullptr;
+}

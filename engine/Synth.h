@@ -1,0 +1,91 @@
+// CSynth: the engine of one plug-in instance. It owns the component network (the root
+// module and through it every level, component and link) and is where the host's calls
+// meet that network: the host parameters, the audio ends and the MIDI target, the code
+// units of compiled voices, the per-sample and per-block lists and the editor's view state.
+#pragma once
+#include <windows.h>
+#include "engine/Inst.h"
+
+class CVstWnd;
+
+// A compiled routine: the address of its code and of its data block; a code word of 0
+// means no routine.
+struct alignas(16) CCodeClosure {
+    DWORD code = 0;
+    DWORD data = 0;
+};
+
+class CSynth {
+public:
+    CSynth();
+    virtual ~CSynth();
+    CSynth(const CSynth&) = delete;
+    CSynth& operator=(const CSynth&) = delete;
+
+    static const int kAudioInputChannels = 16;
+
+    // The component that owns the edit window with that id, searched in the level the
+    // editor shows.
+    CInst* FindControl(int controlId);
+    void CloseWindowControls(DWORD word = 0);
+    void CollectParameters(CObArray* list);
+
+    // Each list keeps a unit once; removing drops every occurrence.
+    void AddVoiceUnit(CDynCode* unit);
+    void RemoveVoiceUnit(CDynCode* unit);
+    void AddMonoUnit(CDynCode* unit);
+    void RemoveMonoUnit(CDynCode* unit);
+
+    // An edit component registers with the address of its 16-bit preset index, which the
+    // synth keeps equal to the component's position in the list.
+    void AddPresetControl(CInst* edit, WORD* pPresetIndex);
+    void RemovePresetControl(CInst* edit);
+
+    // The first panel-graphic record whose type key and second name both match exactly.
+    CSymbol* FindSymbolByNames(const CString& typeKey, const CString& secondName) const;
+
+    // ---- Network and load state ----
+    CInstModule* m_pRoot = nullptr;   // owned
+    BYTE m_bLoaded = 0;
+    BYTE m_bInstrument = 1;
+    BYTE m_bNoEditor = 1;
+    BYTE m_bHasFrame = 0;
+    int m_editorWidth = 0;
+    int m_editorHeight = 0;
+
+    // ---- Host-facing lists and components ----
+    CObArray m_params;                // the host parameters; not owning
+    CInstArray m_presetControls;      // not owning
+    CArrayOf<WORD*> m_presetIndexSlots; // parallel to m_presetControls
+    CInst* m_pLeftOut = nullptr;
+    CInst* m_pRightOut = nullptr;
+    CInst* m_pMidiTarget = nullptr;
+    CInstArray m_audioInputs[kAudioInputChannels]; // per host input channel; not owning
+
+    // ---- Audio state ----
+    CCodeClosure m_leftClosure;
+    CCodeClosure m_rightClosure;
+    CDynCode* m_pOutputUnit = nullptr; // owned; the unit the outputs' streams compile into
+    UINT m_sampleStamp = 0xFFFFFFFFu;
+    float* m_pRightBuffer = nullptr;   // owned
+    BYTE m_bFillingBuffer = 0;
+    BYTE m_bFirstSampleDone = 0;
+    LONGLONG m_samplePos = 0;
+    UINT m_blockCount = 0;
+    CArrayOf<CDynCode*> m_voiceUnits;  // owned units adopted by a component
+    CArrayOf<CDynCode*> m_monoUnits;   // owned units made by the unpack component
+    CInstArray m_perSampleList;        // not owning
+    CInstArray m_blockHooks;           // not owning
+
+    // ---- Editor and view state ----
+    CInst* m_pVstView = nullptr;
+    CInstModule* m_pViewModule = nullptr;
+    CInstModule* m_pPendingViewModule = nullptr;
+    CVstWnd* m_pWnd = nullptr;
+    BYTE m_bEditorOpen = 0;
+    CInstArray m_redrawQueue;          // not owning
+    int m_zoom = 10;
+    int m_editScale = 10;
+    BYTE m_bUseSse = 1;
+    CArrayOf<CSymbol*> m_panelGraphics; // not owning
+};

@@ -1,0 +1,19 @@
+// CInstModStart2: the start of a module's front-panel drawing chain. The module paints
+// its panel and sends its mouse events through it, and sizes its box from its area.
+#pragma once
+#include "engine/Inst.h"
+
+class CInstModStart2 : public CInst {
+public:
+    CInstModStart2(CSynth* synth, CInstModule* parent, CSymbol* symbol, int x, int y, int frontX, int frontY);
+    const char* GetClassName() const override { return "CInstModStart2"; }
+
+    // The area of input 0 under a fresh pass stamp; a width or height below 0.1 becomes 4.0.
+    void GetArea(float* x, float* y, float* w, float* h);
+    bool SendMouseEvent(CViewBase* view, int code, POINT pt, float gx, float gy, Gdiplus::Graphics* g, int zoom);
+    void DrawCustomRight(float x, float y, CViewBase* view, Gdiplus::Graphics* g, float scale, int index) override;
+    void LoadBin(CArchive& ar) override;
+    void SaveBin(CArchive& ar) override;
+
+    static const WORD kTypeId = 220;
+};

@@ -1,0 +1,15 @@
+// CViewBase: the base of the editor's views. Components compare its name ("sch" for the
+// schematic view, "front" for the front panel) to decide what they draw; its window, its
+// off-screen picture and the mouse fields come with the editor.
+#pragma once
+#include "platform/Object.h"
+#include "platform/String.h"
+
+class CViewBase : public CObject {
+public:
+    CViewBase() = default;
+    const char* GetClassName() const override { return "CViewBase"; }
+
+    CString m_viewName = "base";
+    int m_zoom = 10;
+};
