@@ -4,10 +4,12 @@
 #include "engine/symbols/OutputConnectorSymbol.h"
 #include "engine/symbols/Symbol.h"
 
-CObArray ToolboxList;
-CObArray ConnectorSymbolList;
-CObArray OutputConnectorNames;
-CObArray InputConnectorNames;
+// Built before, and so destroyed after, the application object, whose destructor frees
+// their records at unload (without the priority the order would follow the link order).
+CObArray ToolboxList __attribute__((init_priority(200)));
+CObArray ConnectorSymbolList __attribute__((init_priority(200)));
+CObArray OutputConnectorNames __attribute__((init_priority(200)));
+CObArray InputConnectorNames __attribute__((init_priority(200)));
 
 // The first record of the list whose field equals the name, byte for byte.
 template <typename T, typename Field>

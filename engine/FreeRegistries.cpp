@@ -1,0 +1,13 @@
+#include "engine/FreeRegistries.h"
+
+#include "catalogue/TypeTable.h"
+#include "engine/Registries.h"
+
+void FreeRegistries()
+{
+    FreeConnectorSymbolList();
+    FreeOutputConnectorNames();
+    FreeInputConnectorNames();
+    FreeToolboxList();
+    FreeSymbolTable();
+}

@@ -1,0 +1,17 @@
+// Equal-temperament note frequencies and the pitch functions the oscillator tables use.
+#pragma once
+
+constexpr int kNoteCount = 128;
+constexpr int kReferenceNote = 69; // A at 440 Hz
+
+// 128 note frequencies in Hz, entry 69 = 440.0; filled by the application object's constructor.
+extern double NoteFrequencyTable[kNoteCount];
+void BuildNoteFrequencyTable();
+
+// The note at or below a frequency above 220 Hz (at or above one below it). Zero, negative
+// and NaN frequencies have no logarithm and give 57, the note of 220 Hz.
+int FrequencyToNote(float frequency);
+// 220 Hz times 2 to the power of (note - 57) / 12.
+double NoteToFrequency(int note);
+// The number of harmonics of a frequency below 22,050 Hz; 0 for zero, negative or NaN input.
+int HarmonicCount(float frequency);

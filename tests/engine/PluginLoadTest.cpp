@@ -1,0 +1,49 @@
+// The built plug-in with a trailer appended: it loads (running the application's
+// start-up in its own DllMain), exports "main" and unloads (running the clean-up).
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+#include <windows.h>
+#include "engine/PlayerApp.h"
+#include "tests/support/TrailerBuilder.h"
+
+namespace {
+// The plug-in sits in the build folder, one above the test programs.
+std::string PluginPath()
+{
+    std::string path(GetModulePath().GetString());
+    path = path.substr(0, path.find_last_of("\\/"));
+    return path.substr(0, path.find_last_of("\\/")) + "\\RavelboxVST2.dll";
+}
+
+std::vector<uint8_t> ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+}
+
+TEST(PluginLoad, LoadsWithATrailerAndUnloads)
+{
+    std::vector<uint8_t> image = ReadAll(PluginPath());
+    if (image.empty())
+        GTEST_SKIP() << "plug-in not built at " << PluginPath();
+    TrailerBuilder trailer(image);
+    trailer.AddEntry("schematic.qvl", BytesOf("\xFF" "archive"));
+    TempFile plugin("RavelboxVST2.dll");
+    ASSERT_TRUE(trailer.Write(plugin.Path()));
+
+    HMODULE module = LoadLibraryA(plugin.c_str());
+    ASSERT_NE(module, nullptr) << GetLastError();
+    EXPECT_NE(GetProcAddress(module, "main"), nullptr);
+    EXPECT_TRUE(FreeLibrary(module));
+
+    // The appended directory is what the plug-in's reader finds in its own file.
+    ASSERT_EQ(theApp.ReadTrailer(plugin.c_str()), kTrailerOk);
+    ASSERT_EQ(theApp.GetEntryCount(), 1u);
+    EXPECT_STREQ(theApp.GetEntry(0).name, "schematic.qvl");
+    EXPECT_EQ(theApp.GetEntry(0).offset, UINT(image.size()));
+}
