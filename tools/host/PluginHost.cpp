@@ -1,0 +1,279 @@
+#include "tools/host/PluginHost.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+const char* volatile g_step = nullptr;
+
+const char* ExceptionName(DWORD code)
+{
+    switch (code) {
+    case EXCEPTION_ACCESS_VIOLATION: return "access violation";
+    case EXCEPTION_ILLEGAL_INSTRUCTION: return "illegal instruction";
+    case EXCEPTION_INT_DIVIDE_BY_ZERO: return "integer division by zero";
+    case EXCEPTION_STACK_OVERFLOW: return "stack overflow";
+    case EXCEPTION_PRIV_INSTRUCTION: return "privileged instruction";
+    case EXCEPTION_DATATYPE_MISALIGNMENT: return "misaligned data";
+    case EXCEPTION_FLT_DIVIDE_BY_ZERO:
+    case EXCEPTION_FLT_INVALID_OPERATION:
+    case EXCEPTION_FLT_OVERFLOW:
+    case EXCEPTION_FLT_UNDERFLOW:
+    case EXCEPTION_FLT_INEXACT_RESULT:
+    case EXCEPTION_FLT_DENORMAL_OPERAND:
+    case EXCEPTION_FLT_STACK_CHECK: return "floating-point exception";
+    default: return "exception";
+    }
+}
+
+LONG WINAPI ReportCrash(EXCEPTION_POINTERS* info)
+{
+    const EXCEPTION_RECORD* record = info->ExceptionRecord;
+    const char* step = g_step;
+    std::fflush(stdout);
+    std::fprintf(stderr, "host: error: %s %s: %s 0x%08lX at address 0x%08lX\n",
+                 step ? "the plug-in crashed in" : "the host crashed", step ? step : "outside any plug-in call",
+                 ExceptionName(record->ExceptionCode), static_cast<unsigned long>(record->ExceptionCode),
+                 static_cast<unsigned long>(reinterpret_cast<uintptr_t>(record->ExceptionAddress)));
+    std::fflush(stderr);
+    ExitProcess(kExitCrash);
+    return EXCEPTION_EXECUTE_HANDLER;
+}
+
+std::atomic<bool> g_watching{false};
+HANDLE g_watcher = nullptr;
+
+BOOL CALLBACK AnswerMessageBox(HWND window, LPARAM)
+{
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process != GetCurrentProcessId() || !IsWindowVisible(window))
+        return TRUE;
+    char className[16] = {};
+    GetClassNameA(window, className, sizeof(className));
+    if (std::strcmp(className, "#32770") != 0)
+        return TRUE;
+    // A message box keeps its text in the static control 0xFFFF.
+    HWND text = GetDlgItem(window, 0xFFFF);
+    if (!text)
+        return TRUE;
+    char message[1024] = {};
+    GetWindowTextA(text, message, sizeof(message));
+    const int buttons[] = {IDOK, IDYES, IDCANCEL, IDNO};
+    for (int id : buttons) {
+        HWND button = GetDlgItem(window, id);
+        if (button) {
+            std::printf("host: the plug-in showed a message box: \"%s\" (answered with button %d)\n", message, id);
+            std::fflush(stdout);
+            PostMessageA(window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+            break;
+        }
+    }
+    return TRUE;
+}
+
+DWORD WINAPI WatchMessageBoxes(LPVOID)
+{
+    while (g_watching) {
+        EnumWindows(&AnswerMessageBox, 0);
+        Sleep(100);
+    }
+    return 0;
+}
+
+} // namespace
+
+PluginStep::PluginStep(const char* step) : m_previous(g_step)
+{
+    g_step = step;
+}
+
+PluginStep::~PluginStep()
+{
+    g_step = m_previous;
+}
+
+void InstallCrashReport()
+{
+    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
+    SetUnhandledExceptionFilter(&ReportCrash);
+}
+
+void StartMessageBoxWatcher()
+{
+    g_watching = true;
+    g_watcher = CreateThread(nullptr, 0, &WatchMessageBoxes, nullptr, 0, nullptr);
+}
+
+void StopMessageBoxWatcher()
+{
+    if (!g_watcher)
+        return;
+    g_watching = false;
+    WaitForSingleObject(g_watcher, INFINITE);
+    CloseHandle(g_watcher);
+    g_watcher = nullptr;
+}
+
+HostSettings& Host()
+{
+    static HostSettings settings;
+    return settings;
+}
+
+VstIntPtr VSTCALLBACK HostCallback(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float)
+{
+    switch (opcode) {
+    case audioMasterVersion:
+        return 2400;
+    case audioMasterWantMidi:
+        Host().wantsMidi = true;
+        return 1;
+    case audioMasterGetSampleRate:
+        return 44100;
+    case audioMasterGetBlockSize:
+        return Host().blockSize;
+    case audioMasterGetProductString:
+        if (ptr)
+            CopyHostText(static_cast<char*>(ptr), "Console host", kVstMaxProductStrLen);
+        return 1;
+    case audioMasterGetLanguage:
+        return 1; // English
+    case audioMasterCanDo: {
+        const char* text = static_cast<const char*>(ptr);
+        if (text && (std::strcmp(text, "sendVstEvents") == 0 || std::strcmp(text, "sendVstMidiEvent") == 0 ||
+                     std::strcmp(text, "sizeWindow") == 0))
+            return 1;
+        return 0;
+    }
+    case audioMasterSizeWindow: {
+        HWND frame = Host().editorFrame;
+        if (!frame || index <= 0 || value <= 0)
+            return 0;
+        RECT r = {0, 0, index, static_cast<LONG>(value)};
+        AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongA(frame, GWL_STYLE)), FALSE,
+                           static_cast<DWORD>(GetWindowLongA(frame, GWL_EXSTYLE)));
+        SetWindowPos(frame, nullptr, 0, 0, r.right - r.left, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER);
+        return 1;
+    }
+    default:
+        return 0;
+    }
+}
+
+std::string SystemMessage(DWORD code)
+{
+    char* text = nullptr;
+    FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                   nullptr, code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+    std::string message = text ? text : "";
+    LocalFree(text);
+    while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' ' ||
+                                message.back() == '.'))
+        message.pop_back();
+    return message.empty() ? "error " + std::to_string(code) : message + " (error " + std::to_string(code) + ")";
+}
+
+LoadedPlugin::~LoadedPlugin()
+{
+    Close();
+}
+
+int LoadedPlugin::Load(const std::string& path, std::string& error)
+{
+    if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        error = "no plug-in file " + path;
+        return kExitUsage;
+    }
+    {
+        PluginStep step("loading the library (DllMain)");
+        m_module = LoadLibraryA(path.c_str());
+    }
+    if (!m_module) {
+        error = "cannot load the plug-in " + path + ": " + SystemMessage(GetLastError());
+        return kExitPlugin;
+    }
+    auto entry = reinterpret_cast<VstPluginMainProc>(reinterpret_cast<void*>(GetProcAddress(m_module, "main")));
+    if (!entry) {
+        error = "the plug-in " + path + " has no entry \"main\"";
+        return kExitPlugin;
+    }
+    {
+        PluginStep step("its entry main");
+        m_effect = entry(&HostCallback);
+    }
+    if (!m_effect) {
+        error = "the plug-in returned no effect (its entry main answered null)";
+        return kExitPlugin;
+    }
+    if (m_effect->magic != kEffectMagic) {
+        char text[96];
+        std::snprintf(text, sizeof(text), "the effect record has the magic 0x%08lX, not 'VstP' (0x%08lX)",
+                      static_cast<unsigned long>(static_cast<uint32_t>(m_effect->magic)),
+                      static_cast<unsigned long>(static_cast<uint32_t>(kEffectMagic)));
+        error = text;
+        m_effect = nullptr; // not a record this host may call into
+        return kExitPlugin;
+    }
+    if (!m_effect->dispatcher) {
+        error = "the effect record has no dispatcher";
+        m_effect = nullptr;
+        return kExitPlugin;
+    }
+    return kExitOk;
+}
+
+void LoadedPlugin::Close()
+{
+    if (m_effect) {
+        PluginStep step("effClose");
+        m_effect->dispatcher(m_effect, effClose, 0, 0, nullptr, 0.0f);
+        m_effect = nullptr;
+    }
+    if (m_module) {
+        PluginStep step("unloading the library (DllMain)");
+        FreeLibrary(m_module);
+        m_module = nullptr;
+    }
+}
+
+VstIntPtr LoadedPlugin::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt)
+{
+    struct Named {
+        VstInt32 opcode;
+        const char* name;
+    };
+    static const Named names[] = {
+        {effOpen, "effOpen"},
+        {effGetProgram, "effGetProgram"},
+        {effGetProgramName, "effGetProgramName"},
+        {effGetParamLabel, "effGetParamLabel"},
+        {effGetParamDisplay, "effGetParamDisplay"},
+        {effGetParamName, "effGetParamName"},
+        {effSetSampleRate, "effSetSampleRate"},
+        {effSetBlockSize, "effSetBlockSize"},
+        {effMainsChanged, "effMainsChanged"},
+        {effEditGetRect, "effEditGetRect"},
+        {effEditOpen, "effEditOpen"},
+        {effEditClose, "effEditClose"},
+        {effEditIdle, "effEditIdle"},
+        {effProcessEvents, "effProcessEvents"},
+        {effGetPlugCategory, "effGetPlugCategory"},
+        {effGetEffectName, "effGetEffectName"},
+        {effGetVendorString, "effGetVendorString"},
+        {effGetProductString, "effGetProductString"},
+        {effGetVendorVersion, "effGetVendorVersion"},
+        {effCanDo, "effCanDo"},
+        {effGetVstVersion, "effGetVstVersion"},
+    };
+    char step[64];
+    std::snprintf(step, sizeof(step), "the dispatcher (opcode %ld)", static_cast<long>(opcode));
+    for (const Named& n : names) {
+        if (n.opcode == opcode)
+            std::snprintf(step, sizeof(step), "the dispatcher (%s)", n.name);
+    }
+    PluginStep guard(step);
+    return m_effect->dispatcher(m_effect, opcode, index, value, ptr, opt);
+}

@@ -1,0 +1,277 @@
+// A small plug-in that shows a host what it did: it writes every call it gets to the log
+// file named by HOSTPROBE_LOG and marks each MIDI event in its output at the event's
+// sample offset. HOSTPROBE_MODE makes its entry misbehave: "null" (no effect), "badmagic",
+// "crash" (fault in the entry), "crashprocess" (fault in the first block), "noeditor".
+#include <windows.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/vst/AEffEditor.h"
+#include "platform/vst/AudioEffectX.h"
+
+namespace {
+
+constexpr int kEditorWidth = 160;
+constexpr int kEditorHeight = 120;
+constexpr VstInt32 kProbeParams = 3;
+
+std::string Mode()
+{
+    const char* mode = std::getenv("HOSTPROBE_MODE");
+    return mode ? mode : "";
+}
+
+void Log(const char* format, ...)
+{
+    const char* path = std::getenv("HOSTPROBE_LOG");
+    if (!path)
+        return;
+    FILE* f = std::fopen(path, "a");
+    if (!f)
+        return;
+    va_list args;
+    va_start(args, format);
+    std::vfprintf(f, format, args);
+    va_end(args);
+    std::fputc('\n', f);
+    std::fclose(f);
+}
+
+// Paints its left half red and its right half blue.
+LRESULT CALLBACK ProbeWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_PAINT) {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(window, &ps);
+        RECT client;
+        GetClientRect(window, &client);
+        RECT left = client, right = client;
+        left.right = client.right / 2;
+        right.left = client.right / 2;
+        HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+        HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+        FillRect(dc, &left, red);
+        FillRect(dc, &right, blue);
+        DeleteObject(red);
+        DeleteObject(blue);
+        EndPaint(window, &ps);
+        return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+class ProbeEditor : public AEffEditor {
+public:
+    explicit ProbeEditor(AudioEffect* effect) : AEffEditor(effect)
+    {
+        m_rect = {0, 0, kEditorHeight, kEditorWidth};
+    }
+    ~ProbeEditor() override
+    {
+        if (m_window)
+            DestroyWindow(m_window);
+    }
+    bool getRect(ERect** rect) override
+    {
+        Log("editGetRect");
+        *rect = &m_rect;
+        return true;
+    }
+    bool open(void* parent) override
+    {
+        Log("editOpen %s", IsWindow(static_cast<HWND>(parent)) ? "window" : "no-window");
+        AEffEditor::open(parent);
+        WNDCLASSA wc = {};
+        wc.lpfnWndProc = &ProbeWindowProc;
+        wc.hInstance = GetModuleHandleA("hostprobe.dll");
+        wc.lpszClassName = "HostProbeEditor";
+        RegisterClassA(&wc);
+        m_window = CreateWindowExA(0, "HostProbeEditor", "", WS_CHILD | WS_VISIBLE, 0, 0, kEditorWidth,
+                                   kEditorHeight, static_cast<HWND>(parent), nullptr, wc.hInstance, nullptr);
+        return m_window != nullptr;
+    }
+    void close() override
+    {
+        Log("editClose");
+        if (m_window)
+            DestroyWindow(m_window);
+        m_window = nullptr;
+        AEffEditor::close();
+    }
+    void idle() override { Log("editIdle"); }
+
+private:
+    ERect m_rect;
+    HWND m_window = nullptr;
+};
+
+class HostProbe : public AudioEffectX {
+public:
+    explicit HostProbe(audioMasterCallback host) : AudioEffectX(host, 1, kProbeParams)
+    {
+        setUniqueID(VstFourCC('P', 'r', 'b', '1'));
+        cEffect.version = 0x1234;
+        setNumInputs(0);
+        setNumOutputs(2);
+        isSynth();
+        canProcessReplacing();
+        if (Mode() == "noreplacing")
+            canProcessReplacing(false);
+        if (Mode() != "noeditor")
+            setEditor(new ProbeEditor(this));
+        for (float& v : m_values)
+            v = 0.5f;
+    }
+    ~HostProbe() override { Log("destroyed"); }
+
+    void open() override { Log("open"); }
+    void close() override { Log("close"); }
+    void setSampleRate(float rate) override
+    {
+        Log("sampleRate %.0f", static_cast<double>(rate));
+        AudioEffectX::setSampleRate(rate);
+    }
+    void setBlockSize(VstInt32 size) override
+    {
+        Log("blockSize %ld", static_cast<long>(size));
+        AudioEffectX::setBlockSize(size);
+    }
+    void suspend() override { Log("mains 0"); }
+    void resume() override
+    {
+        Log("mains 1");
+        wantEvents();
+    }
+    void setParameter(VstInt32 index, float value) override
+    {
+        Log("setParameter %ld %.3f", static_cast<long>(index), static_cast<double>(value));
+        if (index >= 0 && index < kProbeParams)
+            m_values[index] = value;
+    }
+    float getParameter(VstInt32 index) override
+    {
+        return index >= 0 && index < kProbeParams ? m_values[index] : 0.0f;
+    }
+    void getParameterName(VstInt32 index, char* text) override
+    {
+        static const char* names[kProbeParams] = {"Gain", "VeryLongParameterName", "Pan"};
+        CopyHostText(text, index >= 0 && index < kProbeParams ? names[index] : "", kVstTextBufferBytes - 1);
+    }
+    void getParameterDisplay(VstInt32 index, char* text) override
+    {
+        std::snprintf(text, kVstTextBufferBytes, "%.3f", static_cast<double>(getParameter(index)));
+    }
+    void getParameterLabel(VstInt32 index, char* text) override
+    {
+        static const char* labels[kProbeParams] = {"dB", "", "%"};
+        CopyHostText(text, index >= 0 && index < kProbeParams ? labels[index] : "", kVstTextBufferBytes - 1);
+    }
+    bool getEffectName(char* name) override
+    {
+        CopyHostText(name, "HostProbe", kVstMaxEffectNameLen);
+        return true;
+    }
+    bool getVendorString(char* text) override
+    {
+        CopyHostText(text, "ProbeWorks", kVstMaxVendorStrLen);
+        return true;
+    }
+    VstInt32 getVendorVersion() override { return 7; }
+    VstInt32 canDo(char* text) override
+    {
+        if (std::strcmp(text, "receiveVstEvents") == 0 || std::strcmp(text, "receiveVstMidiEvent") == 0)
+            return 1;
+        return std::strcmp(text, "receiveVstTimeInfo") == 0 ? -1 : 0;
+    }
+
+    VstInt32 processEvents(VstEvents* events) override
+    {
+        std::string line = "events " + std::to_string(events->numEvents);
+        m_pending.clear();
+        for (VstInt32 i = 0; i < events->numEvents; ++i) {
+            const VstEvent* e = events->events[i];
+            if (e->type != kVstMidiType)
+                continue;
+            const auto* m = reinterpret_cast<const VstMidiEvent*>(e);
+            Marker marker = {m->deltaFrames, static_cast<unsigned char>(m->midiData[0]),
+                             static_cast<unsigned char>(m->midiData[1]), static_cast<unsigned char>(m->midiData[2])};
+            m_pending.push_back(marker);
+            line += " " + std::to_string(marker.status) + "," + std::to_string(marker.data1) + "," +
+                    std::to_string(marker.data2) + "@" + std::to_string(marker.delta);
+        }
+        Log("%s", line.c_str());
+        return 1;
+    }
+    void processReplacing(float** inputs, float** outputs, VstInt32 frames) override
+    {
+        Block("processReplacing", outputs, frames);
+        for (int c = 0; c < 2; ++c)
+            std::memset(outputs[c], 0, sizeof(float) * frames);
+        Mark(outputs, frames);
+        (void)inputs;
+    }
+    void process(float** inputs, float** outputs, VstInt32 frames) override
+    {
+        Block("process", outputs, frames);
+        Mark(outputs, frames);
+        (void)inputs;
+    }
+
+private:
+    struct Marker {
+        VstInt32 delta;
+        unsigned char status, data1, data2;
+    };
+
+    // Logs the call and whether the host handed over zeroed outputs.
+    void Block(const char* name, float** outputs, VstInt32 frames)
+    {
+        if (Mode() == "crashprocess")
+            *static_cast<volatile int*>(nullptr) = 1;
+        bool dirty = false;
+        for (int c = 0; c < 2; ++c) {
+            for (VstInt32 i = 0; i < frames; ++i)
+                dirty = dirty || outputs[c][i] != 0.0f;
+        }
+        Log("%s %ld%s", name, static_cast<long>(frames), dirty ? " dirty" : "");
+    }
+
+    // Left: the status byte / 256; right: (data 1 * 128 + data 2) / 16384.
+    void Mark(float** outputs, VstInt32 frames)
+    {
+        for (const Marker& m : m_pending) {
+            if (m.delta < 0 || m.delta >= frames) {
+                Log("event outside the block: offset %ld of %ld", static_cast<long>(m.delta), static_cast<long>(frames));
+                continue;
+            }
+            outputs[0][m.delta] += m.status / 256.0f;
+            outputs[1][m.delta] += (m.data1 * 128 + m.data2) / 16384.0f;
+        }
+        m_pending.clear();
+    }
+
+    float m_values[kProbeParams];
+    std::vector<Marker> m_pending;
+};
+
+} // namespace
+
+extern "C" AEffect* HostProbeMain(audioMasterCallback host)
+{
+    std::string mode = Mode();
+    Log("main %s", mode.empty() ? "normal" : mode.c_str());
+    if (mode == "null")
+        return nullptr;
+    if (mode == "crash")
+        *static_cast<volatile int*>(nullptr) = 1;
+    Log("hostVersion %ld", static_cast<long>(host(nullptr, audioMasterVersion, 0, 0, nullptr, 0.0f)));
+    auto* probe = new HostProbe(host);
+    if (mode == "badmagic")
+        probe->getAeffect()->magic = VstFourCC('N', 'o', 'p', 'e');
+    return probe->getAeffect();
+}
