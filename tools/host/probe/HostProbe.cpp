@@ -1,7 +1,8 @@
 // A small plug-in that shows a host what it did: it writes every call it gets to the log
 // file named by HOSTPROBE_LOG and marks each MIDI event in its output at the event's
-// sample offset. HOSTPROBE_MODE makes its entry misbehave: "null" (no effect), "badmagic",
-// "crash" (fault in the entry), "crashprocess" (fault in the first block), "noeditor".
+// sample offset. HOSTPROBE_MODE changes it: "null" (no effect), "badmagic", "crash" (fault
+// in the entry), "crashprocess" (fault in the first block), "noeditor", "noreplacing"
+// (no effFlagsCanReplacing), "messagebox" (a message box from the entry).
 #include <windows.h>
 
 #include <cstdarg>
@@ -269,6 +270,8 @@ extern "C" AEffect* HostProbeMain(audioMasterCallback host)
         return nullptr;
     if (mode == "crash")
         *static_cast<volatile int*>(nullptr) = 1;
+    if (mode == "messagebox")
+        MessageBoxA(nullptr, "The probe has something to say", "HostProbe", MB_OK);
     Log("hostVersion %ld", static_cast<long>(host(nullptr, audioMasterVersion, 0, 0, nullptr, 0.0f)));
     auto* probe = new HostProbe(host);
     if (mode == "badmagic")
