@@ -143,12 +143,3 @@ std::vector<unsigned char> ReadBytes(const std::string& path)
     std::string text = ReadWhole(path);
     return std::vector<unsigned char>(text.begin(), text.end());
 }
-
-void WriteBytes(const std::string& path, const std::vector<unsigned char>& bytes)
-{
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (f) {
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
-        std::fclose(f);
-    }
-}

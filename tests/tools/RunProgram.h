@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TrailerBuilder.h" // WriteBytes
+
 struct ProgramResult {
     int exitCode = -1;
     std::string out;
@@ -34,4 +36,3 @@ private:
 };
 
 std::vector<unsigned char> ReadBytes(const std::string& path);
-void WriteBytes(const std::string& path, const std::vector<unsigned char>& bytes);
