@@ -45,6 +45,17 @@ LONG WINAPI ReportCrash(EXCEPTION_POINTERS* info)
 std::atomic<bool> g_watching{false};
 HANDLE g_watcher = nullptr;
 
+// A message box holds only its text, perhaps an icon, and buttons; a dialog of the
+// plug-in's own has other controls and is left alone.
+BOOL CALLBACK CheckMessageBoxControl(HWND control, LPARAM result)
+{
+    char className[16] = {};
+    GetClassNameA(control, className, sizeof(className));
+    if (lstrcmpiA(className, "Static") != 0 && lstrcmpiA(className, "Button") != 0)
+        *reinterpret_cast<bool*>(result) = false;
+    return TRUE;
+}
+
 BOOL CALLBACK AnswerMessageBox(HWND window, LPARAM)
 {
     DWORD process = 0;
@@ -57,7 +68,9 @@ BOOL CALLBACK AnswerMessageBox(HWND window, LPARAM)
         return TRUE;
     // A message box keeps its text in the static control 0xFFFF.
     HWND text = GetDlgItem(window, 0xFFFF);
-    if (!text)
+    bool onlyTextAndButtons = true;
+    EnumChildWindows(window, &CheckMessageBoxControl, reinterpret_cast<LPARAM>(&onlyTextAndButtons));
+    if (!text || !onlyTextAndButtons)
         return TRUE;
     char message[1024] = {};
     GetWindowTextA(text, message, sizeof(message));

@@ -150,17 +150,17 @@ int List(const std::string& path)
     return 0;
 }
 
-int Pack(const std::string& pluginPath, const std::string& outPath, const std::vector<std::string>& specs)
+int Pack(const std::string& pluginPath, const std::string& outPath, const std::vector<std::string>& entryArgs)
 {
     std::vector<TrailerFile> files;
     std::set<std::string> names;
-    for (const std::string& spec : specs) {
-        size_t eq = spec.find('=');
-        if (eq == std::string::npos || eq + 1 == spec.size())
-            return Fail("bad entry '" + spec + "': expected NAME=FILE");
-        std::string name = spec.substr(0, eq);
+    for (const std::string& entryArg : entryArgs) {
+        size_t eq = entryArg.find('=');
+        if (eq == std::string::npos || eq + 1 == entryArg.size())
+            return Fail("bad entry '" + entryArg + "': expected NAME=FILE");
+        std::string name = entryArg.substr(0, eq);
         if (name.empty())
-            return Fail("bad entry '" + spec + "': the name is empty");
+            return Fail("bad entry '" + entryArg + "': the name is empty");
         if (name.size() > kTrailerMaxNameBytes)
             return Fail("entry name of " + std::to_string(name.size()) + " bytes; at most " +
                         std::to_string(kTrailerMaxNameBytes) + " are allowed");
@@ -169,7 +169,7 @@ int Pack(const std::string& pluginPath, const std::string& outPath, const std::v
         TrailerFile file;
         file.name = name;
         std::string error;
-        if (!ReadWholeFile(spec.substr(eq + 1), file.data, error))
+        if (!ReadWholeFile(entryArg.substr(eq + 1), file.data, error))
             return Fail(error);
         files.push_back(std::move(file));
     }
