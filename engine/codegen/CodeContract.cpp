@@ -1,0 +1,109 @@
+#include "engine/codegen/CodeContract.h"
+
+#include <cstring>
+#include "engine/codegen/CodeBuffer.h"
+#include "engine/codegen/DynCode.h"
+#include "engine/codegen/Global.h"
+#include "engine/codegen/Listing.h"
+#include "platform/MessageBox.h"
+
+void InitStampRow(BYTE* block)
+{
+    std::memset(block + kStampOffset, 0xFF, kRowBytes);
+}
+
+void InitSectionBlock(CDynCode* unit, BYTE* block)
+{
+    InitStampRow(block);
+    std::memset(block + kResultRowOffset, 0, kRowBytes);
+    unit->AddLaneVariable(reinterpret_cast<DWORD*>(block + kResultRowOffset), 0, 1);
+}
+
+bool WriteGuardedCall(int closureOffset, BYTE* buffer, int* position)
+{
+    const DWORD k = DWORD(closureOffset);
+    const BYTE bytes[kGuardedCallBytes] = {
+        0x8B, 0x85, BYTE(k), BYTE(k >> 8), BYTE(k >> 16), BYTE(k >> 24),  // eax = code word
+        0x83, 0xF8, 0x00,                                                 // compare with 0
+        0x74, 0x08,                                                       // skip the call when 0
+        0x8D, 0xB5, BYTE(k), BYTE(k >> 8), BYTE(k >> 16), BYTE(k >> 24),  // esi = closure
+        0xFF, 0x16,                                                       // call [esi]
+    };
+    return CGlobal::WriteRaw(bytes, kGuardedCallBytes, buffer, position);
+}
+
+namespace {
+
+constexpr int kJumpDisplacementBytes = 4;
+
+void PatchDisplacement(BYTE* at, int displacement)
+{
+    DWORD d = DWORD(displacement);
+    at[0] = BYTE(d);
+    at[1] = BYTE(d >> 8);
+    at[2] = BYTE(d >> 16);
+    at[3] = BYTE(d >> 24);
+}
+
+}  // namespace
+
+CSectionRoutine WriteSectionRoutine(CCodeBuffer& buffer, const CSectionCode& code)
+{
+    CSectionRoutine routine;
+    BYTE* base = buffer.Data();
+    if (!base) {
+        AfxMessageBox("WriteSectionRoutine> code buffer not executable", MB_OK);
+        return routine;
+    }
+    const int start = buffer.WriteIndex();
+    int at = start;
+    CCodeWriteGuard guard(base, buffer.Size());
+
+    CGlobal::Assemble("push esi", base, &at);
+    CGlobal::Assemble("push ebp", base, &at);
+    CGlobal::Assemble1("add esi,b1", 4, base, &at);
+    CGlobal::Assemble("mov ebp,[esi]", base, &at);
+    CGlobal::Assemble1("mov eax,[ebp+b1]", 0, base, &at);
+    CGlobal::Assemble("cmp eax,ecx", base, &at);
+    // Jump if equal over the computation to the cached load; displacement patched below.
+    const BYTE jump[6] = {0x0F, 0x84, 0, 0, 0, 0};
+    CGlobal::WriteRaw(jump, sizeof(jump), base, &at);
+    const int displacementAt = at - kJumpDisplacementBytes;
+    CGlobal::Assemble("mov [ebp],ecx", base, &at);
+
+    routine.m_bodyStart = at;
+    if (code.body)
+        code.body(base, &at);
+    routine.m_bodyLength = at - routine.m_bodyStart;
+    // Without an input there is no value to store: the result row keeps its 0.
+    if (code.resultSlot >= 0) {
+        CGlobal::Assemble1("movaps xmm0,dword ptr[ebp+i1]", code.resultSlot, base, &at);
+        CGlobal::Assemble1("movaps dword ptr[ebp+i1],xmm0", kResultRowOffset, base, &at);
+    }
+    if (code.end)
+        code.end(base, &at);
+
+    const int cachedLoadAt = at;
+    CGlobal::Assemble1("movaps xmm0,dword ptr[ebp+i1]", kResultRowOffset, base, &at);
+    CGlobal::Assemble("pop ebp", base, &at);
+    CGlobal::Assemble("pop esi", base, &at);
+    CGlobal::Assemble("ret", base, &at);
+
+    if (guard.Failed()) {
+        if (guard.OutOfRoom())
+            AfxMessageBox("WriteSectionRoutine> routine does not fit into the code buffer", MB_OK);
+        return CSectionRoutine{};
+    }
+    PatchDisplacement(base + displacementAt, cachedLoadAt - (displacementAt + kJumpDisplacementBytes));
+    buffer.Advance(at - start);
+    buffer.Flush(start, at - start);
+    routine.m_pEntry = base + start;
+    return routine;
+}
+
+CString ListSectionBody(const CCodeBuffer& buffer, const CSectionRoutine& routine)
+{
+    if (!routine.m_pEntry)
+        return CString();
+    return ListCode(buffer.Data() + routine.m_bodyStart, routine.m_bodyLength);
+}
