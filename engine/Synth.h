@@ -5,15 +5,9 @@
 #pragma once
 #include <windows.h>
 #include "engine/Inst.h"
+#include "engine/codegen/Closure.h"
 
 class CVstWnd;
-
-// A compiled routine: the address of its code and of its data block; a code word of 0
-// means no routine.
-struct alignas(16) CCodeClosure {
-    DWORD code = 0;
-    DWORD data = 0;
-};
 
 class CSynth {
 public:
@@ -63,8 +57,8 @@ public:
     CInstArray m_audioInputs[kAudioInputChannels]; // per host input channel; not owning
 
     // ---- Audio state ----
-    CCodeClosure m_leftClosure;
-    CCodeClosure m_rightClosure;
+    alignas(16) CCodeClosure m_leftClosure;
+    alignas(16) CCodeClosure m_rightClosure;
     CDynCode* m_pOutputUnit = nullptr; // owned; the unit the outputs' streams compile into
     UINT m_sampleStamp = 0xFFFFFFFFu;
     float* m_pRightBuffer = nullptr;   // owned

@@ -4,11 +4,18 @@
 #pragma once
 #include <windows.h>
 
-struct CodeClosure {
-    void* m_pCode = nullptr;
-    void* m_pData = nullptr;
+// Closures lie in data blocks and tables at 8-byte steps; a holder that wants one on a
+// 16-byte boundary (the synth's output closures) aligns its member.
+struct CCodeClosure {
+    DWORD code = 0;
+    DWORD data = 0;
 };
-static_assert(sizeof(CodeClosure) == 8, "a closure is two 32-bit words");
+static_assert(sizeof(CCodeClosure) == 8, "a closure is two 32-bit words");
+
+inline CCodeClosure MakeClosure(const void* code, const void* data)
+{
+    return CCodeClosure{DWORD(reinterpret_cast<UINT_PTR>(code)), DWORD(reinterpret_cast<UINT_PTR>(data))};
+}
 
 extern "C" {
 // Runs the routine of the closure for one tick: saves ebx, esi, edi and ebp, loads

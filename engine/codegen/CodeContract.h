@@ -21,14 +21,14 @@ constexpr DWORD kNoUnit = 0xFFFFFFFF;   // a build or announcement record that h
 // The last build of one stream output: the unit it was built for and the closure.
 struct CBuildRecord {
     DWORD m_unitId = kNoUnit;
-    CodeClosure m_closure;
+    CCodeClosure m_closure;
 
     bool IsFor(DWORD unitId) const { return m_unitId == unitId; }
-    void Set(DWORD unitId, void* code, void* data)
+    void Set(DWORD unitId, DWORD code, DWORD data)
     {
         m_unitId = unitId;
-        m_closure.m_pCode = code;
-        m_closure.m_pData = data;
+        m_closure.code = code;
+        m_closure.data = data;
     }
 };
 

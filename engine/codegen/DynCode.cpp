@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include "engine/Inst.h"
 #include "engine/codegen/EngineMutex.h"
 #include "platform/MessageBox.h"
 
@@ -23,6 +24,11 @@ template <typename Record>
 Record* RecordAt(const CObArray& list, int index)
 {
     return static_cast<Record*>(list.GetAt(index));
+}
+
+CInst* ComponentAt(const CObArray& list, int index)
+{
+    return static_cast<CInst*>(list.GetAt(index));
 }
 
 void DeleteAll(CObArray& list)
@@ -62,6 +68,7 @@ CDynCode::~CDynCode()
     DeleteAll(m_velInputs);
     DeleteAll(m_triggers);
     DeleteAll(m_laneVariables);
+    DeleteAll(m_recordList);
     while (m_laneBuffers.GetSize() > 0) {
         CObject* buffer = m_laneBuffers.GetAt(0);
         m_laneBuffers.RemoveAt(0);
@@ -73,19 +80,19 @@ CDynCode::~CDynCode()
 
 void CDynCode::AddModule(CInst* component)
 {
-    m_modules.Add(reinterpret_cast<CObject*>(component));
+    m_modules.Add(static_cast<CObject*>(component));
 }
 
 void CDynCode::RemoveModule(CInst* component)
 {
     CSingleLock lock(&EngineMutex, true);
-    RemoveEvery(m_modules, reinterpret_cast<CObject*>(component));
-    RemoveEvery(m_envelopes, reinterpret_cast<CObject*>(component));
+    RemoveEvery(m_modules, static_cast<CObject*>(component));
+    RemoveEvery(m_envelopes, static_cast<CObject*>(component));
 }
 
 void CDynCode::AddEnvelope(CInst* component)
 {
-    m_envelopes.Add(reinterpret_cast<CObject*>(component));
+    m_envelopes.Add(static_cast<CObject*>(component));
 }
 
 void CDynCode::AddStage(CStageRecord* record) { m_stages.Add(record); }
@@ -243,14 +250,34 @@ void CDynCode::CheckVoiceEnd(short lane)
     m_pLaneMask[lane] = 0;
 }
 
-CDynCode2::CDynCode2(DWORD id) : m_id(id) {}
-
-CDynCode2::~CDynCode2()
+void CDynCode::AddToRecordList(CStageRecord* record)
 {
-    DeleteAll(m_stages);
+    m_recordList.Add(record);
 }
 
-void CDynCode2::AddToRecordList(CStageRecord* record)
+void CDynCode::ReleaseIfIdle()
 {
-    m_stages.Add(record);
+    for (int lane = 0; lane < kLaneCount; ++lane)
+        if (m_active[lane])
+            return;
+    Release();
+}
+
+void CDynCode::Release()
+{
+    // A component told of the release may release the unit again; the first call wins.
+    if (m_bReleasing)
+        return;
+    m_bReleasing = true;
+    {
+        CSingleLock lock(&EngineMutex, true);
+        // Each component leaves the list before it is told, so one that leaves again, or a
+        // component that another one destroys in its turn, is never called afterwards.
+        while (m_modules.GetSize() > 0) {
+            CInst* component = ComponentAt(m_modules, 0);
+            m_modules.RemoveAt(0);
+            component->ReleaseDynCode(this);
+        }
+    }
+    delete this;
 }

@@ -62,6 +62,10 @@ public:
     // Tells the registered components, in registration order, and destroys the unit.
     void Release();
 
+    // The single-voice (x87) builders' stage records (state word set, no stage row); the
+    // unit owns them. The lane operations do not look at them.
+    void AddToRecordList(CStageRecord* record);
+
     CObArray m_modules;       // CInst*, not owned
     CObArray m_stages;        // CStageRecord*
     CObArray m_freqInputs;    // CLaneFreqInput*
@@ -81,6 +85,7 @@ public:
     WORD m_notes[kLaneCount];
     BYTE m_active[kLaneCount];
     BYTE m_gates[kLaneCount];
+    CObArray m_recordList;    // CStageRecord*, single-voice builders
 
 private:
     // The area is embedded with 16 spare bytes so that its start can be aligned; the
@@ -88,22 +93,4 @@ private:
     BYTE m_dataSpace[kUnitDataBytes + 16];
     BYTE m_laneMaskSpace[16 + 16];
     bool m_bReleasing = false;
-};
-
-// The single-voice (x87) builders' code context: an id, a fill level, a data area with
-// no alignment, and stage records whose state word is set and whose stage row is null.
-class CDynCode2 : public CObject {
-public:
-    explicit CDynCode2(DWORD id);
-    CDynCode2(const CDynCode2&) = delete;
-    CDynCode2& operator=(const CDynCode2&) = delete;
-    ~CDynCode2() override;
-    const char* GetClassName() const override { return "CDynCode2"; }
-
-    void AddToRecordList(CStageRecord* record);
-
-    DWORD m_id;
-    int codeSize = 0;
-    BYTE m_data[kUnitDataBytes] = {};
-    CObArray m_stages;  // CStageRecord*, owned
 };

@@ -203,7 +203,7 @@ TEST_F(CompiledCode, EmptySectionIsTheStandardRoutine)
     EXPECT_EQ(routine.m_bodyLength, 0);
 
     BYTE* block = NewSectionBlock(m_unit.get(), 32);
-    CodeClosure closure{routine.m_pEntry, block};
+    CCodeClosure closure = MakeClosure(routine.m_pEntry, block);
     EXPECT_EQ(RunClosure(&closure, 9), (std::array<float, 4>{0, 0, 0, 0}));
     EXPECT_EQ(StampWord(block), 9u);
 }
@@ -227,7 +227,7 @@ TEST_F(CompiledCode, ComputesOncePerStamp)
     CSectionRoutine routine = Write(kCounter, 32);
     BYTE* block = NewSectionBlock(m_unit.get(), kCounterBlockBytes);
     SetRow(block, 48, {1, 2, 3, 4});
-    CodeClosure closure{routine.m_pEntry, block};
+    CCodeClosure closure = MakeClosure(routine.m_pEntry, block);
 
     // A block that never ran holds the stamp of no tick: that stamp returns the initial row.
     EXPECT_EQ(RunClosure(&closure, kNoStamp), (std::array<float, 4>{0, 0, 0, 0}));
@@ -252,8 +252,8 @@ TEST_F(CompiledCode, UnitsShareTheRoutineWithTheirOwnData)
     BYTE* blockB = NewSectionBlock(other.get(), kCounterBlockBytes);
     SetRow(blockA, 48, {1, 2, 3, 4});
     SetRow(blockB, 48, {10, 20, 30, 40});
-    CodeClosure a{routine.m_pEntry, blockA};
-    CodeClosure b{routine.m_pEntry, blockB};
+    CCodeClosure a = MakeClosure(routine.m_pEntry, blockA);
+    CCodeClosure b = MakeClosure(routine.m_pEntry, blockB);
 
     EXPECT_EQ(RunClosure(&a, 0), (std::array<float, 4>{1, 2, 3, 4}));
     EXPECT_EQ(RunClosure(&b, 0), (std::array<float, 4>{10, 20, 30, 40}));
@@ -269,7 +269,7 @@ TEST_F(CompiledCode, NewVoiceResetsTheResultRow)
     CSectionRoutine routine = Write(kCounter, 32);
     BYTE* block = NewSectionBlock(m_unit.get(), kCounterBlockBytes);
     SetRow(block, 48, {1, 1, 1, 1});
-    CodeClosure closure{routine.m_pEntry, block};
+    CCodeClosure closure = MakeClosure(routine.m_pEntry, block);
     RunClosure(&closure, 0);
     m_unit->ResetVoice(2);
     float result[4];
@@ -290,7 +290,7 @@ TEST_F(CompiledCode, EachFormComputesWhatItSays)
         SetRow(block, kRowB, {2, -3, 0.5f, 1});
         SetBitsRow(block, kRowMask, {kAll, 0, kAll, 0});
         SetBitsRow(block, kRowOnes, {kAll, kAll, kAll, kAll});
-        CodeClosure closure{routine.m_pEntry, block};
+        CCodeClosure closure = MakeClosure(routine.m_pEntry, block);
         if (c.approximate) {
             std::array<float, 4> row = RunClosure(&closure, 1);
             for (int lane = 0; lane < 4; ++lane) {
@@ -322,14 +322,14 @@ TEST_F(CompiledCode, GuardedCallSkipsAZeroCodeWord)
     BYTE* innerBlock = NewSectionBlock(m_unit.get(), kCounterBlockBytes);
     SetRow(innerBlock, 48, {1, 2, 3, 4});
     BYTE* outerBlock = NewSectionBlock(m_unit.get(), 64);
-    CodeClosure* input = reinterpret_cast<CodeClosure*>(outerBlock + 48);
-    CodeClosure closure{outer.m_pEntry, outerBlock};
+    CCodeClosure* input = reinterpret_cast<CCodeClosure*>(outerBlock + 48);
+    CCodeClosure closure = MakeClosure(outer.m_pEntry, outerBlock);
 
-    *input = CodeClosure{nullptr, innerBlock};
+    *input = MakeClosure(nullptr, innerBlock);
     EXPECT_EQ(RunClosure(&closure, 0), (std::array<float, 4>{0, 0, 0, 0}));
     EXPECT_EQ(StampWord(innerBlock), kNoStamp);
 
-    *input = CodeClosure{inner.m_pEntry, innerBlock};
+    *input = MakeClosure(inner.m_pEntry, innerBlock);
     EXPECT_EQ(RunClosure(&closure, 1), (std::array<float, 4>{1, 2, 3, 4}));
     EXPECT_EQ(StampWord(innerBlock), 1u);  // the input ran with the caller's stamp
     EXPECT_EQ(RunClosure(&closure, 1), (std::array<float, 4>{1, 2, 3, 4}));
@@ -339,7 +339,7 @@ TEST_F(CompiledCode, GuardedCallSkipsAZeroCodeWord)
 TEST_F(CompiledCode, ThunkNeverCallsAZeroCodeWord)
 {
     BYTE* block = NewSectionBlock(m_unit.get(), 32);
-    CodeClosure none{nullptr, block};
+    CCodeClosure none = MakeClosure(nullptr, block);
     float row[4] = {5, 5, 5, 5};
     CallClosure(&none, 3, row);
     EXPECT_EQ((std::array<float, 4>{row[0], row[1], row[2], row[3]}), (std::array<float, 4>{0, 0, 0, 0}));
@@ -359,7 +359,7 @@ TEST_F(CompiledCode, ThunkKeepsTheCallersRegisters)
     };
     CSectionRoutine routine = Write(clobber, 32);
     BYTE* block = NewSectionBlock(m_unit.get(), 48);
-    CodeClosure closure{routine.m_pEntry, block};
+    CCodeClosure closure = MakeClosure(routine.m_pEntry, block);
     EXPECT_EQ(ProbeThunkKeepsRegisters(&closure, 4), 1);
     EXPECT_EQ(RunClosureBits(&closure, 4)[0], 15u);
     EXPECT_EQ(CallClosureLane0(&closure, 4), RunClosure(&closure, 4)[0]);
@@ -373,8 +373,8 @@ TEST_F(CompiledCode, RoutinesFollowEachOtherInTheBuffer)
     EXPECT_EQ(second.m_pEntry, m_buffer.Data() + end);
     BYTE* block = NewSectionBlock(m_unit.get(), kCounterBlockBytes);
     SetRow(block, 48, {1, 1, 1, 1});
-    CodeClosure a{first.m_pEntry, block};
-    CodeClosure b{second.m_pEntry, NewSectionBlock(m_unit.get(), 32)};
+    CCodeClosure a = MakeClosure(first.m_pEntry, block);
+    CCodeClosure b = MakeClosure(second.m_pEntry, NewSectionBlock(m_unit.get(), 32));
     EXPECT_EQ(RunClosure(&a, 0)[0], 1.0f);
     EXPECT_EQ(RunClosure(&b, 0)[0], 0.0f);
 }
@@ -442,10 +442,10 @@ TEST(CodeRecords, BuildAndAnnouncementRecordsStartWithNoUnit)
 {
     CBuildRecord build;
     EXPECT_FALSE(build.IsFor(0));
-    int data = 0;
-    build.Set(5, &data, &data);
+    build.Set(5, 0x1000, 0x2000);
     EXPECT_TRUE(build.IsFor(5));
-    EXPECT_EQ(build.m_closure.m_pData, &data);
+    EXPECT_EQ(build.m_closure.code, 0x1000u);
+    EXPECT_EQ(build.m_closure.data, 0x2000u);
 
     CAnnounceRecord announce;
     EXPECT_TRUE(announce.TakeNew(3));
