@@ -13,5 +13,6 @@ void BuildNoteFrequencyTable();
 int FrequencyToNote(float frequency);
 // 220 Hz times 2 to the power of (note - 57) / 12.
 double NoteToFrequency(int note);
-// The number of harmonics of a frequency below 22,050 Hz; 0 for zero, negative or NaN input.
+// The number of harmonics of a frequency below 22,050 Hz; 0 for zero, negative or NaN
+// input, and at most 2^24 for the tiniest frequencies.
 int HarmonicCount(float frequency);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <emmintrin.h>
+#include <mutex>
 #include "engine/Pitch.h"
 #include "frontpanel/EditControlIds.h"
 
@@ -145,6 +146,11 @@ void BuildNoteSawTables()
 
 void BuildNoteSawTablesOnce()
 {
+    if (g_noteSawTablesBuilt.load())
+        return;
+    // Two instances made on two host threads must not both write the 32 MB.
+    static std::mutex buildLock;
+    std::lock_guard<std::mutex> guard(buildLock);
     if (g_noteSawTablesBuilt.load())
         return;
     BuildNoteSawTables();
