@@ -1,4 +1,4 @@
-// The built plug-in with a trailer appended: it loads (running the application's
+// The built plug-in with a trailer appended by the packer's code: it loads (running the application's
 // start-up in its own DllMain), exports "main" and unloads (running the clean-up).
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include <windows.h>
 #include "engine/PlayerApp.h"
 #include "tests/support/TrailerBuilder.h"
+#include "tools/pack/Trailer.h"
 
 namespace {
 // The plug-in sits in the build folder, one above the test programs.
@@ -31,10 +32,11 @@ TEST(PluginLoad, LoadsWithATrailerAndUnloads)
     std::vector<uint8_t> image = ReadAll(PluginPath());
     if (image.empty())
         GTEST_SKIP() << "plug-in not built at " << PluginPath();
-    TrailerBuilder trailer(image);
-    trailer.AddEntry("schematic.qvl", BytesOf("\xFF" "archive"));
+    std::vector<uint8_t> packed = image;
+    std::string error;
+    ASSERT_TRUE(AppendTrailer(packed, {{"schematic.qvl", BytesOf("\xFF" "archive")}}, error)) << error;
     TempFile plugin("RavelboxVST2.dll");
-    ASSERT_TRUE(trailer.Write(plugin.Path()));
+    ASSERT_TRUE(WriteBytes(plugin.Path(), packed));
 
     HMODULE module = LoadLibraryA(plugin.c_str());
     ASSERT_NE(module, nullptr) << GetLastError();

@@ -9,6 +9,7 @@
 #include "engine/PlayerApp.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TrailerBuilder.h"
+#include "tools/pack/Trailer.h"
 
 namespace {
 const char* const kOutsideMessage = "CPlayerApp::LoadEmbeddedFile> offset+size<=length";
@@ -27,14 +28,24 @@ protected:
         return std::string(reinterpret_cast<const char*>(data), size_t(SchematicMemFile->GetLength()));
     }
 
-    // Extracts the file's entries with a fresh schematic slot; returns the result code.
-    int Extract(const TrailerBuilder& trailer)
+    // Extracts the entries of the file's trailer; returns the result code.
+    int Extract(const std::vector<uint8_t>& bytes)
     {
         TempFile file("extract.dll");
-        EXPECT_TRUE(trailer.Write(file.Path()));
+        EXPECT_TRUE(WriteBytes(file.Path(), bytes));
         return theApp.ExtractEmbeddedFilesFrom(file.c_str(), nullptr, nullptr);
     }
+    int Extract(const TrailerBuilder& trailer) { return Extract(trailer.Bytes()); }
 };
+
+// A file of 16 image bytes with a trailer of the files, appended by the packer's code.
+std::vector<uint8_t> Packed(const std::vector<TrailerFile>& files)
+{
+    std::vector<uint8_t> bytes(16, 0xCC);
+    std::string error;
+    EXPECT_TRUE(AppendTrailer(bytes, files, error)) << error;
+    return bytes;
+}
 
 // A 3 by 2 bitmap file, 24 bits per pixel, rows bottom-up and padded to 4 bytes.
 std::vector<uint8_t> SmallBmp()
@@ -66,10 +77,8 @@ std::vector<uint8_t> SmallBmp()
 
 TEST_F(TrailerTest, OneSchematicEntryHasA33ByteDirectoryAndReadsBack)
 {
-    TrailerBuilder trailer;
-    trailer.AddEntry("schematic.qvl", BytesOf("ARCHIVE"));
-    std::vector<uint8_t> bytes = trailer.Bytes();
-    EXPECT_EQ(bytes.size() - trailer.DataEnd(), 33u);
+    std::vector<uint8_t> bytes = Packed({{"schematic.qvl", BytesOf("ARCHIVE")}});
+    EXPECT_EQ(bytes.size() - 16 - 7, 33u);
 
     TempFile file("one.dll");
     ASSERT_TRUE(WriteBytes(file.Path(), bytes));
@@ -80,11 +89,25 @@ TEST_F(TrailerTest, OneSchematicEntryHasA33ByteDirectoryAndReadsBack)
     EXPECT_EQ(theApp.GetEntry(0).offset, 16u);
 }
 
+// The test builder writes what the packer writes, so its damaged variants differ from a
+// packed file only in the fields a test changes.
+TEST_F(TrailerTest, TestBuilderWritesWhatThePackerWrites)
+{
+    TrailerBuilder trailer;
+    trailer.AddEntry("schematic.qvl", BytesOf("ARCHIVE"));
+    trailer.AddEntry("knob.png", std::vector<uint8_t>(300, 0xAB));
+    trailer.AddEntry("x", BytesOf(""));
+    EXPECT_EQ(trailer.Bytes(), Packed({{"schematic.qvl", BytesOf("ARCHIVE")},
+                                       {"knob.png", std::vector<uint8_t>(300, 0xAB)},
+                                       {"x", {}}}));
+    EXPECT_EQ(TrailerBuilder().Bytes(), Packed({}));
+}
+
 TEST_F(TrailerTest, RecordsKeepTheirOrderNamesSizesAndOffsets)
 {
     TrailerBuilder trailer;
     trailer.AddEntry("a.png", BytesOf("12"));
-    trailer.AddEntry("", BytesOf(""));
+    trailer.AddEntry("", BytesOf("")); // an empty name, which the packer does not write
     trailer.AddEntry("third.xml", BytesOf("12345"));
     TempFile file("three.dll");
     ASSERT_TRUE(trailer.Write(file.Path()));
@@ -132,7 +155,7 @@ TEST_F(TrailerTest, ResultCodesOfGoodBadAndDamagedDirectories)
     };
     struct Case { const char* what; Build bytes; int code; UINT count; };
     const Case cases[] = {
-        {"good", [good] { return good().Bytes(); }, kTrailerOk, 1},
+        {"packed", [] { return Packed({{"schematic.qvl", BytesOf("ARCHIVE")}}); }, kTrailerOk, 1},
         {"empty file", [] { return std::vector<uint8_t>(); }, kTrailerBadSignature, 0},
         {"three bytes", [] { return BytesOf("VLB"); }, kTrailerBadSignature, 0},
         {"signature only", [] { return BytesOf("QVLB"); }, kTrailerBadDirectory, 0},
@@ -140,7 +163,7 @@ TEST_F(TrailerTest, ResultCodesOfGoodBadAndDamagedDirectories)
          kTrailerBadDirectory, 0},
         {"bad signature", edited([](TrailerBuilder& t) { t.SetSignature("QVLX"); }), kTrailerBadSignature, 0},
         {"lower-case signature", edited([](TrailerBuilder& t) { t.SetSignature("qvlb"); }), kTrailerBadSignature, 0},
-        {"count 0", [] { TrailerBuilder t; return t.Bytes(); }, kTrailerEmpty, 0},
+        {"count 0", [] { return Packed({}); }, kTrailerEmpty, 0},
         {"count 0 after records", edited([](TrailerBuilder& t) { t.SetCount(0); }), kTrailerEmpty, 0},
         {"256 entries", manyEntries(256), kTrailerOk, 256},
         {"257 entries", manyEntries(257), kTrailerBadDirectory, 0},
@@ -251,10 +274,7 @@ TEST_F(TrailerTest, SchematicIsCopiedIntoANewMemoryFileAtPositionZero)
 
 TEST_F(TrailerTest, OfTwoSchematicsTheLowerIndexStays)
 {
-    TrailerBuilder trailer;
-    trailer.AddEntry("first.qvl", BytesOf("FIRST"));
-    trailer.AddEntry("second.qvl", BytesOf("SECOND"));
-    ASSERT_EQ(Extract(trailer), kTrailerOk);
+    ASSERT_EQ(Extract(Packed({{"first.qvl", BytesOf("FIRST")}, {"second.qvl", BytesOf("SECOND")}})), kTrailerOk);
     EXPECT_EQ(Schematic(), "FIRST");
 }
 
@@ -262,26 +282,24 @@ TEST_F(TrailerTest, OfTwoSchematicsTheLowerIndexStays)
 // other extensions load nothing.
 TEST_F(TrailerTest, OnlyExactLowerCaseExtensionsAreLoaded)
 {
-    TrailerBuilder before;
-    before.AddEntry("schematic.qvl", BytesOf("KEPT"));
-    ASSERT_EQ(Extract(before), kTrailerOk);
+    ASSERT_EQ(Extract(Packed({{"schematic.qvl", BytesOf("KEPT")}})), kTrailerOk);
     int images = ImageList.GetSize();
 
-    const char* const ignored[] = {"SCHEMATIC.QVL", "logo.PNG", "logo.Bmp", "qvl", "", "a.qv", ".qv", "x.inf",
+    const char* const ignored[] = {"SCHEMATIC.QVL", "logo.PNG", "logo.Bmp", "qvl", "a.qv", ".qv", "x.inf",
                                    "x.xml", "x.txt", "x.qvl.bak", "x.jpeg"};
     for (const char* name : ignored) {
         SCOPED_TRACE(name);
-        TrailerBuilder trailer;
-        trailer.AddEntry(name, SmallBmp());
         MessageRecorder rec;
-        ASSERT_EQ(Extract(trailer), kTrailerOk);
+        ASSERT_EQ(Extract(Packed({{name, SmallBmp()}})), kTrailerOk);
         EXPECT_EQ(Schematic(), "KEPT");
         EXPECT_EQ(ImageList.GetSize(), images);
         EXPECT_TRUE(rec.Texts().empty());
     }
-    TrailerBuilder dotOnly;
-    dotOnly.AddEntry(".qvl", BytesOf("FOUR"));
-    ASSERT_EQ(Extract(dotOnly), kTrailerOk);
+    TrailerBuilder emptyName; // a name of no characters at all
+    emptyName.AddEntry("", BytesOf("NONE"));
+    ASSERT_EQ(Extract(emptyName), kTrailerOk);
+    EXPECT_EQ(Schematic(), "KEPT");
+    ASSERT_EQ(Extract(Packed({{".qvl", BytesOf("FOUR")}})), kTrailerOk);
     EXPECT_EQ(Schematic(), "FOUR");
 }
 
@@ -350,10 +368,8 @@ TEST_F(TrailerTest, NotificationFollowsEachEntryFromLastToFirst)
 
 TEST_F(TrailerTest, ImageIsDecodedAndCopiedPixelByPixel)
 {
-    TrailerBuilder trailer;
-    trailer.AddEntry("logo.bmp", SmallBmp());
     int before = ImageList.GetSize();
-    ASSERT_EQ(Extract(trailer), kTrailerOk);
+    ASSERT_EQ(Extract(Packed({{"logo.bmp", SmallBmp()}})), kTrailerOk);
     ASSERT_EQ(ImageList.GetSize(), before + 1);
     auto* image = static_cast<CNamedImage*>(ImageList.GetAt(before));
     EXPECT_STREQ(image->m_name, "logo.bmp");
@@ -373,12 +389,9 @@ TEST_F(TrailerTest, ImageIsDecodedAndCopiedPixelByPixel)
 
 TEST_F(TrailerTest, ImagesAreAppendedFromTheLastEntryToTheFirst)
 {
-    TrailerBuilder trailer;
-    trailer.AddEntry("one.bmp", SmallBmp());
-    trailer.AddEntry("schematic.qvl", BytesOf("S"));
-    trailer.AddEntry("two.bmp", SmallBmp());
     int before = ImageList.GetSize();
-    ASSERT_EQ(Extract(trailer), kTrailerOk);
+    ASSERT_EQ(Extract(Packed({{"one.bmp", SmallBmp()}, {"schematic.qvl", BytesOf("S")}, {"two.bmp", SmallBmp()}})),
+              kTrailerOk);
     ASSERT_EQ(ImageList.GetSize(), before + 2);
     EXPECT_STREQ(static_cast<CNamedImage*>(ImageList.GetAt(before))->m_name, "two.bmp");
     EXPECT_STREQ(static_cast<CNamedImage*>(ImageList.GetAt(before + 1))->m_name, "one.bmp");
