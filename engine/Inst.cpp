@@ -3,32 +3,66 @@
 #include "engine/InstInput.h"
 #include "engine/InstModule.h"
 #include "engine/InstOutput.h"
+#include "engine/Drawing.h"
+#include "engine/Synth.h"
+#include "engine/Truncate.h"
 #include "engine/XmlWriter.h"
+#include "engine/symbols/Symbol.h"
+#include "frontpanel/ViewBase.h"
+#include "platform/App.h"
 #include "platform/Archive.h"
 #include "platform/File.h"
+#include "platform/GdiPlus.h"
+
+namespace {
+const Gdiplus::ARGB kCaptionBackground = 0x80FFFFFF; // white at half alpha
+const int kTreeIndent = 10;
+const int kTreeRowHeight = 15;
+const int kPanelGraphicCursor = 216;
+const int kPanelBodyCursor = 3012;
+}
 
 CInst::CInst(CSynth* synth, CInstModule* parent, CSymbol* symbol, int x, int y, int frontX, int frontY)
 {
     m_name = "CInst::CInst ";
-    if (parent) {
-        // The parent's level does not hold the new component yet: the reader adds it after.
-        for (int n = 1;; ++n) {
-            CString candidate;
-            candidate.Format("module%d", n);
-            if (!parent->IsNameInUse(candidate)) {
-                m_name = candidate;
-                break;
-            }
-        }
-        instId = parent->FindFreeInstId();
-    }
+    NameInParent(symbol, parent);
+    // The parent's level does not hold the new component yet: the reader adds it after.
+    instId = parent ? parent->FindFreeInstId() : 0;
     m_pParent = parent;
     m_pSynth = synth;
     m_pSymbol = symbol;
+    if (symbol)
+        ++symbol->m_instanceCount;
     m_x = BYTE(x);
     m_y = BYTE(y);
     m_frontX = BYTE(frontX);
     m_frontY = BYTE(frontY);
+    if (symbol) {
+        // Outputs first, then inputs; each connector's index is its array position.
+        symbol->CreateOutputs(this, m_outputs, 0, 0);
+        for (int j = 0; j < m_outputs.GetSize(); ++j)
+            m_outputs.GetAt(j)->m_index = BYTE(j);
+        symbol->CreateInputs(this, m_inputs, 0, 0);
+        for (int i = 0; i < m_inputs.GetSize(); ++i)
+            m_inputs.GetAt(i)->m_index = BYTE(i);
+    }
+}
+
+void CInst::NameInParent(CSymbol* symbol, CInstModule* parent)
+{
+    // The stem is the type key, or "module" for a component without a record; the first
+    // free number follows it. Without a record and a parent the provisional name stays.
+    if (!parent)
+        return;
+    CString stem = symbol ? symbol->m_key : CString("module");
+    for (int n = 1;; ++n) {
+        CString candidate;
+        candidate.Format("%s%d", stem.GetString(), n);
+        if (!parent->IsNameInUse(candidate)) {
+            m_name = candidate;
+            return;
+        }
+    }
 }
 
 CInst::~CInst()
@@ -78,18 +112,82 @@ bool CInst::HitTestFrontBox(int px, int py, int zoom) const
 void CInst::Serialize(CArchive&) {}
 void CInst::DestroyWindowControls() {}
 void CInst::CreateWindowControls() {}
-void CInst::DrawPanelGraphic(Gdiplus::Graphics* g, int scale) { OnPanelGraphicDrawn(g, scale); }
-void CInst::DrawPanelGraphicScaled(Gdiplus::Graphics* g, int scale, double, double) { OnPanelGraphicDrawnScaled(g, scale); }
-void CInst::DrawPanelGraphic3(Gdiplus::Graphics* g, int scale, double, double) { OnPanelGraphicDrawn3(g, scale); }
-void CInst::Draw(CViewBase*, Gdiplus::Graphics*, int) {}
+CSymbol* CInst::FindPanelGraphicRecord() const
+{
+    if (!m_pSymbol || !m_pSynth)
+        return nullptr;
+    return m_pSynth->FindSymbolByNames(m_pSymbol->m_key, "default");
+}
+
+void CInst::DrawPanelGraphic(Gdiplus::Graphics* g, int scale)
+{
+    if (CSymbol* graphic = FindPanelGraphicRecord())
+        graphic->DrawPanelShapes(g, scale, m_frontX, m_frontY, m_name);
+    OnPanelGraphicDrawn(g, scale);
+}
+
+void CInst::DrawPanelGraphicScaled(Gdiplus::Graphics* g, int scale, double sx, double sy)
+{
+    if (CSymbol* graphic = FindPanelGraphicRecord())
+        graphic->DrawPanelShapes(g, scale, TruncToInt(scale * sx + m_frontX), TruncToInt(scale * sy + m_frontY), m_name);
+    OnPanelGraphicDrawnScaled(g, scale);
+}
+
+void CInst::DrawPanelGraphic3(Gdiplus::Graphics* g, int scale, double sx, double sy)
+{
+    if (CSymbol* graphic = FindPanelGraphicRecord())
+        graphic->DrawPanelShapes(g, scale, TruncToInt(scale * sx + m_frontX), TruncToInt(scale * sy + m_frontY), m_name);
+    OnPanelGraphicDrawn3(g, scale);
+}
+
+void CInst::Draw(CViewBase* view, Gdiplus::Graphics* g, int scale)
+{
+    // Only the schematic view shows component boxes.
+    if (!view || view->m_viewName != "sch")
+        return;
+    if (!m_pSymbol) {
+        DrawContent(g, scale);
+        return;
+    }
+    DrawShadow(g, scale);
+    if (m_bSelected)
+        m_pSymbol->DrawSelected(g, scale, m_x, m_y, m_caption);
+    else
+        m_pSymbol->Draw(g, scale, m_x, m_y, m_caption);
+    for (int j = 0; j < m_outputs.GetSize(); ++j)
+        if (CInstOutput* out = m_outputs.GetAt(j))
+            out->DrawGlyph(g, float(scale), float(m_x), float(m_y));
+    for (int i = 0; i < m_inputs.GetSize(); ++i)
+        if (CInstInput* in = m_inputs.GetAt(i))
+            in->DrawGlyph(g, float(scale), float(m_x), float(m_y));
+    DrawTextBoxHalf(g, Gdiplus::Color(kCaptionBackground), m_caption, TruncToInt((m_x + m_pSymbol->m_captionX) * scale),
+                    TruncToInt((m_y + m_pSymbol->m_captionY) * scale), TruncToInt(1.2 * scale),
+                    TruncToInt(m_pSymbol->m_extentWidth * scale));
+}
 void CInst::OnPanelGraphicDrawn(Gdiplus::Graphics*, int) {}
 void CInst::OnPanelGraphicDrawnScaled(Gdiplus::Graphics*, int) {}
 void CInst::OnPanelGraphicDrawn3(Gdiplus::Graphics*, int) {}
-void CInst::DrawShadow(Gdiplus::Graphics*, int) {}
+void CInst::DrawShadow(Gdiplus::Graphics* g, int scale)
+{
+    if (m_pSymbol)
+        m_pSymbol->DrawShadow(g, scale, m_x, m_y);
+    for (int j = 0; j < m_outputs.GetSize(); ++j)
+        if (CInstOutput* out = m_outputs.GetAt(j))
+            out->DrawGlyphShadow(g, scale, m_x, m_y);
+    for (int i = 0; i < m_inputs.GetSize(); ++i)
+        if (CInstInput* in = m_inputs.GetAt(i))
+            in->DrawGlyphShadow(g, scale, m_x, m_y);
+}
+
 void CInst::DrawSymbol(Gdiplus::Graphics* g, int scale, int zoom, int ox, int oy)
 {
-    if (!m_pSymbol)
+    if (!m_pSymbol) {
         OnSymbolDrawn(g, scale, zoom, ox, oy);
+        return;
+    }
+    if (!m_pParent)
+        return;
+    m_pSymbol->DrawAt(g, scale, DWORD(zoom), int(m_x) * zoom + ox, int(m_y) * zoom + oy);
 }
 void CInst::GetMonoBlockLeft(DWORD, DWORD, float*, int, int, int, UINT) {}
 void CInst::AudioLeft(DWORD) {}
@@ -101,13 +199,49 @@ bool CInst::ToggleSelected()
     m_bSelected = m_bSelected ? 0 : 1;
     return m_bSelected != 0;
 }
-bool CInst::HitTestPanelSymbol(int, int, int) { return false; }
-bool CInst::HitTestPanelGraphic(int, int, int) { return false; }
-bool CInst::HitTestSymbol(int, int, int) { return false; }
-bool CInst::HitTestPanelBody(int, int, int) { return false; }
-void CInst::DrawSelectionFrame(Gdiplus::Graphics*, int) {}
-void CInst::DrawMoveFrame(HDC, int, int, int) {}
-void CInst::DrawFrame(HDC, int) {}
+bool CInst::HitTestPanelSymbol(int px, int py, int zoom)
+{
+    return m_pSymbol ? m_pSymbol->HitTestPanelBox(px - int(m_x) * zoom, py - int(m_y) * zoom, zoom) : false;
+}
+
+bool CInst::HitTestPanelGraphic(int px, int py, int zoom)
+{
+    if (!m_pPanelGraphic)
+        return false;
+    return m_pPanelGraphic->HitTestPanelBox(px - int(m_frontX) * zoom, py - int(m_frontY) * zoom, zoom);
+}
+
+bool CInst::HitTestSymbol(int px, int py, int zoom)
+{
+    return m_pSymbol ? m_pSymbol->HitTest(px - int(m_x) * zoom, py - int(m_y) * zoom, zoom) : false;
+}
+
+bool CInst::HitTestPanelBody(int px, int py, int zoom)
+{
+    if (m_pPanelGraphic)
+        return m_pPanelGraphic->HitTest(px - int(m_frontX) * zoom, py - int(m_frontY) * zoom, zoom);
+    if (m_pSymbol && m_pSymbol->m_key == "Text")
+        return HitTestFrontBox(px, py, zoom);
+    return false;
+}
+
+void CInst::DrawSelectionFrame(Gdiplus::Graphics* g, int scale)
+{
+    if (m_pSymbol)
+        m_pSymbol->DrawSelectionFrame(g, scale, m_x, m_y);
+}
+
+void CInst::DrawMoveFrame(HDC dc, int zoom, int gx, int gy)
+{
+    if (m_pSymbol)
+        m_pSymbol->DrawOutlineGdi(dc, zoom, gx, gy);
+}
+
+void CInst::DrawFrame(HDC dc, int zoom)
+{
+    if (m_pSymbol)
+        m_pSymbol->DrawOutlineGdi(dc, zoom, m_x, m_y);
+}
 CInstInput* CInst::GetInput(int index) { return m_inputs.GetAt(index); }
 CInstOutput* CInst::GetOutput(int index) { return m_outputs.GetAt(index); }
 CInstInput* CInst::FindInputAt(int gx, int gy)
@@ -134,13 +268,41 @@ CInstInput* CInst::FindChildInputAt(int, int) { return nullptr; }
 CInstOutput* CInst::FindChildOutputAt(int, int) { return nullptr; }
 void CInst::DrawContent(Gdiplus::Graphics*, int) {}
 void CInst::OnSymbolDrawn(Gdiplus::Graphics*, int, int, int, int) {}
-int CInst::GetLeft() { return -1; }
-int CInst::GetTop() { return -1; }
-int CInst::GetRight() { return -1; }
-int CInst::GetBottom() { return -1; }
-void CInst::DrawTreeItem(Gdiplus::Graphics*, int&, int&) {}
+int CInst::GetLeft() { return m_pSymbol ? int(m_x) + m_pSymbol->GetShapesLeft() : -1; }
+int CInst::GetTop() { return m_pSymbol ? int(m_y) + m_pSymbol->GetShapesTop() : -1; }
+int CInst::GetRight() { return m_pSymbol ? int(m_x) + m_pSymbol->GetShapesRight() : -1; }
+int CInst::GetBottom() { return m_pSymbol ? int(m_y) + m_pSymbol->GetShapesBottom() : -1; }
+
+void CInst::DrawTreeItem(Gdiplus::Graphics* g, int& px, int& py)
+{
+    px += kTreeIndent;
+    DrawTextBox12(g, "Inst", px, py);
+    py += kTreeRowHeight;
+    px += kTreeIndent;
+    DrawNumberBox(g, "x=", px, py, m_x);
+    py += kTreeRowHeight;
+    px -= 2 * kTreeIndent;
+}
 void CInst::ShowMessage(DWORD, DWORD, DWORD, DWORD, DWORD) {}
-void CInst::UpdateCursor(CViewBase*, DWORD, int, int, int) {}
+void CInst::UpdateCursor(CViewBase* window, DWORD, int px, int py, int zoom)
+{
+    if (m_bPanelHook) {
+        HitTestPanelHook(window, px, py, zoom);
+        return;
+    }
+    // Nothing sets the panel-drag flag, and the views carry no window of their own, so a
+    // drag of the panel graphic moves nothing here.
+    if (m_bPanelDrag)
+        return;
+    int cursorId = 0;
+    if (HitTestPanelGraphic(px, py, zoom))
+        cursorId = kPanelGraphicCursor;
+    else if (HitTestPanelBody(px, py, zoom))
+        cursorId = kPanelBodyCursor;
+    if (cursorId)
+        if (HCURSOR cursor = LoadCursor(AfxGetInstanceHandle(), MAKEINTRESOURCE(cursorId)))
+            SetCursor(cursor);
+}
 void CInst::MoveWindowControls(CViewBase*, int, int, int, int) {}
 void CInst::HitTestPanelHook(CViewBase*, int, int, int) {}
 double CInst::GetFrontX() { return 0.0; }
@@ -207,7 +369,16 @@ void CInst::SetOutIndex(int) {}
 void CInst::SetInIndex(int) {}
 void CInst::HideWindowControls() {}
 void CInst::ShowWindowControls() {}
-void CInst::DrawListRow(Gdiplus::Graphics*, int&, int&) {}
+void CInst::DrawListRow(Gdiplus::Graphics* g, int& px, int& py)
+{
+    if (g) {
+        Gdiplus::Pen pen(Gdiplus::Color(255, 0, 0, 0), 1.0f);
+        pen.SetDashStyle(Gdiplus::DashStyleDash);
+        g->DrawLine(&pen, px - 4, py + 4, px + 8, py + 4);
+        g->DrawLine(&pen, px - 4, py - 12, px - 4, py + 4);
+    }
+    DrawTextBox12(g, m_name, px + 10, py - 2);
+}
 CInst* CInst::HitTestListRow(int&, int&) { return nullptr; }
 CInst* CInst::HitTestListBounds(int& px, int& py) { return (px > 8 && py > 0 && py < 16) ? this : nullptr; }
 CInst* CInst::FindPanelInstAt(int px, int py, int zoom) { return HitTestFrontBox(px, py, zoom) ? this : nullptr; }

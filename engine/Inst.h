@@ -281,4 +281,8 @@ public:
 protected:
     // The front box test of the panel finders, edges included.
     bool HitTestFrontBox(int px, int py, int zoom) const;
+
+private:
+    void NameInParent(CSymbol* symbol, CInstModule* parent);
+    CSymbol* FindPanelGraphicRecord() const;
 };

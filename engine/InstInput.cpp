@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <memory>
 #include <vector>
-#include <gdiplus.h>
+#include "platform/GdiPlus.h"
 #include "engine/Link.h"
+#include "engine/Truncate.h"
+#include "engine/symbols/ConnectorSymbol.h"
+#include "engine/symbols/InputConnectorSymbol.h"
+#include "engine/symbols/Symbol.h"
 
 CInstInput::CInstInput(CInst* owner, int offsetX, int offsetY, const CString& name)
     : m_name(name), m_offsetX(offsetX), m_offsetY(offsetY), m_pOwner(owner)
@@ -442,7 +446,39 @@ bool CInstInput::getParameterVSTRight(DWORD w1, DWORD w2)
 
 // ---- Drawing: the glyph of the pin's connector kind ----
 
-void CInstInput::DrawGlyphShadow(Gdiplus::Graphics*, int, int, int) {}
-void CInstInput::DrawGlyph(Gdiplus::Graphics*, float, float, float) {}
-double CInstInput::GetLinkOffsetX() const { return 0.0; }
-double CInstInput::GetLinkOffsetY() const { return 0.0; }
+void CInstInput::DrawGlyphShadow(Gdiplus::Graphics* g, int scale, int x, int y)
+{
+    if (m_pSymbInput)
+        m_pSymbInput->DrawGlyphShadow(g, scale, x + m_offsetX, y + m_offsetY);
+}
+
+void CInstInput::DrawGlyph(Gdiplus::Graphics* g, float scale, float x, float y)
+{
+    if (m_pSymbInput)
+        m_pSymbInput->DrawGlyph(g, TruncToInt(scale), TruncToInt(x + float(m_offsetX)),
+                                TruncToInt(y + float(m_offsetY)));
+}
+
+double CInstInput::GetLinkOffsetX() const
+{
+    return (m_pSymbInput && m_pSymbInput->m_pKind) ? m_pSymbInput->m_pKind->m_linkOffsetX : 0.0;
+}
+
+double CInstInput::GetLinkOffsetY() const
+{
+    return (m_pSymbInput && m_pSymbInput->m_pKind) ? m_pSymbInput->m_pKind->m_linkOffsetY : 0.0;
+}
+
+// ---- The type record's input pins become the owner's input connectors ----
+
+void CSymbol::CreateInputs(CInst* owner, CArrayOf<CInstInput*>& connectors, int gx, int gy) const
+{
+    for (int i = 0; i < m_inputs.GetSize(); ++i) {
+        auto* pin = static_cast<CInputConnectorSymbol*>(m_inputs.GetAt(i));
+        if (!pin)
+            continue;
+        auto* input = new CInstInput(owner, TruncToInt(pin->m_x + gx), TruncToInt(pin->m_y + gy), pin->m_pinName);
+        input->m_pSymbInput = pin;
+        connectors.Add(input);
+    }
+}

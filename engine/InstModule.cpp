@@ -1,6 +1,13 @@
 #include "engine/InstModule.h"
 
-#include <gdiplus.h>
+#include <algorithm>
+#include "engine/Drawing.h"
+#include "engine/Registries.h"
+#include "engine/Truncate.h"
+#include "engine/symbols/InputConnectorSymbol.h"
+#include "engine/symbols/OutputConnectorSymbol.h"
+#include "engine/symbols/Symbol.h"
+#include "platform/GdiPlus.h"
 #include "engine/InstAllIn.h"
 #include "engine/InstAllOut.h"
 #include "engine/InstInput.h"
@@ -21,6 +28,51 @@
 namespace {
 const WORD kModuleTypeId = 3;
 const char* const kRootName = "root";
+const Gdiplus::ARGB kBoxColor = 0x80808080;
+const Gdiplus::ARGB kPortCaptionBox = 0xFF808080;
+const Gdiplus::ARGB kPortCaptionText = 0xFFFFFFFF;
+const Gdiplus::ARGB kCaptionBackground = 0x80FFFFFF;
+const COLORREF kFrameColor = RGB(0, 255, 0);
+const int kFramePenWidth = 3;
+const int kListBoxSize = 8;
+
+// The port kinds that the connector rebuild pairs with a module connector, by the key of
+// the port's type record.
+const char* const kInputPortKinds[] = {
+    "stringInput", "drawInput", "floatInput", "intInput", "modviewInput", "monoBipolarInput",
+    "sampleBipolarInput", "polyBipolarInput", "midiInput", "triggerInput", "dynInput", "notesInput",
+    "areaInput", "graphInput", "pointArrayInput", "penInput", "binaryInput",
+};
+const char* const kOutputPortKinds[] = {
+    "stringOutput", "floatOutput", "intOutput", "modviewOutput", "polyBipolarOutput", "monoBipolarOutput",
+    "midiOutput", "binaryOutput", "areaOutput", "graphOutput", "pointArrayOutput", "penOutput",
+    "dynOutput", "notesOutput", "triggerOutput",
+};
+
+template <size_t N>
+bool IsOneOf(const CString& key, const char* const (&kinds)[N])
+{
+    for (const char* kind : kinds)
+        if (key == kind)
+            return true;
+    return false;
+}
+
+// A rectangle outline with the device context's raster operation, as a move and four lines.
+void DrawGdiFrame(HDC dc, int left, int top, int right, int bottom)
+{
+    if (!dc)
+        return;
+    HPEN pen = CreatePen(PS_SOLID, kFramePenWidth, kFrameColor);
+    HGDIOBJ old = SelectObject(dc, pen);
+    MoveToEx(dc, left, top, nullptr);
+    LineTo(dc, right, top);
+    LineTo(dc, right, bottom);
+    LineTo(dc, left, bottom);
+    LineTo(dc, left, top);
+    SelectObject(dc, old);
+    DeleteObject(pen);
+}
 }
 
 CInstModule::CInstModule(CSynth* synth, CInstModule* parent, CSymbol* symbol, int x, int y, int frontX,
@@ -286,7 +338,62 @@ void CInstModule::Draw(CViewBase* view, Gdiplus::Graphics* g, int scale)
         DrawContent(g, scale);
 }
 
-void CInstModule::DrawContent(Gdiplus::Graphics*, int) {}
+void CInstModule::DrawContent(Gdiplus::Graphics* g, int scale)
+{
+    const int zoom = scale;
+    int n = std::max(m_inputs.GetSize(), m_outputs.GetSize());
+    m_boxHeight = 2 * n + 2;
+    int fallbackHeight = std::max(3, 2 * n + 2);
+    SizeBox(fallbackHeight);
+    int left = m_box[0], top = m_box[1], width = m_box[2], height = m_box[3];
+
+    if (!m_pModStart && !m_pPanelStart && g) {
+        Gdiplus::SolidBrush brush{Gdiplus::Color(kBoxColor)};
+        FillRoundRect(g, &brush, float((left + m_x) * zoom), float((top + m_y) * zoom), float(width * zoom),
+                      float(height * zoom), float(zoom));
+    }
+    // Entries left empty by a deleted port are skipped.
+    for (int j = 0; j < m_outputs.GetSize(); ++j) {
+        CInstOutput* out = m_outputs.GetAt(j);
+        if (!out)
+            continue;
+        out->m_offsetX = left + width;
+        out->DrawGlyph(g, float(zoom), float(m_x), float(m_y));
+    }
+    for (int i = 0; i < m_inputs.GetSize(); ++i) {
+        CInstInput* in = m_inputs.GetAt(i);
+        if (!in)
+            continue;
+        in->m_offsetX = left;
+        in->DrawGlyph(g, float(zoom), float(m_x), float(m_y));
+        CInstAllIn* port = m_inPorts.GetAt(i);
+        if (port && !port->m_caption.IsEmpty()) {
+            int px = (m_pPanelStart ? m_x + 1 : m_x) * zoom;
+            DrawTextBox(g, Gdiplus::Color(kPortCaptionBox), Gdiplus::Color(kPortCaptionText), port->m_caption, px,
+                        (m_y + 2 * i + 1) * zoom + 2, zoom + 2);
+        }
+    }
+    DrawTextBoxHalf(g, Gdiplus::Color(kCaptionBackground), m_caption, (m_x - 1) * zoom, TruncToInt((m_y - 1.5) * zoom),
+                    TruncToInt(1.2 * zoom), width * zoom);
+}
+
+void CInstModule::SizeBox(int fallbackHeight)
+{
+    // The area sources answer in floats; what they leave alone keeps the box's value.
+    float x = float(m_box[0]), y = float(m_box[1]), w = float(m_box[2]), h = float(m_box[3]);
+    if (m_pAreaOut) {
+        m_pAreaOut->GetAreaLeft(&x, &y, &w, &h, TakePassStamp(), 0);
+    } else if (m_pPanelStart) {
+        m_pPanelStart->GetArea(&x, &y, &w, &h);
+    } else {
+        m_box[3] = fallbackHeight;
+        return;
+    }
+    m_box[0] = TruncToInt(x);
+    m_box[1] = TruncToInt(y);
+    m_box[2] = TruncToInt(w);
+    m_box[3] = TruncToInt(h);
+}
 
 void CInstModule::DrawPanelChildren(CViewBase* view, Gdiplus::Graphics* g, int zoom)
 {
@@ -294,8 +401,16 @@ void CInstModule::DrawPanelChildren(CViewBase* view, Gdiplus::Graphics* g, int z
     m_pSchematic->DrawPanelChildren(view, g, zoom);
 }
 
-void CInstModule::DrawFrame(HDC, int) {}
-void CInstModule::DrawMoveFrame(HDC, int, int, int) {}
+void CInstModule::DrawFrame(HDC dc, int zoom)
+{
+    DrawGdiFrame(dc, m_x * zoom, m_y * zoom, (m_x + kBoxWidth) * zoom, (m_y + m_boxHeight) * zoom);
+}
+
+void CInstModule::DrawMoveFrame(HDC dc, int zoom, int gx, int gy)
+{
+    DrawGdiFrame(dc, (m_box[0] + gx) * zoom, (m_box[1] + gy) * zoom, (m_box[0] + m_box[2] + gx) * zoom,
+                 (m_box[1] + m_box[3] + gy) * zoom);
+}
 
 int CInstModule::GetLeft() { return m_x; }
 int CInstModule::GetTop() { return m_y; }
@@ -305,6 +420,7 @@ int CInstModule::GetBottom() { return m_y + m_boxHeight; }
 void CInstModule::DrawTreeItem(Gdiplus::Graphics* g, int& px, int& py)
 {
     px += CSchematic::kTreeIndent;
+    DrawTextBox12(g, "Module", px, py);
     py += CSchematic::kTreeRowHeight;
     m_pSchematic->DrawTreeItem(g, px, py);
     px -= CSchematic::kTreeIndent;
@@ -312,7 +428,19 @@ void CInstModule::DrawTreeItem(Gdiplus::Graphics* g, int& px, int& py)
 
 void CInstModule::DrawListRow(Gdiplus::Graphics* g, int& px, int& py)
 {
+    if (g) {
+        Gdiplus::Pen guide(Gdiplus::Color(255, 0, 0, 0), 1.0f);
+        guide.SetDashStyle(Gdiplus::DashStyleDash);
+        g->DrawLine(&guide, px - 4, py + 4, px + 8, py + 4);
+        g->DrawLine(&guide, px - 4, py - 12, px - 4, py + 4);
+        Gdiplus::Pen pen(Gdiplus::Color(255, 0, 0, 0), 1.0f);
+        g->DrawRectangle(&pen, px, py, kListBoxSize, kListBoxSize);
+        g->DrawLine(&pen, px + 2, py + 4, px + 6, py + 4);
+        if (!m_bExpanded)
+            g->DrawLine(&pen, px + 4, py + 2, px + 4, py + 6);
+    }
     px += CSchematic::kTreeIndent;
+    DrawTextBox12(g, m_name, px, py - 2);
     py += CSchematic::kListRowHeight;
     if (m_bExpanded)
         m_pSchematic->DrawListRow(g, px, py);
@@ -369,8 +497,41 @@ CInstOutput* CInstModule::FindChildOutputAt(int gx, int gy) { return m_pSchemati
 CInstInput* CInstModule::FindChildInputAt2(int gx, int gy) { return m_pSchematic->FindInputAt(gx, gy); }
 CInstOutput* CInstModule::FindChildOutputAt2(int gx, int gy) { return m_pSchematic->FindOutputAt(gx, gy); }
 
-bool CInstModule::HitTestFront(CViewBase*, Gdiplus::Graphics*, int, int, int) { return false; }
-bool CInstModule::HitTestFront2(CViewBase*, Gdiplus::Graphics*, int, int, int) { return false; }
+bool CInstModule::HitTestFrontRegion(CViewBase* view, Gdiplus::Graphics* g, int px, int py, int zoom, bool second)
+{
+    if (!m_pModStart || !view)
+        return false;
+    Gdiplus::GraphicsPath path(Gdiplus::FillModeAlternate);
+    float x = 0.0f, y = 0.0f;
+    bool send = true;
+    if (view->m_viewName == "sch") {
+        x = float(m_x);
+        y = float(m_y);
+    } else if (view->m_viewName == "front") {
+        x = GetFrontAbsX();
+        y = GetFrontAbsY();
+    } else {
+        send = false;
+    }
+    if (send) {
+        if (second)
+            m_pModStart->SendHitTest2(x, y, zoom, view->m_viewName, &path);
+        else
+            m_pModStart->SendHitTest(x, y, zoom, view->m_viewName, &path);
+    }
+    Gdiplus::Region region(&path);
+    return region.IsVisible(px, py, g) != FALSE;
+}
+
+bool CInstModule::HitTestFront(CViewBase* view, Gdiplus::Graphics* g, int px, int py, int zoom)
+{
+    return HitTestFrontRegion(view, g, px, py, zoom, false);
+}
+
+bool CInstModule::HitTestFront2(CViewBase* view, Gdiplus::Graphics* g, int px, int py, int zoom)
+{
+    return HitTestFrontRegion(view, g, px, py, zoom, true);
+}
 
 CInst* CInstModule::FindFrontInstAt(CViewBase* view, Gdiplus::Graphics* g, int px, int py, int zoom)
 {
@@ -394,7 +555,67 @@ void CInstModule::ModViewHook(DWORD w1, DWORD w2, DWORD w3, DWORD w4)
 
 // ---- Connector rebuild ----
 
-void CInstModule::RebuildConnectors() {}
+void CInstModule::RebuildConnectors()
+{
+    // A second rebuild first removes the connectors of the first, with their links, so
+    // that every connector's position in its array stays its index.
+    RemoveConnectors();
+    m_inPorts.RemoveAll();
+    m_outPorts.RemoveAll();
+    int nIn = 0;
+    int nOut = 0;
+    const CInstArray& insts = m_pSchematic->m_insts;
+    for (int k = 0; k < insts.GetSize(); ++k) {
+        CInst* inst = insts.GetAt(k);
+        if (!inst || !inst->m_pSymbol)
+            continue;
+        const CString& key = inst->m_pSymbol->m_key;
+        if (IsOneOf(key, kInputPortKinds)) {
+            // A component whose record carries a port kind but that is no port is skipped.
+            auto* port = dynamic_cast<CInstAllIn*>(inst);
+            CInputConnectorSymbol* name = port ? FindInputConnectorName(port->m_kind) : nullptr;
+            if (!name)
+                continue;
+            auto* in = new CInstInput(this, 0, 2 + 2 * nIn, port->m_kind);
+            in->m_pSymbInput = name;
+            in->m_index = BYTE(nIn);
+            m_inputs.Add(in);
+            m_inPorts.Add(port);
+            port->SetInIndex(nIn);
+            ++nIn;
+        } else if (IsOneOf(key, kOutputPortKinds)) {
+            auto* port = dynamic_cast<CInstAllOut*>(inst);
+            COutputConnectorSymbol* name = port ? FindOutputConnectorName(port->m_kind) : nullptr;
+            if (!name)
+                continue;
+            auto* out = new CInstOutput(this, kBoxWidth, 2 + 2 * nOut, port->m_kind);
+            out->m_pSymbOutput = name;
+            out->m_index = BYTE(nOut);
+            m_outputs.Add(out);
+            m_outPorts.Add(port);
+            port->SetOutIndex(nOut);
+            ++nOut;
+        }
+    }
+    if (!m_pModStart)
+        m_box[3] = std::max(3, 2 * std::max(m_inputs.GetSize(), m_outputs.GetSize()) + 2);
+}
+
+void CInstModule::RemoveConnectors()
+{
+    for (int i = 0; i < m_inPorts.GetSize(); ++i)
+        if (CInstAllIn* port = m_inPorts.GetAt(i))
+            port->SetInIndex(-1);
+    for (int j = 0; j < m_outPorts.GetSize(); ++j)
+        if (CInstAllOut* port = m_outPorts.GetAt(j))
+            port->SetOutIndex(-1);
+    for (int i = 0; i < m_inputs.GetSize(); ++i)
+        delete m_inputs.GetAt(i);
+    m_inputs.RemoveAll();
+    for (int j = 0; j < m_outputs.GetSize(); ++j)
+        delete m_outputs.GetAt(j);
+    m_outputs.RemoveAll();
+}
 
 CInstOutput* CInstModule::InnerOutputFor(int moduleInput) const
 {

@@ -157,6 +157,13 @@ public:
     CInstInput* InnerInputFor(int moduleOutput) const;   // input 0 of the output port
 
     static const int kBoxWidth = 6;
+
+private:
+    void SizeBox(int fallbackHeight);
+    bool HitTestFrontRegion(CViewBase* view, Gdiplus::Graphics* g, int px, int py, int zoom, bool second);
+    void RemoveConnectors();
+
+public:
     // A level holds at most this many components: instance ids and counts are bytes.
     static const int kMaxLevelSize = 255;
 

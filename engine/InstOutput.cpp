@@ -1,8 +1,12 @@
 #include "engine/InstOutput.h"
 
 #include <algorithm>
-#include <gdiplus.h>
+#include "platform/GdiPlus.h"
 #include "engine/Link.h"
+#include "engine/Truncate.h"
+#include "engine/symbols/ConnectorSymbol.h"
+#include "engine/symbols/OutputConnectorSymbol.h"
+#include "engine/symbols/Symbol.h"
 #include "platform/MessageBox.h"
 
 CInstOutput::CInstOutput(CInst* owner, int offsetX, int offsetY, const CString& name)
@@ -474,15 +478,45 @@ bool CInstOutput::getParameterVSTRight(DWORD w1, DWORD w2)
 
 // ---- Drawing: the glyph of the pin's connector kind ----
 
-void CInstOutput::DrawGlyphShadow(Gdiplus::Graphics*, int, int, int)
+void CInstOutput::DrawGlyphShadow(Gdiplus::Graphics* g, int scale, int x, int y)
 {
-    if (!m_pSymbOutput)
+    if (!m_pSymbOutput) {
         Log("m_pSymbOutput!=NULL/r/n");
+        return;
+    }
+    m_pSymbOutput->DrawGlyphShadow(g, scale, x + m_offsetX, y + m_offsetY);
 }
-void CInstOutput::DrawGlyph(Gdiplus::Graphics*, float, float, float)
+
+void CInstOutput::DrawGlyph(Gdiplus::Graphics* g, float scale, float x, float y)
 {
-    if (!m_pSymbOutput)
+    if (!m_pSymbOutput) {
         Log("m_pSymbOutput!=NULL/r/n");
+        return;
+    }
+    m_pSymbOutput->DrawGlyph(g, TruncToInt(scale), TruncToInt(x + float(m_offsetX)), TruncToInt(y + float(m_offsetY)));
 }
-double CInstOutput::GetLinkOffsetX() const { return 0.0; }
-double CInstOutput::GetLinkOffsetY() const { return 0.0; }
+
+double CInstOutput::GetLinkOffsetX() const
+{
+    return (m_pSymbOutput && m_pSymbOutput->m_pKind) ? m_pSymbOutput->m_pKind->m_linkOffsetX : 0.0;
+}
+
+double CInstOutput::GetLinkOffsetY() const
+{
+    return (m_pSymbOutput && m_pSymbOutput->m_pKind) ? m_pSymbOutput->m_pKind->m_linkOffsetY : 0.0;
+}
+
+// ---- The type record's output pins become the owner's output connectors ----
+
+void CSymbol::CreateOutputs(CInst* owner, CArrayOf<CInstOutput*>& connectors, int gx, int gy) const
+{
+    // Here the pin coordinate is truncated first and the grid position added afterwards.
+    for (int j = 0; j < m_outputs.GetSize(); ++j) {
+        auto* pin = static_cast<COutputConnectorSymbol*>(m_outputs.GetAt(j));
+        if (!pin)
+            continue;
+        auto* output = new CInstOutput(owner, TruncToInt(pin->m_x) + gx, TruncToInt(pin->m_y) + gy, pin->m_pinName);
+        output->m_pSymbOutput = pin;
+        connectors.Add(output);
+    }
+}

@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <memory>
-#include <gdiplus.h>
+#include <cmath>
+#include "engine/Truncate.h"
+#include "engine/symbols/ConnectorSymbol.h"
+#include "engine/symbols/InputConnectorSymbol.h"
+#include "engine/symbols/OutputConnectorSymbol.h"
+#include "platform/GdiPlus.h"
 #include "engine/InstInput.h"
 #include "engine/InstModule.h"
 #include "engine/InstOutput.h"
@@ -157,7 +162,108 @@ CString CLink::WriteXmlText(int& depth)
     return XmlIndent(depth) + "<Link" + XmlStrAttr(" start", start) + XmlStrAttr(" end", end) + " />\n";
 }
 
-void CLink::Draw(Gdiplus::Graphics*, int) {}
+namespace {
+
+// This value of pi and the degree factor built from it are part of how links look.
+const double kLinkPi = 3.141592;
+const double kDegreesPerRadian = 57.29582790879778;
+const float kTickPenWidth = 4.0f;
+
+// The direction from a to b; undefined (NaN) when the points coincide.
+double Direction(double ax, double ay, double bx, double by)
+{
+    double dx = bx - ax;
+    double dy = by - ay;
+    double a = std::acos(dx / std::sqrt(dx * dx + dy * dy));
+    return dy < 0 ? -a : a;
+}
+
+Gdiplus::LineCap CapByName(const CString& name, bool triangleAllowed)
+{
+    if (name == "square")
+        return Gdiplus::LineCapSquareAnchor;
+    if (name == "round")
+        return Gdiplus::LineCapRoundAnchor;
+    if (name == "diamond")
+        return Gdiplus::LineCapDiamondAnchor;
+    if (name == "arrow")
+        return Gdiplus::LineCapArrowAnchor;
+    if (triangleAllowed && name == "triangle")
+        return Gdiplus::LineCapTriangle;
+    return Gdiplus::LineCapFlat;
+}
+
+Gdiplus::DashStyle DashByName(const CString& name)
+{
+    if (name == "dash")
+        return Gdiplus::DashStyleDash;
+    if (name == "dot")
+        return Gdiplus::DashStyleDot;
+    if (name == "dashdot")
+        return Gdiplus::DashStyleDashDot;
+    if (name == "dashdotdot")
+        return Gdiplus::DashStyleDashDotDot;
+    return Gdiplus::DashStyleSolid;
+}
+
+CConnectorSymbol* KindOf(const CConnectorNameSymbol* pin)
+{
+    return pin ? pin->m_pKind : nullptr;
+}
+
+}
+
+void CLink::Draw(Gdiplus::Graphics* g, int zoom)
+{
+    if (!m_pInstInput || !m_pInstOutput || !g)
+        return;
+    const double z = zoom;
+    double sx = m_pInstOutput->GetX() * z, sy = m_pInstOutput->GetY() * z;
+    double ex = m_pInstInput->GetX() * z, ey = m_pInstInput->GetY() * z;
+    // A link whose ends coincide has no direction: it gets no end glyphs and no ticks.
+    bool hasDirection = !(sx == ex && sy == ey);
+    double a = hasDirection ? Direction(sx, sy, ex, ey) : 0.0;
+
+    CConnectorSymbol* inKind = KindOf(m_pInstInput->m_pSymbInput);
+    if (hasDirection && inKind && inKind->m_bDrawEndGlyph) {
+        double ox = m_pInstInput->GetLinkOffsetX(), oy = m_pInstInput->GetLinkOffsetY();
+        double r = std::sqrt(ox * ox + oy * oy);
+        double t = a + kLinkPi;
+        int x = m_pInstInput->GetX(), y = m_pInstInput->GetY();
+        inKind->DrawEndGlyph(g, zoom, x, y, t * kDegreesPerRadian);
+        ex = (x + r * std::cos(t)) * z;
+        ey = (y + r * std::sin(t)) * z;
+    }
+    CConnectorSymbol* outKind = KindOf(m_pInstOutput->m_pSymbOutput);
+    if (hasDirection && outKind && outKind->m_bDrawEndGlyph) {
+        double ox = m_pInstOutput->GetLinkOffsetX(), oy = m_pInstOutput->GetLinkOffsetY();
+        double r = std::sqrt(ox * ox + oy * oy);
+        int x = m_pInstOutput->GetX(), y = m_pInstOutput->GetY();
+        outKind->DrawEndGlyph(g, zoom, x, y, a * kDegreesPerRadian);
+        sx = (x + r * std::cos(a)) * z;
+        sy = (y + r * std::sin(a)) * z;
+    }
+    if (!outKind)
+        return;
+
+    Gdiplus::Pen pen(outKind->m_penColor.ToColor(), float(outKind->m_penWidth * z));
+    pen.SetStartCap(CapByName(outKind->m_startCap, false));
+    pen.SetEndCap(CapByName(outKind->m_endCap, true));
+    pen.SetDashStyle(DashByName(outKind->m_dashStyle));
+    g->DrawLine(&pen, float(sx), float(sy), float(ex), float(ey));
+
+    // Position ticks: the link's place in its output's list, the order notifications take.
+    if (sx == ex && sy == ey)
+        return;
+    double b = Direction(sx, sy, ex, ey);
+    int k = m_pInstOutput->FindLink(this);
+    Gdiplus::Pen tick(Gdiplus::Color(128, 0, 0, 0), kTickPenWidth);
+    for (int i = 1; i <= k; ++i) {
+        double from = 3.0 * i - 2.0, to = 3.0 * i;
+        g->DrawLine(&tick, float(sx + from * std::cos(b)), float(sy + from * std::sin(b)),
+                    float(sx + to * std::cos(b)), float(sy + to * std::sin(b)));
+    }
+}
 
 // ---- Requests with a rule of their own ----
 

@@ -4,6 +4,7 @@
 #include "engine/InstModule.h"
 #include "engine/InstOutput.h"
 #include "engine/Link.h"
+#include "engine/Drawing.h"
 #include "engine/XmlWriter.h"
 #include "frontpanel/InstModStart.h"
 #include "frontpanel/InstModStart2.h"
@@ -267,6 +268,7 @@ CInst* CSchematic::HitTestListBounds(int& px, int& py)
 void CSchematic::DrawTreeItem(Gdiplus::Graphics* g, int& px, int& py)
 {
     px += kTreeIndent;
+    DrawTextBox12(g, "Schematic", px, py);
     py += kTreeRowHeight;
     for (int i = 0; i < m_insts.GetSize(); ++i)
         if (CInst* inst = m_insts.GetAt(i))

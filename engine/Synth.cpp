@@ -1,6 +1,7 @@
 #include "engine/Synth.h"
 
 #include "engine/InstModule.h"
+#include "engine/symbols/Symbol.h"
 
 CSynth::CSynth() {}
 
@@ -79,7 +80,13 @@ void CSynth::RemovePresetControl(CInst* edit)
             *slot = WORD(i);
 }
 
-CSymbol* CSynth::FindSymbolByNames(const CString&, const CString&) const
+CSymbol* CSynth::FindSymbolByNames(const CString& typeKey, const CString& secondName) const
 {
+    // The label serves as the record's second name.
+    for (int i = 0; i < m_panelGraphics.GetSize(); ++i) {
+        CSymbol* record = m_panelGraphics.GetAt(i);
+        if (record && record->m_key == typeKey && record->m_label == secondName)
+            return record;
+    }
     return nullptr;
 }

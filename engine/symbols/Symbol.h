@@ -10,6 +10,8 @@
 class CFloat4;
 class CInst;
 class CInputConnectorSymbol;
+class CInstInput;
+class CInstOutput;
 class COutputConnectorSymbol;
 class CSymbolArea;
 class CSymbolShape;
@@ -43,8 +45,8 @@ public:
 
     // Make the owner's connectors from the pin lists: connector i comes from pin i. They are
     // defined with the connector classes.
-    void CreateInputs(CInst* owner, CObArray& connectors, int gx, int gy) const;
-    void CreateOutputs(CInst* owner, CObArray& connectors, int gx, int gy) const;
+    void CreateInputs(CInst* owner, CArrayOf<CInstInput*>& connectors, int gx, int gy) const;
+    void CreateOutputs(CInst* owner, CArrayOf<CInstOutput*>& connectors, int gx, int gy) const;
 
     // Whether a point, in pixels relative to the component's origin, lies in the extent or
     // in the panel box at scale pixels per grid unit; the edges are inside.
