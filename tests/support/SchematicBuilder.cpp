@@ -1,0 +1,99 @@
+#include "tests/support/SchematicBuilder.h"
+
+#include "catalogue/Registration.h"
+#include "engine/InstInput.h"
+#include "engine/InstOutput.h"
+
+void EnsureConnectorNames()
+{
+    RegisterConnectorSymbols();
+    RegisterConnectorNames();
+}
+
+SchematicBuilder::SchematicBuilder() : m_synth(new CSynth)
+{
+    EnsureConnectorNames();
+    auto* root = new CInstModule(m_synth.get(), nullptr, nullptr, 10, 10, 0, 0);
+    root->isRoot = 1;
+    m_synth->m_pRoot = root;
+    m_synth->m_pViewModule = root;
+}
+
+SchematicBuilder::~SchematicBuilder()
+{
+    // The network goes before the records it points to.
+    m_synth.reset();
+    m_records.clear();
+}
+
+CSymbol* SchematicBuilder::Record(const char* key, std::initializer_list<const char*> inputs,
+                                  std::initializer_list<const char*> outputs)
+{
+    auto record = std::make_unique<CSymbol>();
+    record->m_key = key;
+    int i = 0;
+    for (const char* name : inputs)
+        record->AddInput(name, 0.0f, float(2 + 2 * i++));
+    int j = 0;
+    for (const char* name : outputs)
+        record->AddOutput(name, 4.0f, float(2 + 2 * j++));
+    int n = i > j ? i : j;
+    record->SetExtent(0.0f, 0.0f, 4.0f, float(2 * n + 2));
+    m_records.push_back(std::move(record));
+    return m_records.back().get();
+}
+
+CInstModule* SchematicBuilder::AddModule(CInstModule* parent, int x, int y)
+{
+    auto* module = new CInstModule(m_synth.get(), parent, nullptr, 0, 0, 0, 0);
+    module->m_x = BYTE(x);
+    module->m_y = BYTE(y);
+    parent->GetSchematic()->AddInst(module);
+    return module;
+}
+
+namespace {
+// "floatInput" -> "floatOutput" and back.
+CString Counterpart(const CString& kind, const char* from, const char* to)
+{
+    CString text = kind;
+    text.Replace(from, to);
+    return text;
+}
+
+bool EndsWithXY(const CString& kind)
+{
+    return kind.GetLength() >= 2 && kind.Right(2) == "XY";
+}
+}
+
+CInstAllIn* SchematicBuilder::AddInputPort(CInstModule* module, const char* kind)
+{
+    CString outName = Counterpart(CString(kind), "Input", "Output");
+    CSymbol* record = EndsWithXY(kind) ? Record(kind, {"floatInput", "floatInput"}, {outName.GetString()})
+                                       : Record(kind, {}, {outName.GetString()});
+    auto* port = Add<CInstAllIn>(module, record);
+    port->m_kind = kind;
+    return port;
+}
+
+CInstAllOut* SchematicBuilder::AddOutputPort(CInstModule* module, const char* kind)
+{
+    CString inName = Counterpart(CString(kind), "Output", "Input");
+    CSymbol* record = EndsWithXY(kind) ? Record(kind, {inName.GetString(), "floatInput", "floatInput"}, {})
+                                       : Record(kind, {inName.GetString()}, {});
+    auto* port = Add<CInstAllOut>(module, record);
+    port->m_kind = kind;
+    return port;
+}
+
+CLink* SchematicBuilder::Link(CInst* from, int out, CInst* to, int in, CInstModule* owner)
+{
+    if (!owner)
+        owner = from->m_pParent;
+    auto* link = new CLink(owner);
+    link->SetInput(to->GetInput(in));
+    link->SetOutput(from->GetOutput(out));
+    owner->AddLink(link);
+    return link;
+}
