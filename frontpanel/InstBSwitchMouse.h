@@ -1,0 +1,15 @@
+// CInstBSwitchMouse: a switch that lets mouse events through while its boolean input is true.
+// Its archive record is the generic component record, with no class data.
+#pragma once
+#include "engine/Inst.h"
+
+class CInstBSwitchMouse : public CInst {
+public:
+    CInstBSwitchMouse(CSynth* synth, CInstModule* parent, CSymbol* symbol, int x, int y, int frontX, int frontY);
+    const char* GetClassName() const override { return "CInstBSwitchMouse"; }
+
+    void LoadBin(CArchive& ar) override;
+    void SaveBin(CArchive& ar) override;
+
+    static const WORD kTypeId = 279;
+};

@@ -1,0 +1,102 @@
+#include "frontpanel/InstBitmap.h"
+
+#include <memory>
+#include <vector>
+#include "frontpanel/ImageEncoder.h"
+#include "frontpanel/PlaneBitmap.h"
+#include "platform/Archive.h"
+#include "platform/GdiPlus.h"
+
+namespace {
+
+// A COM stream over a copy of the bytes, positioned at 0; null when it cannot be made.
+IStream* StreamOverBytes(const std::vector<BYTE>& bytes)
+{
+    IStream* stream = nullptr;
+    if (FAILED(CreateStreamOnHGlobal(nullptr, TRUE, &stream)) || !stream)
+        return nullptr;
+    ULONG written = 0;
+    LARGE_INTEGER start = {};
+    if (FAILED(stream->Write(bytes.data(), ULONG(bytes.size()), &written)) || written != bytes.size() ||
+        FAILED(stream->Seek(start, STREAM_SEEK_SET, nullptr))) {
+        stream->Release();
+        return nullptr;
+    }
+    return stream;
+}
+
+CPlaneBitmap* DecodeImage(const std::vector<BYTE>& bytes)
+{
+    IStream* stream = StreamOverBytes(bytes);
+    if (!stream)
+        return nullptr;
+    // GDI+ keeps its own reference to the stream for as long as the bitmap needs it.
+    std::unique_ptr<Gdiplus::Bitmap> bitmap(Gdiplus::Bitmap::FromStream(stream));
+    stream->Release();
+    if (!bitmap || bitmap->GetLastStatus() != Gdiplus::Ok)
+        return nullptr;
+    return new CPlaneBitmap(bitmap.release());
+}
+
+// The image as GDI+'s PNG encoder writes it; empty when there is no encoder or it fails.
+std::vector<BYTE> EncodePng(Gdiplus::Bitmap* bitmap)
+{
+    std::vector<BYTE> bytes;
+    CLSID png;
+    if (!bitmap || GetEncoderClsid(L"image/png", &png) < 0)
+        return bytes;
+    IStream* stream = nullptr;
+    if (FAILED(CreateStreamOnHGlobal(nullptr, TRUE, &stream)) || !stream)
+        return bytes;
+    STATSTG stat = {};
+    LARGE_INTEGER start = {};
+    if (bitmap->Save(stream, &png, nullptr) == Gdiplus::Ok &&
+        SUCCEEDED(stream->Stat(&stat, STATFLAG_NONAME)) && stat.cbSize.HighPart == 0 &&
+        SUCCEEDED(stream->Seek(start, STREAM_SEEK_SET, nullptr))) {
+        bytes.resize(stat.cbSize.LowPart);
+        ULONG got = 0;
+        if (!bytes.empty() && (FAILED(stream->Read(bytes.data(), ULONG(bytes.size()), &got)) || got != bytes.size()))
+            bytes.clear();
+    }
+    stream->Release();
+    return bytes;
+}
+
+}
+
+CInstBitmap::CInstBitmap(CSynth* synth, CInstModule* parent, CSymbol* symbol, int x, int y, int frontX,
+                         int frontY)
+    : CInst(synth, parent, symbol, x, y, frontX, frontY)
+{
+}
+
+CInstBitmap::~CInstBitmap()
+{
+    delete m_pImage;
+}
+
+void CInstBitmap::LoadBin(CArchive& ar)
+{
+    LoadGenericRecord(ar);
+    DWORD length = 0;
+    ar >> length;
+    // The length is checked before anything of that size is allocated.
+    if (length > ar.BytesLeft())
+        throw CArchiveException(CArchiveException::endOfFile);
+    delete m_pImage;
+    m_pImage = nullptr;
+    if (length == 0)
+        return;
+    std::vector<BYTE> bytes(length);
+    ar.ReadExact(bytes.data(), length);
+    m_pImage = DecodeImage(bytes);
+}
+
+void CInstBitmap::SaveBin(CArchive& ar)
+{
+    SaveGenericRecord(ar, kTypeId);
+    std::vector<BYTE> png = EncodePng(m_pImage ? m_pImage->m_pBitmap : nullptr);
+    ar << DWORD(png.size());
+    if (!png.empty())
+        ar.Write(png.data(), UINT(png.size()));
+}

@@ -1,0 +1,25 @@
+// CInstCustomView: a view component, the head of a draw chain. As the VSTView type it is
+// the plug-in's front panel, which the level reader registers with the synth; as the
+// CustomView type it heads a panel that another window may show. It tells its type by its
+// type record's key (or id).
+#pragma once
+#include "engine/Inst.h"
+
+class CInstCustomView : public CInst {
+public:
+    CInstCustomView(CSynth* synth, CInstModule* parent, CSymbol* symbol, int x, int y, int frontX, int frontY);
+    // Clears the synth's panel view when it names this component.
+    ~CInstCustomView() override;
+    const char* GetClassName() const override { return "CInstCustomView"; }
+
+    // Generic header, then one byte: non-zero sets the flag.
+    void LoadBin(CArchive& ar) override;
+    // The view writes no record at all.
+    void SaveBin(CArchive& ar) override;
+
+    static const WORD kCustomViewTypeId = 201;
+    static const WORD kVstViewTypeId = 275;
+
+    WORD m_typeId = kCustomViewTypeId;
+    BYTE m_bFlag = 0; // kept from the record; nothing acts on it
+};

@@ -1,0 +1,18 @@
+// CInstEditFloat: an edit box for a float. Its record keeps the text of the box, from
+// which the value is read back.
+#pragma once
+#include "frontpanel/InstEditBase.h"
+
+class CInstEditFloat : public CInstEditBase {
+public:
+    CInstEditFloat(CSynth* synth, CInstModule* parent, CSymbol* symbol, int x, int y, int frontX, int frontY);
+    const char* GetClassName() const override { return "CInstEditFloat"; }
+
+    // Generic header, then the text (escaped); the value is the text read as a number.
+    void LoadBin(CArchive& ar) override;
+    void SaveBin(CArchive& ar) override;
+
+    static const WORD kTypeId = 273;
+
+    float m_value = 0.0f;
+};

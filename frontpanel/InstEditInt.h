@@ -1,0 +1,24 @@
+// CInstEditInt: an edit box for an integer. Its record keeps the value; records of the
+// earlier version keep the text instead.
+#pragma once
+#include "frontpanel/InstEditBase.h"
+
+class CInstEditInt : public CInstEditBase {
+public:
+    CInstEditInt(CSynth* synth, CInstModule* parent, CSymbol* symbol, int x, int y, int frontX, int frontY);
+    const char* GetClassName() const override { return "CInstEditInt"; }
+
+    // Version 2: generic header, then the value as i32, whose "%d" text the box shows.
+    // Version 1: generic header, then the text (escaped), read as an integer for the value.
+    // Any other version cannot be read in step with the rest of the archive: the reader
+    // reports it and throws the archive exception, which ends the load.
+    void LoadBin(CArchive& ar) override;
+    // Always version 2.
+    void SaveBin(CArchive& ar) override;
+
+    static const WORD kTypeId = 65;
+    static const WORD kTextVersion = 1;
+    static const WORD kValueVersion = 2;
+
+    int m_value = 0;
+};
