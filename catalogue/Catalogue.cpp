@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include "catalogue/ComponentClasses.h"
 
 // A row names its class once; the macro gives the name and the constructor.
-// The component classes are not built in yet: rows carry their class names only.
-#define CLASS(name) #name, nullptr
+#define CLASS(name) #name, CONSTRUCT_##name
 
 // clang-format off
 const CatalogueRow ComponentCatalogue[kCatalogueSize] = {

@@ -6,6 +6,7 @@
 #include "catalogue/TypeTable.h"
 #include "engine/symbols/SymbolArea.h"
 #include "tests/catalogue/RecordChecks.h"
+#include "tests/support/GdiplusSession.h"
 #include "tests/support/MessageRecorder.h"
 
 namespace {
@@ -383,6 +384,21 @@ TEST_F(Registered, ShapesOfEachForm)
         ASSERT_NE(record, nullptr);
         EXPECT_EQ(DescribeShapes(record), c.shapes);
     }
+}
+
+TEST_F(Registered, RecordsDrawTheirShapesOnGdiplus)
+{
+    GdiplusSession gdiplus;
+    ASSERT_TRUE(gdiplus.Started());
+    const int scale = 10;
+    // The audio input's mono body at grid (1, 1), and a grey plain box that draws nothing.
+    TestCanvas canvas(200, 100, 0xFFFFFFFF);
+    FindSymbolById(281)->Draw(canvas.Graphics(), scale, 1, 1, "");
+    EXPECT_TRUE(PixelNear(canvas, 15, 12, 0xFF404080));
+    EXPECT_TRUE(PixelNear(canvas, 75, 28, 0xFF404080));
+    EXPECT_TRUE(PixelNear(canvas, 85, 15, 0xFFFFFFFF));
+    FindSymbolById(24)->Draw(canvas.Graphics(), scale, 12, 1, "");
+    EXPECT_EQ(canvas.CountDiffering(110, 0, 90, 100, 0xFFFFFFFF, 0), 0);
 }
 
 TEST_F(Registered, EditBoxesPlaceTheirControlInTheEditArea)
