@@ -6,6 +6,7 @@
 #include "engine/Link.h"
 #include "engine/Drawing.h"
 #include "engine/XmlWriter.h"
+#include "engine/codegen/EngineMutex.h"
 #include "frontpanel/InstModStart.h"
 #include "frontpanel/InstModStart2.h"
 #include "platform/Archive.h"
@@ -58,6 +59,8 @@ void CSchematic::RemoveAllLinks()
 
 void CSchematic::DeleteSelected()
 {
+    // An edit of the network from the editor: no audio step may run through it meanwhile.
+    CSingleLock lock(&EngineMutex, TRUE);
     for (int i = 0; i < m_insts.GetSize();) {
         CInst* inst = m_insts.GetAt(i);
         if (!inst || !inst->m_bSelected) {

@@ -1,16 +1,43 @@
 #include "engine/Synth.h"
 
 #include "engine/InstModule.h"
+#include "engine/codegen/DynCode.h"
+#include "engine/codegen/EngineMutex.h"
 #include "engine/symbols/Symbol.h"
 
-CSynth::CSynth() {}
+CSynth::CSynth()
+{
+    m_pOutputUnit = new CDynCode(DynCodeIdCounter++);
+}
+
+namespace {
+// Releases every unit that is in the list when the step starts, once each: a release may
+// take its unit out of the list while the walk goes on, so the walk is over a copy.
+void ReleaseUnits(CArrayOf<CDynCode*>& list)
+{
+    CArrayOf<CDynCode*> units;
+    units.Copy(list);
+    for (int i = 0; i < units.GetSize(); ++i)
+        if (CDynCode* unit = units.GetAt(i))
+            unit->Release();
+    list.RemoveAll();
+}
+}
 
 CSynth::~CSynth()
 {
-    delete m_pRoot;
-    m_pRoot = nullptr;
+    CSingleLock lock(&EngineMutex, TRUE);
+    // The units go while the components registered with them still exist.
+    if (CDynCode* unit = m_pOutputUnit) {
+        m_pOutputUnit = nullptr;
+        unit->Release();
+    }
+    ReleaseUnits(m_voiceUnits);
+    ReleaseUnits(m_monoUnits);
     delete[] m_pRightBuffer;
     m_pRightBuffer = nullptr;
+    delete m_pRoot;
+    m_pRoot = nullptr;
 }
 
 CInst* CSynth::FindControl(int controlId)
