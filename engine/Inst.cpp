@@ -160,9 +160,10 @@ void CInst::Draw(CViewBase* view, Gdiplus::Graphics* g, int scale)
     for (int i = 0; i < m_inputs.GetSize(); ++i)
         if (CInstInput* in = m_inputs.GetAt(i))
             in->DrawGlyph(g, float(scale), float(m_x), float(m_y));
-    DrawTextBoxHalf(g, Gdiplus::Color(kCaptionBackground), m_caption, TruncToInt((m_x + m_pSymbol->m_captionX) * scale),
-                    TruncToInt((m_y + m_pSymbol->m_captionY) * scale), TruncToInt(1.2 * scale),
-                    TruncToInt(m_pSymbol->m_extentWidth * scale));
+    if (g)
+        DrawTextBoxHalf(g, Gdiplus::Color(kCaptionBackground), m_caption, TruncToInt((m_x + m_pSymbol->m_captionX) * scale),
+                        TruncToInt((m_y + m_pSymbol->m_captionY) * scale), TruncToInt(1.2 * scale),
+                        TruncToInt(m_pSymbol->m_extentWidth * scale));
 }
 void CInst::OnPanelGraphicDrawn(Gdiplus::Graphics*, int) {}
 void CInst::OnPanelGraphicDrawnScaled(Gdiplus::Graphics*, int) {}
@@ -276,10 +277,12 @@ int CInst::GetBottom() { return m_pSymbol ? int(m_y) + m_pSymbol->GetShapesBotto
 void CInst::DrawTreeItem(Gdiplus::Graphics* g, int& px, int& py)
 {
     px += kTreeIndent;
-    DrawTextBox12(g, "Inst", px, py);
+    if (g)
+        DrawTextBox12(g, "Inst", px, py);
     py += kTreeRowHeight;
     px += kTreeIndent;
-    DrawNumberBox(g, "x=", px, py, m_x);
+    if (g)
+        DrawNumberBox(g, "x=", px, py, m_x);
     py += kTreeRowHeight;
     px -= 2 * kTreeIndent;
 }
@@ -377,7 +380,8 @@ void CInst::DrawListRow(Gdiplus::Graphics* g, int& px, int& py)
         g->DrawLine(&pen, px - 4, py + 4, px + 8, py + 4);
         g->DrawLine(&pen, px - 4, py - 12, px - 4, py + 4);
     }
-    DrawTextBox12(g, m_name, px + 10, py - 2);
+    if (g)
+        DrawTextBox12(g, m_name, px + 10, py - 2);
 }
 CInst* CInst::HitTestListRow(int&, int&) { return nullptr; }
 CInst* CInst::HitTestListBounds(int& px, int& py) { return (px > 8 && py > 0 && py < 16) ? this : nullptr; }

@@ -369,12 +369,14 @@ void CInstModule::DrawContent(Gdiplus::Graphics* g, int scale)
         CInstAllIn* port = m_inPorts.GetAt(i);
         if (port && !port->m_caption.IsEmpty()) {
             int px = (m_pPanelStart ? m_x + 1 : m_x) * zoom;
-            DrawTextBox(g, Gdiplus::Color(kPortCaptionBox), Gdiplus::Color(kPortCaptionText), port->m_caption, px,
-                        (m_y + 2 * i + 1) * zoom + 2, zoom + 2);
+            if (g)
+                DrawTextBox(g, Gdiplus::Color(kPortCaptionBox), Gdiplus::Color(kPortCaptionText), port->m_caption, px,
+                            (m_y + 2 * i + 1) * zoom + 2, zoom + 2);
         }
     }
-    DrawTextBoxHalf(g, Gdiplus::Color(kCaptionBackground), m_caption, (m_x - 1) * zoom, TruncToInt((m_y - 1.5) * zoom),
-                    TruncToInt(1.2 * zoom), width * zoom);
+    if (g)
+        DrawTextBoxHalf(g, Gdiplus::Color(kCaptionBackground), m_caption, (m_x - 1) * zoom, TruncToInt((m_y - 1.5) * zoom),
+                        TruncToInt(1.2 * zoom), width * zoom);
 }
 
 void CInstModule::SizeBox(int fallbackHeight)
@@ -420,7 +422,8 @@ int CInstModule::GetBottom() { return m_y + m_boxHeight; }
 void CInstModule::DrawTreeItem(Gdiplus::Graphics* g, int& px, int& py)
 {
     px += CSchematic::kTreeIndent;
-    DrawTextBox12(g, "Module", px, py);
+    if (g)
+        DrawTextBox12(g, "Module", px, py);
     py += CSchematic::kTreeRowHeight;
     m_pSchematic->DrawTreeItem(g, px, py);
     px -= CSchematic::kTreeIndent;
@@ -440,7 +443,8 @@ void CInstModule::DrawListRow(Gdiplus::Graphics* g, int& px, int& py)
             g->DrawLine(&pen, px + 4, py + 2, px + 4, py + 6);
     }
     px += CSchematic::kTreeIndent;
-    DrawTextBox12(g, m_name, px, py - 2);
+    if (g)
+        DrawTextBox12(g, m_name, px, py - 2);
     py += CSchematic::kListRowHeight;
     if (m_bExpanded)
         m_pSchematic->DrawListRow(g, px, py);

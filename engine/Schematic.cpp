@@ -271,7 +271,8 @@ CInst* CSchematic::HitTestListBounds(int& px, int& py)
 void CSchematic::DrawTreeItem(Gdiplus::Graphics* g, int& px, int& py)
 {
     px += kTreeIndent;
-    DrawTextBox12(g, "Schematic", px, py);
+    if (g)
+        DrawTextBox12(g, "Schematic", px, py);
     py += kTreeRowHeight;
     for (int i = 0; i < m_insts.GetSize(); ++i)
         if (CInst* inst = m_insts.GetAt(i))
