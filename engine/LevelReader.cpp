@@ -5,11 +5,25 @@
 #include "engine/InstAllOut.h"
 #include "engine/InstModule.h"
 #include "engine/Link.h"
+#include "engine/Registries.h"
+#include "catalogue/TypeTable.h"
+#include "engine/symbols/Symbol.h"
 #include "platform/Archive.h"
 #include "platform/MessageBox.h"
 
 namespace {
 const WORD kModuleTypeId = 3;
+
+// A port's record: the type table's, keyed by the kind, or else the toolbox record of the
+// kind; none when neither has one.
+CSymbol* PortRecord(WORD typeId, const CString& kind)
+{
+    if (CSymbol* record = FindSymbolById(short(typeId))) {
+        record->m_key = kind;
+        return record;
+    }
+    return FindToolboxSymbol(kind);
+}
 
 // The component for a type id that the engine makes itself: modules and module ports.
 std::unique_ptr<CInst> MakeEngineComponent(CSynth* synth, CInstModule* owner, WORD typeId)
@@ -18,12 +32,12 @@ std::unique_ptr<CInst> MakeEngineComponent(CSynth* synth, CInstModule* owner, WO
     if (typeId == kModuleTypeId)
         return std::unique_ptr<CInst>(new CInstModule(synth, owner, nullptr, 0, 0, 0, 0));
     if (CInstAllIn::KindForTypeId(typeId, kind)) {
-        auto port = std::make_unique<CInstAllIn>(synth, owner, nullptr, 0, 0, 0, 0);
+        auto port = std::make_unique<CInstAllIn>(synth, owner, PortRecord(typeId, kind), 0, 0, 0, 0);
         port->m_kind = kind;
         return port;
     }
     if (CInstAllOut::KindForTypeId(typeId, kind)) {
-        auto port = std::make_unique<CInstAllOut>(synth, owner, nullptr, 0, 0, 0, 0);
+        auto port = std::make_unique<CInstAllOut>(synth, owner, PortRecord(typeId, kind), 0, 0, 0, 0);
         port->m_kind = kind;
         return port;
     }

@@ -3,6 +3,7 @@
 #include "catalogue/Registration.h"
 #include "engine/InstInput.h"
 #include "engine/InstOutput.h"
+#include "engine/Registries.h"
 
 void EnsureConnectorNames()
 {
@@ -23,6 +24,12 @@ SchematicBuilder::~SchematicBuilder()
 {
     // The network goes before the records it points to.
     m_synth.reset();
+    for (CSymbol* record : m_toolboxRecords)
+        for (int i = 0; i < ToolboxList.GetSize(); ++i)
+            if (ToolboxList.GetAt(i) == record) {
+                ToolboxList.RemoveAt(i);
+                break;
+            }
     m_records.clear();
 }
 
@@ -67,24 +74,41 @@ bool EndsWithXY(const CString& kind)
 }
 }
 
+CSymbol* SchematicBuilder::PortRecord(const char* kind)
+{
+    CString name(kind);
+    bool isInput = name.Find("Input") >= 0;
+    if (isInput) {
+        CString outName = Counterpart(name, "Input", "Output");
+        return EndsWithXY(name) ? Record(kind, {"floatInput", "floatInput"}, {outName.GetString()})
+                                : Record(kind, {}, {outName.GetString()});
+    }
+    CString inName = Counterpart(name, "Output", "Input");
+    return EndsWithXY(name) ? Record(kind, {inName.GetString(), "floatInput", "floatInput"}, {})
+                            : Record(kind, {inName.GetString()}, {});
+}
+
 CInstAllIn* SchematicBuilder::AddInputPort(CInstModule* module, const char* kind)
 {
-    CString outName = Counterpart(CString(kind), "Input", "Output");
-    CSymbol* record = EndsWithXY(kind) ? Record(kind, {"floatInput", "floatInput"}, {outName.GetString()})
-                                       : Record(kind, {}, {outName.GetString()});
-    auto* port = Add<CInstAllIn>(module, record);
+    auto* port = Add<CInstAllIn>(module, PortRecord(kind));
     port->m_kind = kind;
     return port;
 }
 
 CInstAllOut* SchematicBuilder::AddOutputPort(CInstModule* module, const char* kind)
 {
-    CString inName = Counterpart(CString(kind), "Output", "Input");
-    CSymbol* record = EndsWithXY(kind) ? Record(kind, {inName.GetString(), "floatInput", "floatInput"}, {})
-                                       : Record(kind, {inName.GetString()}, {});
-    auto* port = Add<CInstAllOut>(module, record);
+    auto* port = Add<CInstAllOut>(module, PortRecord(kind));
     port->m_kind = kind;
     return port;
+}
+
+void SchematicBuilder::RegisterPortRecords(std::initializer_list<const char*> kinds)
+{
+    for (const char* kind : kinds) {
+        CSymbol* record = PortRecord(kind);
+        ToolboxList.Add(record);
+        m_toolboxRecords.push_back(record);
+    }
 }
 
 CLink* SchematicBuilder::Link(CInst* from, int out, CInst* to, int in, CInstModule* owner)

@@ -52,7 +52,14 @@ public:
     // `from` (or of `owner` when given), attached like the editor attaches one.
     CLink* Link(CInst* from, int out, CInst* to, int in, CInstModule* owner = nullptr);
 
+    // Puts records for these port kinds into the toolbox list, as the catalogue would, so
+    // that the level reader gives read ports their connectors; the builder takes them out
+    // again when it goes.
+    void RegisterPortRecords(std::initializer_list<const char*> kinds);
+
 private:
     std::unique_ptr<CSynth> m_synth;
+    CSymbol* PortRecord(const char* kind);
     std::vector<std::unique_ptr<CSymbol>> m_records;
+    std::vector<CSymbol*> m_toolboxRecords;
 };
