@@ -11,5 +11,5 @@ public:
     void LoadBin(CArchive& ar) override;
     void SaveBin(CArchive& ar) override;
 
-    static const WORD kTypeId = 307;
+    static constexpr WORD kTypeId = 307;
 };

@@ -11,5 +11,5 @@ public:
     void LoadBin(CArchive& ar) override;
     void SaveBin(CArchive& ar) override;
 
-    static const WORD kTypeId = 302;
+    static constexpr WORD kTypeId = 302;
 };

@@ -18,7 +18,7 @@ public:
     // The image through GDI+'s PNG encoder; n = 0 without an image or without an encoder.
     void SaveBin(CArchive& ar) override;
 
-    static const WORD kTypeId = 298;
+    static constexpr WORD kTypeId = 298;
 
     CPlaneBitmap* m_pImage = nullptr; // owned
 };

@@ -17,8 +17,8 @@ public:
     // The view writes no record at all.
     void SaveBin(CArchive& ar) override;
 
-    static const WORD kCustomViewTypeId = 201;
-    static const WORD kVstViewTypeId = 275;
+    static constexpr WORD kCustomViewTypeId = 201;
+    static constexpr WORD kVstViewTypeId = 275;
 
     WORD m_typeId = kCustomViewTypeId;
     BYTE m_bFlag = 0; // kept from the record; nothing acts on it

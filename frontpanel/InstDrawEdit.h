@@ -13,7 +13,7 @@ public:
     void LoadBin(CArchive& ar) override;
     void SaveBin(CArchive& ar) override;
 
-    static const WORD kTypeId = 211;
+    static constexpr WORD kTypeId = 211;
 
     CString m_text; // the text of the controls and of output 1
 };

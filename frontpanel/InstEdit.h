@@ -23,15 +23,15 @@ public:
     void LoadBin(CArchive& ar) override;
     void SaveBin(CArchive& ar) override;
 
-    static const WORD kSmallFloat = 1;
-    static const WORD kSmallString = 2;
-    static const WORD kSmallParam = 22;
-    static const WORD kSmallFormatFloat = 53;
-    static const WORD kSmallTriggerToParam = 57;
-    static const WORD kSmallBoolean = 123;
-    static const WORD kSmallFloatPreset = 148;
-    static const WORD kSmallIntPreset = 150;
-    static const WORD kNotPreset = 0xFFFF;
+    static constexpr WORD kSmallFloat = 1;
+    static constexpr WORD kSmallString = 2;
+    static constexpr WORD kSmallParam = 22;
+    static constexpr WORD kSmallFormatFloat = 53;
+    static constexpr WORD kSmallTriggerToParam = 57;
+    static constexpr WORD kSmallBoolean = 123;
+    static constexpr WORD kSmallFloatPreset = 148;
+    static constexpr WORD kSmallIntPreset = 150;
+    static constexpr WORD kNotPreset = 0xFFFF;
 
     WORD m_typeId = kSmallFloat; // the type the box serves and writes
     BYTE m_bWindowReady = 0;

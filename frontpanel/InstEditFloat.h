@@ -12,7 +12,7 @@ public:
     void LoadBin(CArchive& ar) override;
     void SaveBin(CArchive& ar) override;
 
-    static const WORD kTypeId = 273;
+    static constexpr WORD kTypeId = 273;
 
     float m_value = 0.0f;
 };

@@ -16,7 +16,7 @@ public:
     void LoadBin(CArchive& ar) override;
     void SaveBin(CArchive& ar) override;
 
-    static const WORD kTypeId = 276;
+    static constexpr WORD kTypeId = 276;
 
     float m_value = 0.0f;
 };

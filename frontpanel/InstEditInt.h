@@ -16,9 +16,9 @@ public:
     // Always version 2.
     void SaveBin(CArchive& ar) override;
 
-    static const WORD kTypeId = 65;
-    static const WORD kTextVersion = 1;
-    static const WORD kValueVersion = 2;
+    static constexpr WORD kTypeId = 65;
+    static constexpr WORD kTextVersion = 1;
+    static constexpr WORD kValueVersion = 2;
 
     int m_value = 0;
 };

@@ -13,8 +13,8 @@ public:
     void LoadBin(CArchive& ar) override;
     void SaveBin(CArchive& ar) override;
 
-    static const WORD kTypeId = 194;
-    static const int kGeometryWords = 6;
+    static constexpr WORD kTypeId = 194;
+    static constexpr int kGeometryWords = 6;
 
     CString m_text;
 };

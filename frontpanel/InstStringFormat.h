@@ -12,5 +12,5 @@ public:
     void LoadBin(CArchive& ar) override;
     void SaveBin(CArchive& ar) override;
 
-    static const WORD kTypeId = 208;
+    static constexpr WORD kTypeId = 208;
 };
