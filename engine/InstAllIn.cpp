@@ -4,6 +4,7 @@
 #include "engine/InstModule.h"
 #include "engine/InstOutput.h"
 #include "engine/PassStamp.h"
+#include "engine/PortGuard.h"
 #include "engine/Truncate.h"
 #include "engine/XmlWriter.h"
 #include "platform/Archive.h"
@@ -130,7 +131,9 @@ CInstInput* CInstAllIn::ModuleInput(const char* message)
             AfxMessageBox(message, MB_OK);
         return nullptr;
     }
-    return m_pModule ? m_pModule->m_inputs.GetAt(m_inIndex) : nullptr;
+    if (m_nesting > kMaxPortNesting || !m_pModule)
+        return nullptr;
+    return m_pModule->m_inputs.GetAt(m_inIndex);
 }
 
 // "XY" ports place their module connector from their inputs 0 and 1.
@@ -166,11 +169,12 @@ void CInstAllIn::TriggerId(CInst*, UINT, int index)
 
 void CInstAllIn::GetMonoBlockLeft(DWORD a1, DWORD a2, float* block, int n, int, int, UINT stamp)
 {
+    CPortGuard guard(m_nesting);
     if (m_inIndex < 0) {
         AfxMessageBox("CInstMonoIn::CInstMonoIn> m_inIndex==-1", MB_OK);
         return;
     }
-    if (!m_pModule || m_inIndex >= m_pModule->m_inputs.GetSize())
+    if (!m_pModule || m_inIndex >= m_pModule->m_inputs.GetSize() || m_nesting > kMaxPortNesting)
         return;
     if (CInstInput* connector = m_pModule->m_inputs.GetAt(m_inIndex))
         connector->GetMonoBlockLeft(a1, a2, block, n, stamp);
@@ -178,12 +182,14 @@ void CInstAllIn::GetMonoBlockLeft(DWORD a1, DWORD a2, float* block, int n, int, 
 
 CString CInstAllIn::GetString(int)
 {
+    CPortGuard guard(m_nesting);
     CInstInput* connector = ModuleInput("CInstStringIn::GetString> m_inIndex==-1");
     return connector ? connector->GetString() : CString();
 }
 
 bool CInstAllIn::GetBool(int)
 {
+    CPortGuard guard(m_nesting);
     if (m_inIndex < 0) {
         AfxMessageBox("CInstStringIn::GetBool> m_inIndex==-1", MB_OK);
         return true;
@@ -194,12 +200,14 @@ bool CInstAllIn::GetBool(int)
 
 void CInstAllIn::SetStringLeft(DWORD value, CString text, int)
 {
+    CPortGuard guard(m_nesting);
     if (CInstInput* connector = ModuleInput("CInstStringIn::GetString> m_inIndex==-1"))
         connector->SetStringLeft(value, text);
 }
 
 void CInstAllIn::GetPointersLeft(CDynCode* unit, DWORD* pCode, DWORD* pData, int)
 {
+    CPortGuard guard(m_nesting);
     bool debug = m_caption == "debug";
     if (debug)
         AfxMessageBox("Before", MB_OK);
@@ -211,12 +219,14 @@ void CInstAllIn::GetPointersLeft(CDynCode* unit, DWORD* pCode, DWORD* pData, int
 
 short CInstAllIn::GetSpeedLeft(UINT stamp, int)
 {
+    CPortGuard guard(m_nesting);
     CInstInput* connector = ModuleInput("CInstAllIn::GetPointersLeft> m_inIndex==-1");
     return connector ? connector->GetSpeedLeft(stamp) : short(-1);
 }
 
 float CInstAllIn::GetValueLeft(CDynCode* unit, UINT stamp, int)
 {
+    CPortGuard guard(m_nesting);
     if (m_inIndex < 0) {
         AfxMessageBox("CInstAllIn::GetPointersLeft> m_inIndex==-1", MB_OK);
         return -1.0f;
@@ -227,66 +237,77 @@ float CInstAllIn::GetValueLeft(CDynCode* unit, UINT stamp, int)
 
 void CInstAllIn::GetAreaLeft(float* x, float* y, float* w, float* h, UINT stamp, int)
 {
+    CPortGuard guard(m_nesting);
     if (CInstInput* connector = ModuleInput("CInstStringIn::GetBool> m_inIndex==-1"))
         connector->GetAreaLeft(x, y, w, h, stamp);
 }
 
 void CInstAllIn::RedrawAreaLeft(Gdiplus::Region* region, int)
 {
+    CPortGuard guard(m_nesting);
     if (CInstInput* connector = ModuleInput("CInstAllIn::RedrawAreaLeft> m_inIndex==-1"))
         connector->RedrawAreaLeft(region);
 }
 
 void CInstAllIn::RedrawArea2Left(int)
 {
+    CPortGuard guard(m_nesting);
     if (CInstInput* connector = ModuleInput("CInstAllIn::RedrawAreaLeft> m_inIndex==-1"))
         connector->RedrawArea2Left();
 }
 
 void CInstAllIn::SetDynDataStartLeft(UINT stamp, int dataStart, int)
 {
+    CPortGuard guard(m_nesting);
     if (CInstInput* connector = ModuleInput("CInstAllIn::SetDynDataStartLeft> m_inIndex==-1"))
         connector->SetDynDataStartLeft(stamp, dataStart);
 }
 
 void CInstAllIn::GetDynCodeEndLeft(CDynCode* unit, BYTE* buffer, int* pPosition, int)
 {
+    CPortGuard guard(m_nesting);
     if (CInstInput* connector = ModuleInput("CInstAllIn::GetDynCodeEndLeft> m_inIndex==-1"))
         connector->GetDynCodeEndLeft(unit, buffer, pPosition);
 }
 
 void CInstAllIn::GetDynCodeEnd2Left(CDynCode* unit, BYTE* buffer, int* pPosition, int)
 {
+    CPortGuard guard(m_nesting);
     if (CInstInput* connector = ModuleInput("CInstAllIn::GetDynCodeEnd2Left> m_inIndex==-1"))
         connector->GetDynCodeEnd2Left(unit, buffer, pPosition);
 }
 
 void CInstAllIn::PrepareEbpsLeft(UINT stamp, int* pNextSlot, int)
 {
+    CPortGuard guard(m_nesting);
     if (CInstInput* connector = ModuleInput("CInstAllIn::PrepareEbpsLeft> m_inIndex==-1"))
         connector->PrepareEbpsLeft(stamp, pNextSlot);
 }
 
 void CInstAllIn::GetDynCodeLeft(CDynCode* unit, BYTE* buffer, int* pPosition, int)
 {
+    CPortGuard guard(m_nesting);
     if (CInstInput* connector = ModuleInput("CInstAllIn::GetDynCodeLeft> m_inIndex==-1"))
         connector->GetDynCodeLeft(unit, buffer, pPosition);
 }
 
 int CInstAllIn::GetEbpOutLeft(int)
 {
+    CPortGuard guard(m_nesting);
     CInstInput* connector = ModuleInput("CInstAllIn::GetEbpOutLeft> m_inIndex==-1");
     return connector ? connector->GetEbpOutLeft() : -1;
 }
 
 void CInstAllIn::InitDataLeft(CDynCode* unit, int)
 {
+    CPortGuard guard(m_nesting);
     if (CInstInput* connector = ModuleInput("CInstAllIn::InitDataLeft> m_inIndex==-1"))
         connector->InitDataLeft(unit);
 }
 
 int CInstAllIn::GetNPointsLeft(UINT stamp, int)
 {
+    CPortGuard guard(m_nesting);
     CInstInput* connector = ModuleInput("CInstAllIn::GetNPointsLeft> m_inIndex==-1");
     return connector ? connector->GetNPointsLeft(stamp) : 0;
 }
@@ -295,6 +316,7 @@ int CInstAllIn::GetNPointsLeft(UINT stamp, int)
 // port within the same pass (a cycle through the module) gets the previous value.
 float CInstAllIn::GetFloat(UINT stamp, int)
 {
+    CPortGuard guard(m_nesting);
     if (stamp == m_lastStamp)
         return m_cachedValue;
     m_lastStamp = stamp;
@@ -305,6 +327,7 @@ float CInstAllIn::GetFloat(UINT stamp, int)
 
 int CInstAllIn::GetInt(UINT stamp, int)
 {
+    CPortGuard guard(m_nesting);
     if (stamp == m_lastStamp)
         return 0;
     m_lastStamp = stamp;

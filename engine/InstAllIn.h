@@ -21,6 +21,9 @@ public:
 
     int m_inIndex = -1;               // -1 until the module's connector rebuild sets it
     CInstModule* m_pModule = nullptr; // not owned
+
+protected:
+    int m_nesting = 0; // operations now running through this port
 };
 
 class CInstAllIn : public CInstCustomIn {

@@ -4,6 +4,7 @@
 #include "engine/InstModule.h"
 #include "engine/InstOutput.h"
 #include "engine/PassStamp.h"
+#include "engine/PortGuard.h"
 #include "engine/Truncate.h"
 #include "engine/XmlWriter.h"
 #include "platform/Archive.h"
@@ -75,17 +76,21 @@ CInstOutput* CInstCustomOut::ModuleOutput(const char* message)
             AfxMessageBox(message, MB_OK);
         return nullptr;
     }
-    return m_pModule ? m_pModule->m_outputs.GetAt(m_outIndex) : nullptr;
+    if (m_nesting > kMaxPortNesting || !m_pModule)
+        return nullptr;
+    return m_pModule->m_outputs.GetAt(m_outIndex);
 }
 
 void CInstCustomOut::Trigger(int)
 {
+    CPortGuard guard(m_nesting);
     if (CInstOutput* connector = ModuleOutput("CInstCustomOut::Trigger> m_outIndex==-1"))
         connector->Trigger();
 }
 
 void CInstCustomOut::MidiEvent(int status, int channel, int data1, int data2, int w1, int w2, int w3, int w4, int)
 {
+    CPortGuard guard(m_nesting);
     if (CInstOutput* connector = ModuleOutput("CInstCustomOut::Trigger> m_outIndex==-1"))
         connector->MidiEvent(status, channel, data1, data2, w1, w2, w3, w4);
 }
@@ -180,6 +185,7 @@ void CInstAllOut::InitValues()
 
 void CInstAllOut::TriggerId(CInst* sender, UINT stamp, int)
 {
+    CPortGuard guard(m_nesting);
     // The sender received from inside goes out unchanged.
     if (CInstOutput* connector = ModuleOutput("CInstStringOut::Trigger> m_outIndex==-1"))
         connector->TriggerId(sender, stamp);
@@ -187,54 +193,63 @@ void CInstAllOut::TriggerId(CInst* sender, UINT stamp, int)
 
 void CInstAllOut::Trigger2Right(DWORD w1, DWORD w2, int)
 {
+    CPortGuard guard(m_nesting);
     if (CInstOutput* connector = ModuleOutput("CInstStringOut::Trigger> m_outIndex==-1"))
         connector->Trigger2Right(w1, w2);
 }
 
 void CInstAllOut::SetPreset(DWORD value, CString text, int)
 {
+    CPortGuard guard(m_nesting);
     if (CInstOutput* connector = ModuleOutput("CInstStringOut::Trigger> m_outIndex==-1"))
         connector->SetPreset(value, text);
 }
 
 void CInstAllOut::SetPreset2(DWORD w1, DWORD w2, int)
 {
+    CPortGuard guard(m_nesting);
     if (CInstOutput* connector = ModuleOutput("CInstStringOut::Trigger> m_outIndex==-1"))
         connector->SetPreset2(w1, w2);
 }
 
 void CInstAllOut::SetPreset3(DWORD word, int)
 {
+    CPortGuard guard(m_nesting);
     if (CInstOutput* connector = ModuleOutput("CInstStringOut::Trigger> m_outIndex==-1"))
         connector->SetPreset3(word);
 }
 
 void CInstAllOut::_HideWindowControls(int)
 {
+    CPortGuard guard(m_nesting);
     if (CInstOutput* connector = ModuleOutput("CInstStringOut::_HideWindowControls> m_outIndex==-1"))
         connector->_HideWindowControls();
 }
 
 void CInstAllOut::_ShowWindowControls(int)
 {
+    CPortGuard guard(m_nesting);
     if (CInstOutput* connector = ModuleOutput("CInstStringOut::_HideWindowControls> m_outIndex==-1"))
         connector->_ShowWindowControls();
 }
 
 void CInstAllOut::BuildCodeRight(CDynCode* unit, int)
 {
+    CPortGuard guard(m_nesting);
     if (CInstOutput* connector = ModuleOutput("CInstAllOut::BuildCodeRight> m_outIndex==-1"))
         connector->BuildCodeRight(unit);
 }
 
 void CInstAllOut::BuildCode2Right(CDynCode* unit, int)
 {
+    CPortGuard guard(m_nesting);
     if (CInstOutput* connector = ModuleOutput("CInstAllOut::BuildCodeRight> m_outIndex==-1"))
         connector->BuildCode2Right(unit);
 }
 
 bool CInstAllOut::IsDynCompiledRight(int)
 {
+    CPortGuard guard(m_nesting);
     if (m_outIndex < 0) {
         AfxMessageBox("CInstAllOut::IsDynCompiledRight> m_outIndex==-1", MB_OK);
         return true;
@@ -246,18 +261,21 @@ bool CInstAllOut::IsDynCompiledRight(int)
 void CInstAllOut::RedrawAreaRight(CViewBase* view, Gdiplus::Graphics* g, int ox, int oy, int width, int height,
                                   int zoom, int)
 {
+    CPortGuard guard(m_nesting);
     if (CInstOutput* connector = ModuleOutput("CInstAllOut::RedrawAreaRight> m_outIndex==-1"))
         connector->RedrawAreaRight(view, g, ox, oy, width, height, zoom);
 }
 
 void CInstAllOut::DrawCustomRight(float x, float y, CViewBase* view, Gdiplus::Graphics* g, float scale, int)
 {
+    CPortGuard guard(m_nesting);
     if (CInstOutput* connector = ModuleOutput("CInstAllOut::DrawCustomRight> m_outIndex==-1"))
         connector->DrawCustomRight(x, y, view, g, scale);
 }
 
 void CInstAllOut::DrawCustom2Right(CViewBase* view, Gdiplus::Graphics* g, int zoom, int)
 {
+    CPortGuard guard(m_nesting);
     if (CInstOutput* connector = ModuleOutput("CInstAllOut::DrawCustomRight> m_outIndex==-1"))
         connector->DrawCustom2Right(view, g, zoom);
 }
@@ -265,18 +283,21 @@ void CInstAllOut::DrawCustom2Right(CViewBase* view, Gdiplus::Graphics* g, int zo
 bool CInstAllOut::MouseEventRight(CViewBase* view, int code, POINT pt, float gx, float gy, Gdiplus::Graphics* g,
                                   int zoom, int)
 {
+    CPortGuard guard(m_nesting);
     CInstOutput* connector = ModuleOutput("CInstAllOut::MouseEventRight> m_outIndex==-1");
     return connector ? connector->MouseEventRight(view, code, pt, gx, gy, g, zoom) : false;
 }
 
 bool CInstAllOut::GetFileContentRight(CString text, DWORD word, int)
 {
+    CPortGuard guard(m_nesting);
     CInstOutput* connector = ModuleOutput("CInstAllOut::GetFileContentRight> m_outIndex==-1");
     return connector ? connector->GetFileContentRight(text, word) : false;
 }
 
 void CInstAllOut::GetMaxAreaRight(float* left, float* top, float* right, float* bottom, int)
 {
+    CPortGuard guard(m_nesting);
     if (CInstOutput* connector = ModuleOutput("CInstAllOut::GetMaxAreaRight> m_outIndex==-1"))
         connector->GetMaxAreaRight(left, top, right, bottom);
 }
@@ -284,18 +305,21 @@ void CInstAllOut::GetMaxAreaRight(float* left, float* top, float* right, float* 
 // These have no message of their own: unset, they stop silently.
 void CInstAllOut::SetString(CString text, DWORD word, int)
 {
+    CPortGuard guard(m_nesting);
     if (CInstOutput* connector = ModuleOutput(nullptr))
         connector->SetString(text, word);
 }
 
 void CInstAllOut::SetNamedValue(CString name, CString value, DWORD word, int)
 {
+    CPortGuard guard(m_nesting);
     if (CInstOutput* connector = ModuleOutput(nullptr))
         connector->SetNamedValue(name, value, word);
 }
 
 void CInstAllOut::SetNamedValue2(CString name, float value, DWORD word, int)
 {
+    CPortGuard guard(m_nesting);
     CString text;
     text.Format("%f", double(value));
     if (CInstOutput* connector = ModuleOutput(nullptr))
@@ -304,6 +328,7 @@ void CInstAllOut::SetNamedValue2(CString name, float value, DWORD word, int)
 
 void CInstAllOut::ViewEventRight(CViewBase* view, DWORD w1, DWORD w2, DWORD w3, DWORD w4, DWORD w5, int)
 {
+    CPortGuard guard(m_nesting);
     if (CInstOutput* connector = ModuleOutput(nullptr))
         connector->ViewEventRight(view, w1, w2, w3, w4, w5);
 }

@@ -26,6 +26,7 @@ public:
     int m_outIndex = -1;              // -1 until the module's connector rebuild sets it
 
 protected:
+    int m_nesting = 0; // operations now running through this port
     // The module output this port stands for; shows `message` and answers null when the
     // index is unset.
     CInstOutput* ModuleOutput(const char* message);

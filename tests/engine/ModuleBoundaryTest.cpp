@@ -6,6 +6,7 @@
 #include "engine/InstInput.h"
 #include "engine/InstOutput.h"
 #include "engine/PassStamp.h"
+#include "engine/PortGuard.h"
 #include "frontpanel/InstAreaExtOut.h"
 #include "frontpanel/InstModStart.h"
 #include "tests/support/MessageRecorder.h"
@@ -570,6 +571,54 @@ TEST(ModuleRegistrations, AreaExtOutAndDevClearTheirEntryWhenDestroyed)
     area->m_bSelected = 1;
     m->DeleteSelected();
     EXPECT_EQ(nullptr, m->m_pAreaOut);
+}
+
+}
+
+namespace {
+
+// A module whose output is linked back to its own input, with the input port linked
+// straight to the output port inside: a cycle of ports and links that no component ends.
+class PortLoop : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m = b.AddModule(b.Root());
+        CInstAllIn* in = b.AddInputPort(m, "stringInput");
+        CInstAllOut* out = b.AddOutputPort(m, "stringOutput");
+        m->RebuildConnectors();
+        b.Link(in, 0, out, 0);
+        b.Link(m, 0, m, 0);
+        q = b.Add<CRecordingInst>(b.Root(), b.Record("Q", {"stringInput"}, {}));
+        b.Link(m, 0, q, 0);
+    }
+    SchematicBuilder b;
+    CInstModule* m = nullptr;
+    CRecordingInst* q = nullptr;
+};
+
+TEST_F(PortLoop, RequestsWithoutAStampEndWithTheNeutralAnswer)
+{
+    EXPECT_EQ(CString(""), q->GetInput(0)->GetString());
+    EXPECT_FALSE(q->GetInput(0)->GetBool());
+    EXPECT_EQ(-1, q->GetInput(0)->GetEbpOutLeft());
+    DWORD code = 0, data = 0;
+    q->GetInput(0)->GetPointersLeft(nullptr, &code, &data);
+    EXPECT_EQ(0u, code);
+    EXPECT_EQ(-1, q->GetInput(0)->GetSpeedLeft(TakePassStamp()));
+}
+
+TEST_F(PortLoop, AFloatRequestEndsAtThePortCache)
+{
+    EXPECT_EQ(0.0f, q->GetInput(0)->GetFloat(TakePassStamp()));
+}
+
+TEST_F(PortLoop, AnEventGoingRoundEnds)
+{
+    q->Clear();
+    m->TriggerId(q, TakePassStamp(), 0);
+    EXPECT_FALSE(q->m_calls.empty());
+    EXPECT_LE(q->m_calls.size(), size_t(kMaxPortNesting + 1));
 }
 
 }
