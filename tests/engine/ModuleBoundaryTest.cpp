@@ -2,6 +2,7 @@
 // and its inner ports, the connector rebuild, the unset-port answers and port deletion.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include "engine/InstInput.h"
 #include "engine/InstOutput.h"
@@ -619,6 +620,47 @@ TEST_F(PortLoop, AnEventGoingRoundEnds)
     m->TriggerId(q, TakePassStamp(), 0);
     EXPECT_FALSE(q->m_calls.empty());
     EXPECT_LE(q->m_calls.size(), size_t(kMaxPortNesting + 1));
+}
+
+}
+
+namespace {
+
+// A port of a kind ending in "XY" places its module connector from its position inputs.
+TEST(XYPorts, PlaceTheirModuleConnectorFromTheirInputs)
+{
+    SchematicBuilder b;
+    CInstModule* m = b.AddModule(b.Root());
+    CInstAllIn* in = b.AddInputPort(m, "polyBipolarInputXY");
+    CInstAllOut* out = b.AddOutputPort(m, "polyBipolarOutputXY");
+    // These kinds get no connector from the rebuild; pair them by hand.
+    m->m_inputs.Add(new CInstInput(m, 0, 2, "polyBipolarInputXY"));
+    m->m_inPorts.Add(in);
+    in->SetInIndex(0);
+    m->m_outputs.Add(new CInstOutput(m, 6, 2, "polyBipolarOutputXY"));
+    m->m_outPorts.Add(out);
+    out->SetOutIndex(0);
+    CSymbol* valueRecord = b.Record("V", {}, {"floatOutput"});
+    auto* vx = b.Add<CRecordingInst>(m, valueRecord);
+    auto* vy = b.Add<CRecordingInst>(m, valueRecord);
+    b.Link(vx, 0, in, 0);
+    b.Link(vy, 0, in, 1);
+    b.Link(vx, 0, out, 1);
+    b.Link(vy, 0, out, 2);
+    vx->m_floatAnswer = 3.7f;
+    vy->m_floatAnswer = -2.2f;
+    m->InitValues();
+    EXPECT_EQ(3, m->GetInput(0)->m_offsetX);
+    EXPECT_EQ(-2, m->GetInput(0)->m_offsetY);
+    EXPECT_EQ(3, m->GetOutput(0)->m_offsetX);
+    EXPECT_EQ(-2, m->GetOutput(0)->m_offsetY);
+    vy->m_floatAnswer = 9.0f;
+    in->TriggerId(vy, TakePassStamp(), 1);
+    EXPECT_EQ(9, m->GetInput(0)->m_offsetY);
+    EXPECT_EQ(3, m->GetInput(0)->m_offsetX);
+    vx->m_floatAnswer = std::nanf("");
+    in->TriggerId(vx, TakePassStamp(), 0);
+    EXPECT_EQ(0, m->GetInput(0)->m_offsetX);
 }
 
 }

@@ -78,12 +78,14 @@ CSymbol* SchematicBuilder::PortRecord(const char* kind)
 {
     CString name(kind);
     bool isInput = name.Find("Input") >= 0;
+    // The signal pin of an "XY" port is that of the plain kind.
+    CString plain = EndsWithXY(name) ? name.Left(name.GetLength() - 2) : name;
     if (isInput) {
-        CString outName = Counterpart(name, "Input", "Output");
+        CString outName = Counterpart(plain, "Input", "Output");
         return EndsWithXY(name) ? Record(kind, {"floatInput", "floatInput"}, {outName.GetString()})
                                 : Record(kind, {}, {outName.GetString()});
     }
-    CString inName = Counterpart(name, "Output", "Input");
+    CString inName = Counterpart(plain, "Output", "Input");
     return EndsWithXY(name) ? Record(kind, {inName.GetString(), "floatInput", "floatInput"}, {})
                             : Record(kind, {inName.GetString()}, {});
 }
