@@ -1,0 +1,14 @@
+// CInstComp: whether two strings, or two integers, are equal.
+#pragma once
+#include "engine/Inst.h"
+
+class CInstComp : public CInst {
+public:
+    using CInst::CInst;
+    const char* GetClassName() const override { return "CInstComp"; }
+
+    // The type the component serves, told by its record's id or key: the id that its record saves.
+    WORD TypeId() const;
+    void LoadBin(CArchive& ar) override;
+    void SaveBin(CArchive& ar) override;
+};

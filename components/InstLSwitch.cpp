@@ -1,0 +1,18 @@
+#include "components/InstLSwitch.h"
+
+#include "components/TypeRows.h"
+
+namespace {
+// In the order in which the record writer tests them.
+const CTypeRow kTypes[] = {
+    {134, "LSwitchBoolean"},
+    {146, "LSwitchFloat"},
+    {235, "LSwitchString"},
+};
+const WORD kDefaultTypeId = 134;
+}
+
+WORD CInstLSwitch::TypeId() const { return SelectTypeId(m_pSymbol, kTypes, TypeMatch::IdOrKey, kDefaultTypeId); }
+
+void CInstLSwitch::LoadBin(CArchive& ar) { LoadGenericRecord(ar); }
+void CInstLSwitch::SaveBin(CArchive& ar) { SaveGenericRecord(ar, TypeId()); }

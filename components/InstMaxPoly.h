@@ -1,0 +1,13 @@
+// CInstMaxPoly: the lane-wise larger of two poly streams.
+#pragma once
+#include "engine/Inst.h"
+
+class CInstMaxPoly : public CInst {
+public:
+    using CInst::CInst;
+    const char* GetClassName() const override { return "CInstMaxPoly"; }
+
+    static constexpr WORD kTypeId = 291;
+    void LoadBin(CArchive& ar) override;
+    void SaveBin(CArchive& ar) override;
+};

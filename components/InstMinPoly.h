@@ -1,0 +1,13 @@
+// CInstMinPoly: the lane-wise smaller of two poly streams.
+#pragma once
+#include "engine/Inst.h"
+
+class CInstMinPoly : public CInst {
+public:
+    using CInst::CInst;
+    const char* GetClassName() const override { return "CInstMinPoly"; }
+
+    static constexpr WORD kTypeId = 292;
+    void LoadBin(CArchive& ar) override;
+    void SaveBin(CArchive& ar) override;
+};

@@ -1,0 +1,13 @@
+// CInstMultPoly: the lane-wise product of two poly streams.
+#pragma once
+#include "engine/Inst.h"
+
+class CInstMultPoly : public CInst {
+public:
+    using CInst::CInst;
+    const char* GetClassName() const override { return "CInstMultPoly"; }
+
+    static constexpr WORD kTypeId = 45;
+    void LoadBin(CArchive& ar) override;
+    void SaveBin(CArchive& ar) override;
+};

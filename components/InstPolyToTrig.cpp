@@ -1,0 +1,4 @@
+#include "components/InstPolyToTrig.h"
+
+void CInstPolyToTrig::LoadBin(CArchive& ar) { LoadGenericRecord(ar); }
+void CInstPolyToTrig::SaveBin(CArchive& ar) { SaveGenericRecord(ar, kTypeId); }

@@ -1,0 +1,13 @@
+// CInstSyncToPoly: a poly stream of 1.0 where a sync stream holds, 0.0 elsewhere.
+#pragma once
+#include "engine/Inst.h"
+
+class CInstSyncToPoly : public CInst {
+public:
+    using CInst::CInst;
+    const char* GetClassName() const override { return "CInstSyncToPoly"; }
+
+    static constexpr WORD kTypeId = 312;
+    void LoadBin(CArchive& ar) override;
+    void SaveBin(CArchive& ar) override;
+};
