@@ -10,7 +10,7 @@
 #include "catalogue/TypeTable.h"
 #include "engine/Registries.h"
 #include "platform/Exceptions.h"
-#include "tests/support/RecordBytes.h"
+#include "tests/support/ComponentRecord.h"
 #include "tests/support/SchematicBuilder.h"
 #include "components/InstConv.h"
 #include "components/InstXYToAngle.h"
@@ -274,15 +274,15 @@ TEST_P(RecordRoundTrip, SavedRecordReadsBackTheSameFields)
     written->instId = 42;
     written->m_caption.Format("caption of %d", int(row.typeId));
 
-    std::vector<BYTE> record = SaveRecord(*written);
+    std::vector<BYTE> record = SaveComponentRecord(*written);
     ASSERT_GE(record.size(), 4u);
     EXPECT_EQ(RecordTypeId(record), row.savedId);
     EXPECT_EQ(record[2] | record[3] << 8, 1) << "version";
 
     std::unique_ptr<CInst> read = Make();
-    EXPECT_EQ(LoadRecord(*read, record), 0u) << "the reader stops where the writer stopped";
+    EXPECT_EQ(LoadComponentRecord(*read, record), 0u) << "the reader stops where the writer stopped";
     ExpectSameGenericFields(*read, *written);
-    EXPECT_EQ(SaveRecord(*read), record) << "the record read writes the same bytes";
+    EXPECT_EQ(SaveComponentRecord(*read), record) << "the record read writes the same bytes";
 }
 
 TEST_P(RecordRoundTrip, AnyVersionReadsLikeVersionOne)
@@ -290,11 +290,11 @@ TEST_P(RecordRoundTrip, AnyVersionReadsLikeVersionOne)
     std::unique_ptr<CInst> written = Make();
     written->m_x = 5;
     written->m_caption = "v";
-    std::vector<BYTE> record = SaveRecord(*written);
+    std::vector<BYTE> record = SaveComponentRecord(*written);
     record[2] = 7;
     record[3] = 0;
     std::unique_ptr<CInst> read = Make();
-    EXPECT_EQ(LoadRecord(*read, record), 0u);
+    EXPECT_EQ(LoadComponentRecord(*read, record), 0u);
     ExpectSameGenericFields(*read, *written);
 }
 
@@ -302,12 +302,12 @@ TEST_P(RecordRoundTrip, TruncatedRecordIsAnArchiveError)
 {
     std::unique_ptr<CInst> written = Make();
     written->m_caption = "cut";
-    const std::vector<BYTE> record = SaveRecord(*written);
+    const std::vector<BYTE> record = SaveComponentRecord(*written);
     // Every prefix that still holds the type id lacks a field the reader needs.
     for (size_t size = 2; size < record.size(); ++size) {
         std::unique_ptr<CInst> read = Make();
         std::vector<BYTE> cut(record.begin(), record.begin() + size);
-        EXPECT_THROW(LoadRecord(*read, cut), CArchiveException) << size << " of " << record.size() << " bytes";
+        EXPECT_THROW(LoadComponentRecord(*read, cut), CArchiveException) << size << " of " << record.size() << " bytes";
     }
 }
 

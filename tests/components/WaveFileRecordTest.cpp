@@ -6,7 +6,7 @@
 #include <vector>
 #include "components/InstWaveFile.h"
 #include "platform/Exceptions.h"
-#include "tests/support/RecordBytes.h"
+#include "tests/support/ComponentRecord.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ TEST(WaveFileRecord, FramesComeBackAndTheRestIsZero)
     std::unique_ptr<CInstWaveFile> read = MakeWaveFile();
     read->m_left[3] = 7.0f;
     read->m_right[100] = 7.0f;
-    EXPECT_EQ(LoadRecord(*read, SaveRecord(*written)), 0u);
+    EXPECT_EQ(LoadComponentRecord(*read, SaveComponentRecord(*written)), 0u);
     EXPECT_EQ(read->m_frameCount, 3);
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(read->m_left[i], left[i]) << i;
@@ -77,7 +77,7 @@ TEST(WaveFileRecord, CountBeyondTheDataIsAnArchiveError)
     } cases[] = {{1, 0}, {4, 3}, {0x10000001, 2}, {0xFFFFFFFF, 0}, {0x20000000, 1}};
     for (const auto& c : cases) {
         std::unique_ptr<CInstWaveFile> read = MakeWaveFile();
-        EXPECT_THROW(LoadRecord(*read, WaveRecord(c.count, c.present)), CArchiveException) << c.count;
+        EXPECT_THROW(LoadComponentRecord(*read, WaveRecord(c.count, c.present)), CArchiveException) << c.count;
         EXPECT_EQ(read->m_frameCount, 0) << c.count;
     }
 }
@@ -87,13 +87,13 @@ TEST(WaveFileRecord, MoreFramesThanTheArraysHoldAreReadToTheEnd)
     const DWORD count = CInstWaveFile::kMaxFrames + 5;
     std::vector<BYTE> record = WaveRecord(count, count);
     std::unique_ptr<CInstWaveFile> read = MakeWaveFile();
-    EXPECT_EQ(LoadRecord(*read, record), 0u);
+    EXPECT_EQ(LoadComponentRecord(*read, record), 0u);
     EXPECT_EQ(read->m_frameCount, CInstWaveFile::kMaxFrames);
     EXPECT_EQ(read->m_left[CInstWaveFile::kMaxFrames - 1], float(CInstWaveFile::kMaxFrames - 1));
     EXPECT_EQ(read->m_right[CInstWaveFile::kMaxFrames - 1], -float(CInstWaveFile::kMaxFrames - 1));
 
     // What it saves again is the frames it holds.
-    std::vector<BYTE> saved = SaveRecord(*read);
+    std::vector<BYTE> saved = SaveComponentRecord(*read);
     EXPECT_EQ(saved.size(), 12 + 8 * size_t(CInstWaveFile::kMaxFrames));
     EXPECT_EQ(saved[8] | saved[9] << 8 | saved[10] << 16 | DWORD(saved[11]) << 24, DWORD(CInstWaveFile::kMaxFrames));
 }

@@ -6,9 +6,9 @@
 
 class CInst;
 
-std::vector<BYTE> SaveRecord(CInst& inst);
+std::vector<BYTE> SaveComponentRecord(CInst& inst);
 // Reads the record with LoadBin from the bytes after the u16 type id; answers the bytes
 // that the reader left unread. Archive exceptions pass to the caller.
-ULONGLONG LoadRecord(CInst& inst, const std::vector<BYTE>& record);
+ULONGLONG LoadComponentRecord(CInst& inst, const std::vector<BYTE>& record);
 // The u16 type id at the start of a written record.
 WORD RecordTypeId(const std::vector<BYTE>& record);

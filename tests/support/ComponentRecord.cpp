@@ -1,9 +1,9 @@
-#include "tests/support/RecordBytes.h"
+#include "tests/support/ComponentRecord.h"
 
 #include "engine/Inst.h"
 #include "platform/Archive.h"
 
-std::vector<BYTE> SaveRecord(CInst& inst)
+std::vector<BYTE> SaveComponentRecord(CInst& inst)
 {
     CMemFile file;
     {
@@ -14,7 +14,7 @@ std::vector<BYTE> SaveRecord(CInst& inst)
     return std::vector<BYTE>(data, data + file.GetLength());
 }
 
-ULONGLONG LoadRecord(CInst& inst, const std::vector<BYTE>& record)
+ULONGLONG LoadComponentRecord(CInst& inst, const std::vector<BYTE>& record)
 {
     CMemFile file(record.data(), UINT(record.size()));
     CArchive ar(&file, CArchive::load);
