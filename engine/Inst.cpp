@@ -9,7 +9,7 @@
 #include "engine/XmlWriter.h"
 #include "engine/symbols/Symbol.h"
 #include "frontpanel/ViewBase.h"
-#include "platform/App.h"
+#include "engine/PlayerApp.h"
 #include "platform/Archive.h"
 #include "platform/File.h"
 #include "platform/GdiPlus.h"
@@ -303,7 +303,7 @@ void CInst::UpdateCursor(CViewBase* window, DWORD, int px, int py, int zoom)
     else if (HitTestPanelBody(px, py, zoom))
         cursorId = kPanelBodyCursor;
     if (cursorId)
-        if (HCURSOR cursor = LoadCursor(AfxGetInstanceHandle(), MAKEINTRESOURCE(cursorId)))
+        if (HCURSOR cursor = CursorForId(cursorId))
             SetCursor(cursor);
 }
 void CInst::MoveWindowControls(CViewBase*, int, int, int, int) {}
