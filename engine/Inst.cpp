@@ -22,8 +22,11 @@ const int kPanelGraphicCursor = 216;
 const int kPanelBodyCursor = 3012;
 }
 
+std::atomic<int> LiveComponentCount{0};
+
 CInst::CInst(CSynth* synth, CInstModule* parent, CSymbol* symbol, int x, int y, int frontX, int frontY)
 {
+    ++LiveComponentCount;
     m_name = "CInst::CInst ";
     NameInParent(symbol, parent);
     // The parent's level does not hold the new component yet: the reader adds it after.
@@ -67,6 +70,7 @@ void CInst::NameInParent(CSymbol* symbol, CInstModule* parent)
 
 CInst::~CInst()
 {
+    --LiveComponentCount;
     for (int i = 0; i < m_inputs.GetSize(); ++i)
         delete m_inputs.GetAt(i);
     m_inputs.RemoveAll();

@@ -9,6 +9,7 @@
 // whose meaning belongs to the classes that send and receive it; stamps are pass stamps.
 #pragma once
 #include <windows.h>
+#include <atomic>
 #include "platform/Arrays.h"
 #include "platform/Object.h"
 #include "platform/String.h"
@@ -42,6 +43,11 @@ using CInstArray = CArrayOf<CInst*>;
 using CInstInputArray = CArrayOf<CInstInput*>;
 using CInstOutputArray = CArrayOf<CInstOutput*>;
 using CLinkArray = CArrayOf<CLink*>;
+
+// Components alive in the process: every construction adds one and every destruction
+// takes one away, so a count that comes back to where it was shows that a load, or a
+// load cut short, freed everything it made.
+extern std::atomic<int> LiveComponentCount;
 
 class CInst : public CObject {
 public:

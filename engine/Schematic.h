@@ -23,7 +23,9 @@ public:
     bool IsNameInUse(const CString& name) const;
     CInst* FindCtrlById(int controlId);
 
-    // Reads one level: its component records and then its link records.
+    // Reads one level: its component records and then its link records. Reading stops at
+    // an entry it cannot make (an unsupported type id, modules nested too deeply) and then
+    // sets m_bReadStopped; the enclosing levels stop after that entry too.
     void LoadBin(CArchive& ar);
     void SaveBin(CArchive& ar);
 
@@ -62,9 +64,13 @@ public:
     static const int kListRowHeight = 16;
     static const int kTreeIndent = 10;
     static const int kTreeRowHeight = 15;
+    // Real schematics nest modules a few levels deep; an archive that nests them deeper
+    // than this is refused, so a crafted one cannot exhaust the host thread's stack.
+    static const int kMaxModuleDepth = 64;
 
     CInstModule* m_pOwner;   // not owned
     CSynth* m_pSynth;        // not owned
     CLinkArray m_links;      // owned, in the order they were added
     CInstArray m_insts;      // owned, in the order they were added
+    bool m_bReadStopped = false; // the last LoadBin ended before the level's end
 };

@@ -18,6 +18,16 @@ public:
 
     static const int kAudioInputChannels = 16;
 
+    // Builds the root module and reads the schematic archive from SchematicMemFile into
+    // it, then collects the host parameters. An archive that ends early, or a record that
+    // a component refuses, raises the class library's archive exception, which leaves
+    // this call; the part of the network already read stays with the root, and the memory
+    // file is back at its first byte in every case.
+    void New();
+    // The header fields after the format byte (and version), then the root module's record
+    // with the whole network, and the after-load pass.
+    void ReadHeader(CArchive& ar);
+
     // The component that owns the edit window with that id, searched in the level the
     // editor shows.
     CInst* FindControl(int controlId);
@@ -41,6 +51,7 @@ public:
     // ---- Network and load state ----
     CInstModule* m_pRoot = nullptr;   // owned
     BYTE m_bLoaded = 0;
+    DWORD m_version = 0;              // the archive's version, when its format byte has one
     BYTE m_bInstrument = 1;
     BYTE m_bNoEditor = 1;
     BYTE m_bHasFrame = 0;
