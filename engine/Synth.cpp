@@ -1,9 +1,11 @@
 #include "engine/Synth.h"
 
+#include "components/InstMidiExtIn.h"
 #include "engine/InstModule.h"
 #include "engine/codegen/DynCode.h"
 #include "engine/codegen/EngineMutex.h"
 #include "engine/symbols/Symbol.h"
+#include "platform/MessageBox.h"
 
 CSynth::CSynth()
 {
@@ -38,6 +40,38 @@ CSynth::~CSynth()
     m_pRightBuffer = nullptr;
     delete m_pRoot;
     m_pRoot = nullptr;
+}
+
+void CSynth::MidiEvent(int status, int channel, int data1, int data2, int)
+{
+    // Note handling may create, announce and release units: it stays out of the audio steps.
+    CSingleLock lock(&EngineMutex, true);
+    if (m_bFillingBuffer)
+        AfxMessageBox("m_bFillingBuffer==true", MB_OK);
+    if (auto* midi = dynamic_cast<CInstMidiExtIn*>(m_pMidiTarget))
+        midi->SendMidi(status, channel, data1, data2);
+}
+
+void CSynth::OnEditorIdle()
+{
+    if (m_pPendingViewModule) {
+        if (m_pViewModule)
+            m_pViewModule->HideLevelControls();
+        m_pViewModule = m_pPendingViewModule;
+        m_pViewModule->ShowLevelControls();
+        m_pPendingViewModule = nullptr;
+    }
+    while (!m_redrawQueue.IsEmpty()) {
+        CInst* inst = m_redrawQueue.GetAt(0);
+        inst->QueuedUpdate();
+        m_redrawQueue.RemoveAt(0);
+    }
+}
+
+void CSynth::IdleInstances()
+{
+    for (int i = 0; i < m_blockHooks.GetSize(); ++i)
+        m_blockHooks.GetAt(i)->OnEditorIdle();
 }
 
 CInst* CSynth::FindControl(int controlId)

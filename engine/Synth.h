@@ -9,6 +9,10 @@
 
 class CVstWnd;
 
+// How a block meets the host's output buffers: processReplacing overwrites them, process
+// adds to what they hold.
+enum class BlockMode { Replacing, Adding };
+
 class CSynth {
 public:
     CSynth();
@@ -27,6 +31,21 @@ public:
     // The header fields after the format byte (and version), then the root module's record
     // with the whole network, and the after-load pass.
     void ReadHeader(CArchive& ar);
+
+    // One MIDI message from the host; the time offset is not passed on, so the event takes
+    // effect when it is handled.
+    void MidiEvent(int status, int channel, int data1, int data2, int timeOffset);
+
+    // One audio block: the host's inputs to the audio-input components, then the compiled
+    // left and right code once per sample tick, each step under EngineMutex by itself.
+    void ProcessBlock(float** inputs, float** outputs, int n, BlockMode mode);
+    void FeedAudioInput(int channel, int n, const float* buffer);
+    void RenderBlock(int n, float* left, BlockMode mode);
+    void WriteRightChannel(int n, float* right, BlockMode mode);
+
+    // The editor's idle work: IdleInstances first, then OnEditorIdle.
+    void OnEditorIdle();
+    void IdleInstances();
 
     // The component that owns the edit window with that id, searched in the level the
     // editor shows.
@@ -75,12 +94,24 @@ public:
     float* m_pRightBuffer = nullptr;   // owned
     BYTE m_bFillingBuffer = 0;
     BYTE m_bFirstSampleDone = 0;
+    BYTE m_bBlockRendered = 0;         // this block's RenderBlock ran its sample ticks
     LONGLONG m_samplePos = 0;
     UINT m_blockCount = 0;
     CArrayOf<CDynCode*> m_voiceUnits;  // owned units adopted by a component
     CArrayOf<CDynCode*> m_monoUnits;   // owned units made by the unpack component
     CInstArray m_perSampleList;        // not owning
     CInstArray m_blockHooks;           // not owning
+
+private:
+    // The first tick: compiles the outputs' streams into the synth's unit and starts the
+    // fixed voice in its lane 0.
+    void StartOutputs();
+    void CheckVoiceUnits();
+
+    CInstArray m_perSampleCalls;       // the list as a tick's calls began
+    CArrayOf<CDynCode*> m_unitsToCheck;
+
+public:
 
     // ---- Editor and view state ----
     CInst* m_pVstView = nullptr;

@@ -1,0 +1,60 @@
+#include "components/InstMidiExtIn.h"
+
+#include "engine/InstOutput.h"
+#include "engine/Synth.h"
+#include "engine/XmlWriter.h"
+#include "platform/File.h"
+
+namespace {
+constexpr int kNoteOff = 0x80;
+constexpr int kNoteOn = 0x90;
+constexpr int kControlChange = 0xB0;
+constexpr int kNoExtra = -1;
+}
+
+CInstMidiExtIn::~CInstMidiExtIn()
+{
+    if (m_pSynth)
+        m_pSynth->m_pMidiTarget = nullptr;
+}
+
+void CInstMidiExtIn::SendMidi(int status, int channel, int data1, int data2)
+{
+    const int kind = status & 0xFFFF;
+    if (kind != kNoteOff && kind != kNoteOn && kind != kControlChange)
+        return;
+    if (CInstOutput* out = GetOutput(0))
+        out->MidiEvent(status, channel, data1, data2, kNoExtra, kNoExtra, kNoExtra, kNoExtra);
+}
+
+bool CInstMidiExtIn::ToggleSelected()
+{
+    return false;
+}
+
+void CInstMidiExtIn::WriteXml(CStdioFile* file, int& depth)
+{
+    XmlWriteIndented(file, "<MidiLiveIn", depth);
+    XmlWriteStrAttr(file, " name", m_name);
+    XmlWriteIntAttr(file, " x", m_x);
+    XmlWriteIntAttr(file, " y", m_y);
+    XmlWriteLine(file, " />");
+}
+
+void CInstMidiExtIn::WriteXmlPanel(CFile* file, int& depth)
+{
+    XmlWriteIndentedBin(file, "<MidiLiveIn", depth);
+    XmlWriteStrAttrBin(file, " name", m_name);
+    XmlWriteIntAttrBin(file, " x", m_x);
+    XmlWriteIntAttrBin(file, " y", m_y);
+    XmlWriteLineBin(file, " />");
+}
+
+CString CInstMidiExtIn::WriteXmlText(int& depth)
+{
+    return XmlIndent(depth) + "<MidiLiveIn" + XmlStrAttr(" name", m_name) + XmlIntAttr(" x", m_x) +
+           XmlIntAttr(" y", m_y) + " />\n";
+}
+
+void CInstMidiExtIn::LoadBin(CArchive& ar) { LoadGenericRecord(ar); }
+void CInstMidiExtIn::SaveBin(CArchive& ar) { SaveGenericRecord(ar, kTypeId); }

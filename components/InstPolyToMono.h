@@ -1,0 +1,61 @@
+// CInstPolyToMono: the mono mix-down. It adopts every four-voice unit announced at its
+// input, keeps that unit's voice closure and lane mask in its tables, and per tick sums
+// the sounding lanes of all adopted units into one mono stream.
+#pragma once
+#include "components/UnitRegistrations.h"
+#include "engine/Inst.h"
+#include "engine/codegen/Closure.h"
+#include "engine/codegen/CodeContract.h"
+
+class CInstPolyToMono : public CInst {
+public:
+    static constexpr WORD kTypeId = 42;
+
+    // The mix-down's data block, carved from the unit its output is asked for.
+    static constexpr int kBlockBytes = 96;
+    static constexpr int kScratchRowOffset = 16;  // masked result of the last voice called
+    static constexpr int kTableAddressOffset = 32;
+    static constexpr int kCountOffset = 36;
+    static constexpr int kSumRowOffset = 48;
+    static constexpr int kZeroRowOffset = 64;
+    static constexpr int kMaskTableAddressOffset = 80;
+
+    // Both tables lie in regions of the component from their first 16-byte boundary on;
+    // the voice table then has room for 99 pairs, and adoption stops there.
+    static constexpr int kTableRegionBytes = 800;
+    static constexpr int kMaxPairs = 99;
+
+    CInstPolyToMono(CSynth* synth, CInstModule* parent, CSymbol* symbol, int x, int y, int frontX, int frontY);
+    ~CInstPolyToMono() override;
+    const char* GetClassName() const override { return "CInstPolyToMono"; }
+
+    void GetPointersLeft(CDynCode* unit, DWORD* pCode, DWORD* pData, int index) override;
+    void BuildCodeRight(CDynCode* unit, int index) override;
+    void ReleaseDynCode(CDynCode* unit) override;
+    void ReleaseResources() override;
+    bool ToggleSelected() override;
+    void LoadBin(CArchive& ar) override;
+    void SaveBin(CArchive& ar) override;
+
+    // The table count of the current block; 0 before a block is built.
+    int Count() const { return m_pCount ? *m_pCount : 0; }
+    const CCodeClosure* VoiceTable() const { return m_pPairs; }
+    DWORD* const* LaneMaskTable() const { return m_pMasks; }
+
+    CArrayOf<CDynCode*> m_adopted;  // in adoption order, parallel to the tables; not owned
+    CBuildRecord m_build;
+    volatile int* m_pCount = nullptr;  // the count word of the current block
+
+private:
+    void BuildBlock(CDynCode* unit);
+    void LetGoAdopted();
+    void RemoveEntry(int index);
+    void RefuseUnit(CDynCode* unit, const char* message);
+
+    CUnitRegistrations m_registrations;
+    CCodeClosure* m_pPairs;
+    DWORD** m_pMasks;
+    int m_maxPairs;
+    alignas(8) BYTE m_pairSpace[kTableRegionBytes];
+    alignas(8) BYTE m_maskSpace[kTableRegionBytes];
+};

@@ -1,0 +1,92 @@
+/* Per-tick routines of the stream components (see StreamRoutines.h). Each is entered
+   with ecx = tick stamp and esi = its closure {code, data}; it saves esi and ebp and
+   finds its block through the closure's data word. */
+    .intel_syntax noprefix
+    .text
+
+/* The lane row: the value rows of the note-to-voice outputs and the float converters. */
+    .globl _LaneRowRoutineEntry
+    .def _LaneRowRoutineEntry; .scl 2; .type 32; .endef
+    .p2align 4
+_LaneRowRoutineEntry:
+    push esi
+    push ebp
+    mov ebp, dword ptr [esi + 4]
+    cmp dword ptr [ebp], ecx
+    je 1f
+    mov dword ptr [ebp], ecx
+1:
+    movaps xmm0, xmmword ptr [ebp + 16]
+    pop ebp
+    pop esi
+    ret
+
+/* The single-voice form of the lane row: one float, on the x87 stack. */
+    .globl _LaneValueX87RoutineEntry
+    .def _LaneValueX87RoutineEntry; .scl 2; .type 32; .endef
+    .p2align 4
+_LaneValueX87RoutineEntry:
+    push esi
+    push ebp
+    mov ebp, dword ptr [esi + 4]
+    cmp dword ptr [ebp], ecx
+    je 1f
+    mov dword ptr [ebp], ecx
+1:
+    fld dword ptr [ebp + 4]
+    pop ebp
+    pop esi
+    ret
+
+/* The mix-down. Block: 0 stamp, 16 scratch row, 32 voice table address, 36 count,
+   48 sum row, 64 zero row, 80 lane-mask table address. The voice routines it calls may
+   change eax, ebx, edx, edi and every xmm register, so the pair index lives on the stack. */
+    .globl _PolyToMonoRoutineEntry
+    .def _PolyToMonoRoutineEntry; .scl 2; .type 32; .endef
+    .p2align 4
+_PolyToMonoRoutineEntry:
+    push esi
+    push ebp
+    mov ebp, dword ptr [esi + 4]
+    cmp dword ptr [ebp], ecx
+    je 3f
+    mov dword ptr [ebp], ecx
+    movaps xmm0, xmmword ptr [ebp + 64]
+    movaps xmmword ptr [ebp + 48], xmm0
+    push 0
+1:
+    mov eax, dword ptr [esp]
+    cmp eax, dword ptr [ebp + 36]
+    jge 2f
+    mov edx, dword ptr [ebp + 32]
+    lea esi, [edx + eax * 8]
+    xorps xmm0, xmm0
+    cmp dword ptr [esi], 0
+    je 4f
+    call dword ptr [esi]
+4:
+    mov eax, dword ptr [esp]
+    mov edx, dword ptr [ebp + 80]
+    mov edx, dword ptr [edx + eax * 4]
+    movups xmm1, xmmword ptr [edx]
+    andps xmm0, xmm1
+    movaps xmmword ptr [ebp + 16], xmm0
+    /* sum + lane 0 + lane 1 + lane 2 + lane 3, the partial sums on the x87 stack */
+    fld dword ptr [ebp + 48]
+    fadd dword ptr [ebp + 16]
+    fadd dword ptr [ebp + 20]
+    fadd dword ptr [ebp + 24]
+    fadd dword ptr [ebp + 28]
+    fstp dword ptr [ebp + 48]
+    movss xmm0, dword ptr [ebp + 48]
+    shufps xmm0, xmm0, 0
+    movaps xmmword ptr [ebp + 48], xmm0
+    inc dword ptr [esp]
+    jmp 1b
+2:
+    add esp, 4
+3:
+    movaps xmm0, xmmword ptr [ebp + 48]
+    pop ebp
+    pop esi
+    ret

@@ -1,0 +1,11 @@
+#include "components/StreamRoutines.h"
+
+extern "C" {
+void LaneRowRoutineEntry();
+void LaneValueX87RoutineEntry();
+void PolyToMonoRoutineEntry();
+}
+
+const void* LaneRowRoutine() { return reinterpret_cast<const void*>(&LaneRowRoutineEntry); }
+const void* LaneValueX87Routine() { return reinterpret_cast<const void*>(&LaneValueX87RoutineEntry); }
+const void* PolyToMonoRoutine() { return reinterpret_cast<const void*>(&PolyToMonoRoutineEntry); }

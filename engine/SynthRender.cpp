@@ -1,0 +1,149 @@
+// The synth's audio block: the input feeds, the render loop over the compiled outputs,
+// the end-of-block voice check and the right channel.
+#include "engine/Synth.h"
+
+#include "components/InstNoteToGF.h"
+#include "components/InstRightOut.h"
+#include "engine/codegen/DynCode.h"
+#include "engine/codegen/EngineMutex.h"
+
+namespace {
+// The fixed voice of the synth's own unit: every stream compiled there has a note, a
+// velocity and an open gate in lane 0.
+constexpr int kOutputUnitNote = 62;
+constexpr float kOutputUnitVelocity = 1.0f;
+
+void WriteSilence(float* buffer, int n, BlockMode mode)
+{
+    if (!buffer || mode != BlockMode::Replacing)
+        return;
+    for (int i = 0; i < n; ++i)
+        buffer[i] = 0.0f;
+}
+
+void AskForClosure(CInst* output, CDynCode* unit, CCodeClosure& closure)
+{
+    DWORD code = 0;
+    DWORD data = 0;
+    if (auto* out = dynamic_cast<CInstRightOut*>(output))
+        out->GetInputPointers(unit, &code, &data);
+    closure.code = code;
+    closure.data = data;
+}
+}
+
+void CSynth::ProcessBlock(float** inputs, float** outputs, int n, BlockMode mode)
+{
+    if (n < 0)
+        n = 0;
+    // An instrument declares no inputs, so its host hands over no input channels.
+    const bool hasInputs = inputs && !m_bInstrument;
+    FeedAudioInput(0, n, hasInputs ? inputs[0] : nullptr);
+    FeedAudioInput(1, n, hasInputs ? inputs[1] : nullptr);
+    RenderBlock(n, outputs ? outputs[0] : nullptr, mode);
+    WriteRightChannel(n, outputs ? outputs[1] : nullptr, mode);
+    m_bFillingBuffer = 0;
+}
+
+void CSynth::FeedAudioInput(int channel, int n, const float* buffer)
+{
+    // The audio-input components join these lists and are fed here once they take part in
+    // rendering; until then every list stays empty and the step only holds the lock.
+    CSingleLock lock(&EngineMutex, true);
+    if (channel < 0 || channel >= kAudioInputChannels || !buffer || n <= 0)
+        return;
+}
+
+void CSynth::RenderBlock(int n, float* left, BlockMode mode)
+{
+    CSingleLock lock(&EngineMutex, true);
+    m_bFillingBuffer = 1;
+    m_bBlockRendered = 0;
+    if (m_pLeftOut && m_pRightOut) {
+        delete[] m_pRightBuffer;
+        m_pRightBuffer = new float[size_t(n) + 1];
+        for (int i = 0; i < n; ++i) {
+            if (!m_bFirstSampleDone)
+                StartOutputs();
+            const UINT s = m_sampleStamp;
+            const float leftSample = CallClosureLane0(&m_leftClosure, s);
+            const float rightSample = CallClosureLane0(&m_rightClosure, s);
+            if (left) {
+                if (mode == BlockMode::Adding)
+                    left[i] += leftSample;
+                else
+                    left[i] = leftSample;
+            }
+            m_pRightBuffer[i] = rightSample;
+            // A member may leave the list during its call; each one listed when the calls
+            // began is called once.
+            m_perSampleCalls.Copy(m_perSampleList);
+            for (int k = 0; k < m_perSampleCalls.GetSize(); ++k)
+                m_perSampleCalls.GetAt(k)->CaptureSample(s);
+            m_sampleStamp = s + 1;
+        }
+        m_bBlockRendered = 1;
+    } else {
+        WriteSilence(left, n, mode);
+    }
+    const ULONGLONG position = ULONGLONG(m_samplePos);
+    for (int k = 0; k < m_blockHooks.GetSize(); ++k)
+        m_blockHooks.GetAt(k)->RenderHook(DWORD(position), DWORD(position >> 32), DWORD(n), m_blockCount);
+    CheckVoiceUnits();
+    m_bFillingBuffer = 0;
+}
+
+void CSynth::StartOutputs()
+{
+    m_pOutputUnit->m_notes[0] = kOutputUnitNote;
+    AskForClosure(m_pLeftOut, m_pOutputUnit, m_leftClosure);
+    AskForClosure(m_pRightOut, m_pOutputUnit, m_rightClosure);
+    m_pOutputUnit->SetLaneFreq(0, CInstNoteToGF::LaneFrequency(kOutputUnitNote));
+    m_pOutputUnit->SetLaneVel(0, kOutputUnitVelocity);
+    m_pOutputUnit->ResetVoice(0);
+    m_pOutputUnit->NoteOn(0);
+    m_bFirstSampleDone = 1;
+}
+
+void CSynth::CheckVoiceUnits()
+{
+    // A unit whose lanes have all ended is released, and its release takes it off the
+    // list; every unit listed when the check began is examined once.
+    m_unitsToCheck.Copy(m_voiceUnits);
+    for (int k = 0; k < m_unitsToCheck.GetSize(); ++k) {
+        CDynCode* unit = m_unitsToCheck.GetAt(k);
+        bool listed = false;
+        for (int i = 0; i < m_voiceUnits.GetSize() && !listed; ++i)
+            listed = m_voiceUnits.GetAt(i) == unit;
+        if (!listed)
+            continue;
+        bool idle = true;
+        for (short lane = 0; lane < kLaneCount; ++lane) {
+            unit->CheckVoiceEnd(lane);
+            idle = idle && !unit->m_active[lane];
+        }
+        unit->ReleaseIfIdle();
+        // The holder normally takes the unit off; one whose holder is gone must not stay.
+        if (idle)
+            RemoveVoiceUnit(unit);
+    }
+}
+
+void CSynth::WriteRightChannel(int n, float* right, BlockMode mode)
+{
+    CSingleLock lock(&EngineMutex, true);
+    m_bFillingBuffer = 1;
+    if (m_bBlockRendered && m_pRightBuffer && right) {
+        for (int i = 0; i < n; ++i) {
+            if (mode == BlockMode::Adding)
+                right[i] += m_pRightBuffer[i];
+            else
+                right[i] = m_pRightBuffer[i];
+        }
+    } else {
+        WriteSilence(right, n, mode);
+    }
+    m_samplePos += n;
+    m_blockCount += 1;
+    m_bFillingBuffer = 0;
+}
