@@ -1,0 +1,61 @@
+#include "tests/support/StreamFixtures.h"
+
+#include "catalogue/Registration.h"
+#include "catalogue/TypeTable.h"
+#include "engine/Registries.h"
+
+extern "C" void CountingRoutineEntry();
+
+CSymbol* ToolboxRecord(const char* key)
+{
+    EnsureConnectorNames();
+    RegisterToolbox();
+    return FindToolboxSymbol(key);
+}
+
+CSymbol* TableRecord(short typeId)
+{
+    EnsureConnectorNames();
+    RegisterToolbox();
+    return FindSymbolById(typeId);
+}
+
+const void* CountingRoutine()
+{
+    return reinterpret_cast<const void*>(&CountingRoutineEntry);
+}
+
+CRecordingInst* AddCountingSource(SchematicBuilder& b, CountingBlock* block)
+{
+    CRecordingInst* source = b.Add<CRecordingInst>(b.Root(), b.Record("Probe", {}, {"monoBipolarOutput"}));
+    const CCodeClosure closure = MakeClosure(CountingRoutine(), block);
+    source->m_codeAnswer = closure.code;
+    source->m_dataAnswer = closure.data;
+    source->m_speedAnswer = 2;
+    return source;
+}
+
+VelocityChain BuildVelocityChain(SchematicBuilder& b)
+{
+    VelocityChain c;
+    CInstModule* root = b.Root();
+    c.midi = b.Add<CInstMidiExtIn>(root, ToolboxRecord("MidiExtIn"));
+    c.notes = b.Add<CInstNoteToGF>(root, TableRecord(CInstNoteToGF::kTypeId));
+    c.mono = b.Add<CInstPolyToMono>(root, ToolboxRecord("PolyToMono"));
+    c.left = b.Add<CInstLeftOut>(root, ToolboxRecord("LeftOut"));
+    c.right = b.Add<CInstRightOut>(root, ToolboxRecord("RightOut"));
+    b.Link(c.midi, 0, c.notes, 0);
+    b.Link(c.notes, CInstNoteToGF::kVelOutput, c.mono, 0);
+    b.Link(c.mono, 0, c.left, 0);
+    b.Link(c.mono, 0, c.right, 0);
+    b.Synth().m_pMidiTarget = c.midi;
+    b.Synth().m_pLeftOut = c.left;
+    b.Synth().m_pRightOut = c.right;
+    return c;
+}
+
+void RenderReplacing(CSynth& synth, int n, float* left, float* right)
+{
+    float* outputs[2] = {left, right};
+    synth.ProcessBlock(nullptr, outputs, n, BlockMode::Replacing);
+}

@@ -1,0 +1,43 @@
+// Fixtures for tests of the stream components and the render loop: the catalogue's real
+// type records, a probe routine that counts its computations, and the small schematic
+// that plays the velocities of the sounding voices.
+#pragma once
+#include <windows.h>
+#include "components/InstLeftOut.h"
+#include "components/InstMidiExtIn.h"
+#include "components/InstNoteToGF.h"
+#include "components/InstPolyToMono.h"
+#include "components/InstRightOut.h"
+#include "engine/codegen/Closure.h"
+#include "tests/support/RecordingInst.h"
+#include "tests/support/SchematicBuilder.h"
+
+// The record of a type as the level reader finds it: the toolbox record of the key, or
+// for the types made by the factory the type table's record of the id.
+CSymbol* ToolboxRecord(const char* key);
+CSymbol* TableRecord(short typeId);
+
+// A data block for the counting routine: stamp -1, count 0, result row given.
+struct alignas(16) CountingBlock {
+    DWORD stamp = 0xFFFFFFFF;
+    DWORD count = 0;
+    DWORD unused[2] = {0, 0};
+    float row[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+};
+const void* CountingRoutine();
+// A recording component whose mono output answers the counting routine over the block.
+CRecordingInst* AddCountingSource(SchematicBuilder& b, CountingBlock* block);
+
+// MIDI input -> note-to-voice; the velocity output -> mix-down -> both audio outputs;
+// the synth's MIDI target and outputs set as the level reader sets them.
+struct VelocityChain {
+    CInstMidiExtIn* midi = nullptr;
+    CInstNoteToGF* notes = nullptr;
+    CInstPolyToMono* mono = nullptr;
+    CInstLeftOut* left = nullptr;
+    CInstRightOut* right = nullptr;
+};
+VelocityChain BuildVelocityChain(SchematicBuilder& b);
+
+// Renders one block of n samples with processReplacing's mode into left and right.
+void RenderReplacing(CSynth& synth, int n, float* left, float* right);
