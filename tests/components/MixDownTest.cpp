@@ -1,0 +1,283 @@
+// The poly-to-mono mix-down and the audio outputs: the block, adoption, the masked sum of
+// the voice table, removal, the full table, and the outputs' requests.
+#include <gtest/gtest.h>
+
+#include "components/InstFloatToPoly.h"
+#include "engine/Synth.h"
+#include "engine/codegen/DynCode.h"
+#include "platform/Archive.h"
+#include "platform/File.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/StreamFixtures.h"
+
+namespace {
+
+// A mix-down fed by a probe whose closure is the counting routine over a block the test
+// fills; the mix-down's block lies in the given unit.
+struct MixRig {
+    SchematicBuilder b;
+    CountingBlock voice;
+    CRecordingInst* source;
+    CInstPolyToMono* mono;
+    CDynCode* home;
+    MixRig()
+    {
+        source = AddCountingSource(b, &voice);
+        mono = b.Add<CInstPolyToMono>(b.Root(), ToolboxRecord("PolyToMono"));
+        b.Link(source, 0, mono, 0);
+        home = b.Synth().m_pOutputUnit;
+        DWORD code = 0, data = 0;
+        mono->GetPointersLeft(home, &code, &data, 0);
+    }
+    CDynCode* NewUnit() { return new CDynCode(DynCodeIdCounter++); }
+    // A voice unit whose routine answers the row, adopted by the mix-down.
+    CDynCode* AdoptWithRow(CountingBlock& block, float a, float b0, float c, float d)
+    {
+        block.row[0] = a;
+        block.row[1] = b0;
+        block.row[2] = c;
+        block.row[3] = d;
+        const CCodeClosure closure = MakeClosure(CountingRoutine(), &block);
+        source->m_codeAnswer = closure.code;
+        source->m_dataAnswer = closure.data;
+        CDynCode* unit = NewUnit();
+        mono->BuildCodeRight(unit, 0);
+        return unit;
+    }
+    float Tick(DWORD stamp)
+    {
+        const CCodeClosure closure = mono->m_build.m_closure;
+        return CallClosureLane0(&closure, stamp);
+    }
+};
+
+TEST(PolyToMono, BuildsItsBlockInTheUnitItIsAskedFor)
+{
+    MixRig r;
+    const CCodeClosure closure = r.mono->m_build.m_closure;
+    BYTE* block = reinterpret_cast<BYTE*>(closure.data);
+    ASSERT_NE(nullptr, block);
+    EXPECT_EQ(0u, DWORD(UINT_PTR(block)) % 16);
+    EXPECT_EQ(0xFFFFFFFFu, *reinterpret_cast<DWORD*>(block));
+    EXPECT_EQ(r.mono->VoiceTable(), *reinterpret_cast<CCodeClosure**>(block + 32));
+    EXPECT_EQ(0, *reinterpret_cast<int*>(block + 36));
+    EXPECT_EQ(r.mono->LaneMaskTable(), *reinterpret_cast<DWORD***>(block + 80));
+    EXPECT_EQ(0u, DWORD(UINT_PTR(r.mono->VoiceTable())) % 16);
+    EXPECT_EQ(0u, DWORD(UINT_PTR(r.mono->LaneMaskTable())) % 16);
+    EXPECT_EQ(r.home->m_id, r.mono->m_build.m_unitId);
+    // Asked again with the same unit it builds nothing; the output index is not looked at.
+    const int filled = r.home->codeSize;
+    DWORD code = 0, data = 0;
+    r.mono->GetPointersLeft(r.home, &code, &data, 5);
+    EXPECT_EQ(closure.data, data);
+    EXPECT_EQ(filled, r.home->codeSize);
+    EXPECT_EQ(-1, r.mono->GetSpeedLeft(0, 0));
+    // The first tick carries the stamp the block was built with and returns its sum row.
+    EXPECT_EQ(0.0f, r.Tick(0xFFFFFFFF));
+}
+
+TEST(PolyToMono, SumsTheSoundingLanesOfEveryAdoptedUnit)
+{
+    MixRig r;
+    CountingBlock first, second;
+    CDynCode* a = r.AdoptWithRow(first, 0.25f, 0.5f, 0.75f, 1.0f);
+    CDynCode* c = r.AdoptWithRow(second, 0.125f, 9.0f, 9.0f, 9.0f);
+    EXPECT_EQ(0, a->m_bNotAdopted);
+    ASSERT_EQ(2, r.mono->Count());
+    a->m_pLaneMask[2] = 0;
+    c->m_pLaneMask[1] = c->m_pLaneMask[2] = c->m_pLaneMask[3] = 0;
+    float row[4];
+    const CCodeClosure closure = r.mono->m_build.m_closure;
+    CallClosure(&closure, 5, row);
+    for (float lane : row)
+        EXPECT_EQ(1.875f, lane);
+    // Once per tick: asked again with the same stamp it answers the sum without calling.
+    CallClosure(&closure, 5, row);
+    EXPECT_EQ(1u, first.count);
+    EXPECT_EQ(1u, second.count);
+    EXPECT_EQ(1.875f, row[0]);
+    a->Release();
+    c->Release();
+    EXPECT_EQ(0, r.mono->Count());
+    EXPECT_EQ(0.0f, r.Tick(6));
+}
+
+TEST(PolyToMono, AUnitAnnouncedTwiceCountsTwiceAndLeavesWithBothEntries)
+{
+    MixRig r;
+    CountingBlock block;
+    CDynCode* unit = r.AdoptWithRow(block, 1.0f, 0.0f, 0.0f, 0.0f);
+    r.mono->BuildCodeRight(unit, 0);
+    ASSERT_EQ(2, r.mono->Count());
+    EXPECT_EQ(2.0f, r.Tick(1));
+    unit->Release();
+    EXPECT_EQ(0, r.mono->Count());
+    EXPECT_EQ(0, r.mono->m_adopted.GetSize());
+}
+
+TEST(PolyToMono, ReleasingAUnitInTheMiddleKeepsTheOrderOfTheRest)
+{
+    MixRig r;
+    CountingBlock blocks[3];
+    CDynCode* units[3];
+    for (int i = 0; i < 3; ++i)
+        units[i] = r.AdoptWithRow(blocks[i], float(i + 1), 0.0f, 0.0f, 0.0f);
+    units[1]->Release();
+    ASSERT_EQ(2, r.mono->Count());
+    EXPECT_EQ(DWORD(UINT_PTR(&blocks[0])), r.mono->VoiceTable()[0].data);
+    EXPECT_EQ(DWORD(UINT_PTR(&blocks[2])), r.mono->VoiceTable()[1].data);
+    EXPECT_EQ(units[2]->m_pLaneMask, r.mono->LaneMaskTable()[1]);
+    EXPECT_EQ(units[2], r.mono->m_adopted.GetAt(1));
+    EXPECT_EQ(4.0f, r.Tick(1));
+    units[0]->Release();
+    units[2]->Release();
+}
+
+TEST(PolyToMono, RefusesUnitsItCannotPlay)
+{
+    struct Row {
+        const char* what;
+        bool noCode;
+        bool full;
+        const char* message;
+    } rows[] = {
+        {"no code at its input", true, false, "CInstPolyToMono::BuildCodeRight> ppFunc==NULL"},
+        {"a full voice table", false, true, "CInstPolyToMono::BuildCodeRight> voice table full"},
+    };
+    for (const Row& row : rows) {
+        MixRig r;
+        CountingBlock block;
+        std::vector<CDynCode*> adopted;
+        if (row.full)
+            for (int i = 0; i < CInstPolyToMono::kMaxPairs; ++i)
+                adopted.push_back(r.AdoptWithRow(block, 0.0f, 0.0f, 0.0f, 0.0f));
+        EXPECT_EQ(row.full ? CInstPolyToMono::kMaxPairs : 0, r.mono->Count()) << row.what;
+        if (row.noCode)
+            r.source->m_codeAnswer = 0;
+        // The refused unit is released at once: a float-to-poly converter that built its
+        // block in the unit hears of the release and drops its value row.
+        CDynCode* unit = r.NewUnit();
+        auto* witness = r.b.Add<CInstFloatToPoly>(r.b.Root(), ToolboxRecord("FloatToPoly"));
+        DWORD code = 0, data = 0;
+        witness->GetPointersLeft(unit, &code, &data, 0);
+        ASSERT_EQ(1, witness->m_blocks.GetSize());
+        MessageRecorder rec;
+        r.mono->BuildCodeRight(unit, 0);
+        EXPECT_TRUE(rec.Saw(row.message)) << row.what;
+        EXPECT_EQ(row.full ? CInstPolyToMono::kMaxPairs : 0, r.mono->Count()) << row.what;
+        EXPECT_EQ(row.full ? CInstPolyToMono::kMaxPairs : 0, r.mono->m_adopted.GetSize()) << row.what;
+        EXPECT_EQ(0, witness->m_blocks.GetSize()) << row.what;
+        for (CDynCode* u : adopted)
+            u->Release();
+    }
+}
+
+TEST(PolyToMono, AdoptsNothingBeforeItsBlockIsBuilt)
+{
+    SchematicBuilder b;
+    CountingBlock block;
+    CRecordingInst* source = AddCountingSource(b, &block);
+    auto* mono = b.Add<CInstPolyToMono>(b.Root(), ToolboxRecord("PolyToMono"));
+    b.Link(source, 0, mono, 0);
+    CDynCode* unit = new CDynCode(DynCodeIdCounter++);
+    MessageRecorder rec;
+    mono->BuildCodeRight(unit, 0);
+    EXPECT_EQ(1, unit->m_bNotAdopted);
+    EXPECT_EQ(0, mono->m_adopted.GetSize());
+    EXPECT_TRUE(rec.Texts().empty());
+    EXPECT_TRUE(source->m_calls.empty());
+    unit->Release();
+}
+
+TEST(PolyToMono, ABlockInAFurtherUnitStartsAnEmptyTableAndStopsTheOldOne)
+{
+    MixRig r;
+    CountingBlock block;
+    CDynCode* voice = r.AdoptWithRow(block, 1.0f, 0.0f, 0.0f, 0.0f);
+    const CCodeClosure old = r.mono->m_build.m_closure;
+    CDynCode* other = r.NewUnit();
+    DWORD code = 0, data = 0;
+    r.mono->GetPointersLeft(other, &code, &data, 0);
+    EXPECT_NE(old.data, data);
+    EXPECT_EQ(0, r.mono->Count());
+    EXPECT_EQ(0, *reinterpret_cast<int*>(old.data + CInstPolyToMono::kCountOffset));
+    EXPECT_EQ(0, r.mono->m_adopted.GetSize());
+    // The voice no longer names the mix-down; releasing it touches no table.
+    voice->Release();
+    EXPECT_EQ(0.0f, CallClosureLane0(&old, 3));
+    other->Release();
+    EXPECT_EQ(kNoUnit, r.mono->m_build.m_unitId);
+}
+
+TEST(PolyToMono, ReleaseResourcesDropsTheBlockAndStopsAdopting)
+{
+    MixRig r;
+    CountingBlock block;
+    CDynCode* voice = r.AdoptWithRow(block, 1.0f, 0.0f, 0.0f, 0.0f);
+    const CCodeClosure old = r.mono->m_build.m_closure;
+    r.mono->ReleaseResources();
+    EXPECT_EQ(kNoUnit, r.mono->m_build.m_unitId);
+    EXPECT_EQ(1, r.mono->m_adopted.GetSize());
+    EXPECT_EQ(0.0f, CallClosureLane0(&old, 9));
+    CDynCode* late = r.NewUnit();
+    r.mono->BuildCodeRight(late, 0);
+    EXPECT_EQ(1, late->m_bNotAdopted);
+    late->Release();
+    voice->Release();
+    EXPECT_EQ(0, r.mono->m_adopted.GetSize());
+}
+
+TEST(AudioOutputs, AskTheirInputForTheStreamAndClearTheSynthOnDestruction)
+{
+    SchematicBuilder b;
+    CountingBlock block;
+    CRecordingInst* source = AddCountingSource(b, &block);
+    auto* left = b.Add<CInstLeftOut>(b.Root(), ToolboxRecord("LeftOut"));
+    auto* right = b.Add<CInstRightOut>(b.Root(), ToolboxRecord("RightOut"));
+    b.Link(source, 0, left, 0);
+    DWORD code = 1, data = 1;
+    left->GetInputPointers(b.Synth().m_pOutputUnit, &code, &data);
+    EXPECT_EQ(source->m_codeAnswer, code);
+    EXPECT_EQ(source->m_dataAnswer, data);
+    right->GetInputPointers(b.Synth().m_pOutputUnit, &code, &data);
+    EXPECT_EQ(0u, code);
+    EXPECT_EQ(0u, data);
+
+    // An announced unit makes the output pull its input's closure for that unit.
+    CDynCode* unit = new CDynCode(DynCodeIdCounter++);
+    source->Clear();
+    left->BuildCodeRight(unit, 0);
+    ASSERT_EQ(1u, source->m_calls.size());
+    EXPECT_EQ(0u, source->m_calls[0].find("GetPointersLeft"));
+    source->Clear();
+    left->BuildCode2Right(unit, 0);
+    ASSERT_EQ(1u, source->m_calls.size());
+    EXPECT_EQ(0u, source->m_calls[0].find("GetPointers2Left"));
+    unit->Release();
+
+    // Records: the generic record with each type's id.
+    const struct {
+        CInst* inst;
+        WORD typeId;
+    } records[] = {{left, 43}, {right, 44}};
+    for (const auto& row : records) {
+        CMemFile file;
+        {
+            CArchive ar(&file, CArchive::store);
+            row.inst->SaveBin(ar);
+        }
+        EXPECT_EQ(row.typeId, *reinterpret_cast<const WORD*>(file.GetData()));
+    }
+
+    b.Synth().m_pLeftOut = left;
+    b.Synth().m_pRightOut = right;
+    left->m_bSelected = 1;
+    b.Root()->GetSchematic()->DeleteSelected();
+    EXPECT_EQ(nullptr, b.Synth().m_pLeftOut);
+    EXPECT_EQ(right, b.Synth().m_pRightOut);
+    right->m_bSelected = 1;
+    b.Root()->GetSchematic()->DeleteSelected();
+    EXPECT_EQ(nullptr, b.Synth().m_pRightOut);
+}
+
+}  // namespace
