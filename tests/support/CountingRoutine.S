@@ -17,3 +17,21 @@ _CountingRoutineEntry:
     pop ebp
     pop esi
     ret
+
+/* Runs a single-voice routine for one tick and hands its st(0) on as the float result of
+   a cdecl function: float CallClosureX87(const void* closure, DWORD stamp). */
+    .globl _CallClosureX87
+    .def _CallClosureX87; .scl 2; .type 32; .endef
+_CallClosureX87:
+    push ebx
+    push esi
+    push edi
+    push ebp
+    mov esi, dword ptr [esp + 20]
+    mov ecx, dword ptr [esp + 24]
+    call dword ptr [esi]
+    pop ebp
+    pop edi
+    pop esi
+    pop ebx
+    ret

@@ -25,6 +25,8 @@ struct alignas(16) CountingBlock {
     float row[4] = {0.0f, 0.0f, 0.0f, 0.0f};
 };
 const void* CountingRoutine();
+// Runs a single-voice (x87) routine for one tick and answers its st(0).
+extern "C" float CallClosureX87(const void* closure, DWORD stamp);
 // A recording component whose mono output answers the counting routine over the block.
 CRecordingInst* AddCountingSource(SchematicBuilder& b, CountingBlock* block);
 
