@@ -1,16 +1,8 @@
-// The plug-in's exported entry, "main" by the .def file: the host passes its callback
-// and gets the effect record back. DllMain drives the application object.
+// The plug-in library's own part: DllMain drives the application object. The entry the
+// host calls, exported as "main", is RavelboxMain (PluginEntry.cpp).
 #include <windows.h>
+#include "engine/PluginEntry.h"
 #include "platform/App.h"
-
-struct AEffect;
-typedef long (*HostCallbackFn)(AEffect*, long, long, long, void*, float);
-
-extern "C" AEffect* RavelboxMain(HostCallbackFn /*host*/)
-{
-    // The engine is not built yet: no instance can be made.
-    return nullptr;
-}
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE hModule, DWORD reason, LPVOID /*reserved*/)
 {

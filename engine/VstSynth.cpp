@@ -1,0 +1,155 @@
+#include "engine/VstSynth.h"
+
+#include <cstring>
+#include "engine/InstInput.h"
+#include "engine/InstOutput.h"
+#include "engine/PassStamp.h"
+#include "engine/PlayerApp.h"
+#include "engine/Synth.h"
+#include "frontpanel/InstEditFloatPreset.h"
+#include "platform/vst/AEffEditor.h"
+
+const char PluginIdString[5] = "5x71";
+const char VendorString[] = "";
+
+namespace {
+constexpr char kEffectName[] = "EffectName";
+// The parameter component's string inputs.
+constexpr int kNameInput = 1;
+constexpr int kDisplayInput = 2;
+constexpr int kLabelInput = 3;
+constexpr int kMidiStatusMask = 0xF0;
+constexpr int kMidiDataMask = 0x7F;
+constexpr int kNoteOff = 0x80;
+constexpr int kNoteOn = 0x90;
+constexpr int kControlChange = 0xB0;
+}
+
+VstSynth::VstSynth(CSynth* synth, audioMasterCallback audioMaster, VstInt32 numPrograms, VstInt32 numParams)
+    : AudioEffectX(audioMaster, numPrograms, numParams), m_pSynth(synth)
+{
+    if (m_pSynth->m_bInstrument) {
+        setNumInputs(0);
+        setNumOutputs(2);
+        isSynth(true);
+    } else {
+        setNumInputs(2);
+        setNumOutputs(2);
+    }
+    setUniqueID(VstFourCC(PluginIdString[0], PluginIdString[1], PluginIdString[2], PluginIdString[3]));
+    canProcessReplacing(true);
+}
+
+VstSynth::~VstSynth()
+{
+    // The base class deletes an editor it still holds: it must find none.
+    if (AEffEditor* owned = editor) {
+        owned->close();
+        setEditor(nullptr);
+        delete owned;
+    }
+    delete m_pSynth;
+    m_pSynth = nullptr;
+    // The synth's components free their GDI+ objects before GDI+ may be shut down.
+    theApp.ReleaseOnce();
+}
+
+CInstEditFloatPreset* VstSynth::Parameter(VstInt32 index) const
+{
+    if (!m_pSynth || index < 0 || index >= m_pSynth->m_params.GetSize())
+        return nullptr;
+    return dynamic_cast<CInstEditFloatPreset*>(m_pSynth->m_params.GetAt(index));
+}
+
+void VstSynth::setParameter(VstInt32 index, float value)
+{
+    CInstEditFloatPreset* p = Parameter(index);
+    if (!p)
+        return;
+    p->m_value = value;
+    p->m_text.Format("%f", double(value));
+    if (CInstOutput* out = p->GetOutput(0))
+        out->TriggerId(p, TakePassStamp());
+}
+
+float VstSynth::getParameter(VstInt32 index)
+{
+    CInstEditFloatPreset* p = Parameter(index);
+    return p ? p->m_value : 0.0f;
+}
+
+void VstSynth::process(float** inputs, float** outputs, VstInt32 sampleFrames)
+{
+    m_pSynth->ProcessBlock(inputs, outputs, sampleFrames, BlockMode::Adding);
+}
+
+void VstSynth::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames)
+{
+    m_pSynth->ProcessBlock(inputs, outputs, sampleFrames, BlockMode::Replacing);
+}
+
+void VstSynth::ParameterText(VstInt32 index, int input, char* text) const
+{
+    if (!text)
+        return;
+    CString value;
+    if (CInstEditFloatPreset* p = Parameter(index))
+        if (CInstInput* in = p->GetInput(input))
+            value = in->GetString();
+    CopyHostText(text, value.GetString(), kVstMaxParamStrLen);
+}
+
+void VstSynth::getParameterLabel(VstInt32 index, char* label) { ParameterText(index, kLabelInput, label); }
+void VstSynth::getParameterDisplay(VstInt32 index, char* text) { ParameterText(index, kDisplayInput, text); }
+void VstSynth::getParameterName(VstInt32 index, char* text) { ParameterText(index, kNameInput, text); }
+
+void VstSynth::suspend() {}
+
+void VstSynth::resume()
+{
+    wantEvents(1);
+}
+
+VstInt32 VstSynth::processEvents(VstEvents* events)
+{
+    if (!events)
+        return 1;
+    for (VstInt32 i = 0; i < events->numEvents; ++i) {
+        const VstEvent* event = (events->events)[i];
+        // Hosts do not agree on byteSize: the type alone tells a MIDI event.
+        if (!event || event->type != kVstMidiType)
+            continue;
+        const auto* midi = reinterpret_cast<const VstMidiEvent*>(event);
+        const int status = BYTE(midi->midiData[0]) & kMidiStatusMask;
+        if (status != kNoteOn && status != kNoteOff && status != kControlChange)
+            continue;
+        const int data1 = BYTE(midi->midiData[1]) & kMidiDataMask;
+        const int data2 = status == kNoteOff ? 0 : BYTE(midi->midiData[2]) & kMidiDataMask;
+        m_pSynth->MidiEvent(status, 0, data1, data2, midi->deltaFrames);
+    }
+    return 1;
+}
+
+bool VstSynth::getEffectName(char* name)
+{
+    std::strcpy(name, kEffectName);
+    return true;
+}
+
+bool VstSynth::getVendorString(char* text)
+{
+    std::strcpy(text, VendorString);
+    return true;
+}
+
+VstInt32 VstSynth::getVendorVersion()
+{
+    return 0;
+}
+
+VstInt32 VstSynth::canDo(char* text)
+{
+    if (text && (std::strcmp(text, "receiveVstEvents") == 0 || std::strcmp(text, "receiveVstMidiEvent") == 0))
+        return 1;
+    return -1;
+}

@@ -1,0 +1,43 @@
+// VstSynth: the plug-in object that the host drives through the VST 2 interface. It owns
+// the instance's synth and answers each host call from the synth's state or hands it on.
+#pragma once
+#include "platform/vst/AudioEffectX.h"
+
+class CSynth;
+class CInstEditFloatPreset;
+
+// The plug-in's four-character id and its vendor text.
+extern const char PluginIdString[5];
+extern const char VendorString[];
+
+class VstSynth : public AudioEffectX {
+public:
+    // Takes ownership of the synth; sets I/O, flags and id from it.
+    VstSynth(CSynth* synth, audioMasterCallback audioMaster, VstInt32 numPrograms, VstInt32 numParams);
+    // The editor is closed and deleted once, then the synth, then the instance's share of
+    // the application's start-up is given back.
+    ~VstSynth() override;
+
+    void setParameter(VstInt32 index, float value) override;
+    float getParameter(VstInt32 index) override;
+    void process(float** inputs, float** outputs, VstInt32 sampleFrames) override;
+    void processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) override;
+    void getParameterLabel(VstInt32 index, char* label) override;
+    void getParameterDisplay(VstInt32 index, char* text) override;
+    void getParameterName(VstInt32 index, char* text) override;
+    void suspend() override;
+    void resume() override;
+    VstInt32 processEvents(VstEvents* events) override;
+    bool getEffectName(char* name) override;
+    bool getVendorString(char* text) override;
+    VstInt32 getVendorVersion() override;
+    VstInt32 canDo(char* text) override;
+
+    CSynth* m_pSynth;
+
+private:
+    // The parameter component at the index; null outside the list.
+    CInstEditFloatPreset* Parameter(VstInt32 index) const;
+    // The text at one of the parameter's string inputs, cut to the host's buffer.
+    void ParameterText(VstInt32 index, int input, char* text) const;
+};
