@@ -5,7 +5,7 @@
 #include "catalogue/ComponentClasses.h"
 
 // A row names its class once; the macro gives the name and the constructor.
-#define CLASS(name) #name, CONSTRUCT_##name
+#define CLASS(name) #name, kConstructor<name>
 
 // clang-format off
 const CatalogueRow ComponentCatalogue[kCatalogueSize] = {

@@ -37,7 +37,7 @@ struct CatalogueRow {
     const char* category;
     MadeBy madeBy;
     const char* className;
-    ComponentConstructor construct; // null while the class has no header
+    ComponentConstructor construct; // null while the class is not built
     // The record's pins in index order, separated by ", ": a connector name without its
     // "Input" / "Output" suffix, optionally followed by a space and the pin's label.
     // Example: "float Attack, float Decay". "" when there are none.
