@@ -1,0 +1,50 @@
+// The host parameters: collected from the network depth first, in the order of the
+// levels, and collected afresh by every load.
+#include <gtest/gtest.h>
+
+#include "engine/InstModule.h"
+#include "tests/loader/LoaderSetup.h"
+#include "tests/support/SchematicBuilder.h"
+
+namespace {
+
+// A parameter component as far as collecting goes: it appends itself.
+class CParameterProbe : public CInst {
+public:
+    using CInst::CInst;
+    void AddToParamList(CObArray* list) override { list->Add(this); }
+};
+
+TEST(Parameters, CollectedDepthFirstInLevelOrder)
+{
+    SchematicBuilder b;
+    CSymbol* record = b.Record("Param", {}, {});
+    CInst* first = b.Add<CParameterProbe>(b.Root(), record);
+    CInstModule* outer = b.AddModule(b.Root());
+    CInst* third = b.Add<CParameterProbe>(b.Root(), record);
+    b.Add<CInst>(b.Root(), record); // answers nothing
+    CInstModule* inner = b.AddModule(outer);
+    CInst* nested = b.Add<CParameterProbe>(inner, record);
+    CInst* afterNested = b.Add<CParameterProbe>(outer, record);
+
+    CObArray list;
+    b.Synth().CollectParameters(&list);
+    ASSERT_EQ(4, list.GetSize());
+    EXPECT_EQ(first, list.GetAt(0));
+    EXPECT_EQ(nested, list.GetAt(1));
+    EXPECT_EQ(afterNested, list.GetAt(2));
+    EXPECT_EQ(third, list.GetAt(3));
+}
+
+TEST(Parameters, ALoadEmptiesTheListBeforeCollecting)
+{
+    EnsureRegistered();
+    CObject stale;
+    ScopedSchematicFile file(BytesFromHex("FF 00 00 00 00 00 00 03 00 01 00 00 00 0A 0A 00 00 00 00 00 00 00"));
+    CSynth synth;
+    synth.m_params.Add(&stale);
+    synth.New();
+    EXPECT_EQ(0, synth.m_params.GetSize());
+}
+
+} // namespace
