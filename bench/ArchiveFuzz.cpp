@@ -1,0 +1,387 @@
+// A mutation loop over schematic archives for the archive reader. It writes fixture
+// archives with the engine's own writers (every component class the catalogue can make,
+// nested modules with their ports, links), then for a bounded time loads mutated copies
+// through CSynth::New and deletes each synth. It reports a crash (with the input saved
+// beside it), a load that leaves components alive, an exception other than the class
+// library's, and a load that hangs; otherwise it prints the crash-free count.
+//
+// Run under Wine: wine bench_ArchiveFuzz.exe [seconds] [seed]
+#include <windows.h>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+#include "catalogue/Catalogue.h"
+#include "catalogue/Factory.h"
+#include "catalogue/Registration.h"
+#include "engine/InstAllIn.h"
+#include "engine/InstAllOut.h"
+#include "engine/InstModule.h"
+#include "engine/Link.h"
+#include "engine/PlayerApp.h"
+#include "engine/Registries.h"
+#include "engine/Schematic.h"
+#include "engine/Synth.h"
+#include "platform/App.h"
+#include "platform/Archive.h"
+#include "platform/Exceptions.h"
+#include "platform/MessageBox.h"
+
+namespace {
+
+using Bytes = std::vector<BYTE>;
+
+const DWORD kHangMilliseconds = 10000;
+
+std::atomic<long> g_messages{0};
+int AnswerMessage(const char*, UINT type)
+{
+    ++g_messages;
+    UINT buttons = type & 0x0F;
+    return buttons == MB_YESNO || buttons == MB_YESNOCANCEL ? IDYES : IDOK;
+}
+
+// ---- Fixtures, written by the engine's writers ----
+
+void WriteHeader(CArchive& ar, BYTE frame)
+{
+    ar << BYTE(0xFE) << DWORD(80001) << WORD(1) << BYTE(1) << BYTE(0) << BYTE(0) << frame;
+    if (frame)
+        for (short word : {5, 57, 715, 670, 696, 632})
+            ar << short(word);
+}
+
+Bytes WriteArchive(CInstModule* root, BYTE frame)
+{
+    CMemFile file;
+    CArchive ar(&file, CArchive::store);
+    WriteHeader(ar, frame);
+    root->SaveBin(ar);
+    ar << BYTE(0);
+    return Bytes(file.GetData(), file.GetData() + file.GetLength());
+}
+
+// True when the component writes a record that reads back as its own type.
+bool WritesItsRecord(CInst* inst, short id)
+{
+    CMemFile file;
+    CArchive ar(&file, CArchive::store);
+    inst->SaveBin(ar);
+    if (file.GetLength() < 2)
+        return false;
+    const BYTE* data = file.GetData();
+    return short(data[0] | (data[1] << 8)) == id;
+}
+
+// A component of the row's type, made as the loader makes it, or null.
+CInst* MakeComponent(CSynth* synth, CInstModule* module, const CatalogueRow& row)
+{
+    if (row.madeBy == MadeBy::Table)
+        return CreateComponentById(synth, module, row.id, 0, 0);
+    if (IsMadeByKey(row.madeBy) && row.construct)
+        return row.construct(synth, module, FindToolboxSymbol(row.key), 0, 0);
+    return nullptr;
+}
+
+void Link(CInstModule* owner, CInstOutput* from, CInstInput* to)
+{
+    if (!from || !to)
+        return;
+    auto* link = new CLink(owner);
+    link->SetInput(to);
+    link->SetOutput(from);
+    owner->AddLink(link);
+}
+
+// Adds the component to the level when it writes a readable record; deletes it otherwise.
+bool Place(CInstModule* module, CInst* inst, short id, int x, int y)
+{
+    if (!inst)
+        return false;
+    if (!WritesItsRecord(inst, id) || module->GetSchematic()->m_insts.GetSize() >= CInstModule::kMaxLevelSize) {
+        delete inst;
+        return false;
+    }
+    inst->m_x = BYTE(x);
+    inst->m_y = BYTE(y);
+    module->GetSchematic()->AddInst(inst);
+    return true;
+}
+
+// Fixture 1: one of every component type in the root level, chained output 0 to input 0.
+Bytes AllTypesFixture()
+{
+    CSynth synth;
+    auto* root = new CInstModule(&synth, nullptr, nullptr, 10, 10, 0, 0);
+    root->isRoot = 1;
+    synth.m_pRoot = root;
+    synth.m_pViewModule = root;
+    CInst* previous = nullptr;
+    for (const CatalogueRow& row : ComponentCatalogue) {
+        CInst* inst = MakeComponent(&synth, root, row);
+        if (!Place(root, inst, row.id, row.id % 200, row.id / 3 % 200))
+            continue;
+        inst->m_caption.Format("c%d", int(row.id));
+        if (previous && previous->m_outputs.GetSize() > 0 && inst->m_inputs.GetSize() > 0)
+            Link(root, previous->GetOutput(0), inst->GetInput(0));
+        previous = inst;
+    }
+    std::printf("fixture of every type: %d component types, %d links\n", root->GetSchematic()->m_insts.GetSize(),
+                root->GetSchematic()->m_links.GetSize());
+    return WriteArchive(root, 1);
+}
+
+CInstAllIn* AddInPort(CSynth* synth, CInstModule* module, short id)
+{
+    const CatalogueRow* row = FindCatalogueRow(id);
+    auto* port = new CInstAllIn(synth, module, FindToolboxSymbol(row->key), 0, 0, 0, 0);
+    port->m_kind = row->key;
+    module->GetSchematic()->AddInst(port);
+    return port;
+}
+
+CInstAllOut* AddOutPort(CSynth* synth, CInstModule* module, short id)
+{
+    const CatalogueRow* row = FindCatalogueRow(id);
+    auto* port = new CInstAllOut(synth, module, FindToolboxSymbol(row->key), 0, 0, 0, 0);
+    port->m_kind = row->key;
+    module->GetSchematic()->AddInst(port);
+    return port;
+}
+
+CInstModule* AddModule(CSynth* synth, CInstModule* parent)
+{
+    auto* module = new CInstModule(synth, parent, nullptr, 0, 0, 0, 0);
+    parent->GetSchematic()->AddInst(module);
+    return module;
+}
+
+// Fixture 2: modules three deep with float ports, value components inside, links that
+// cross every boundary, and edit boxes as parameters.
+Bytes NestedFixture()
+{
+    CSynth synth;
+    auto* root = new CInstModule(&synth, nullptr, nullptr, 10, 10, 0, 0);
+    root->isRoot = 1;
+    synth.m_pRoot = root;
+    synth.m_pViewModule = root;
+    const short kFloatIn = 8, kFloatOut = 15, kIntIn = 68;
+    CInstAllIn* source = AddInPort(&synth, root, kFloatIn);
+    CInstModule* m1 = AddModule(&synth, root);
+    CInstAllOut* sink = AddOutPort(&synth, root, kFloatOut);
+    AddInPort(&synth, root, kIntIn);
+    CInstAllIn* i1 = AddInPort(&synth, m1, kFloatIn);
+    CInstModule* m2 = AddModule(&synth, m1);
+    CInstAllOut* o1 = AddOutPort(&synth, m1, kFloatOut);
+    CInstAllIn* i2 = AddInPort(&synth, m2, kFloatIn);
+    CInstAllOut* o2 = AddOutPort(&synth, m2, kFloatOut);
+    for (short id : {36, 37, 276, 1, 148, 4, 220, 285, 286}) {
+        const CatalogueRow* row = FindCatalogueRow(id);
+        if (row)
+            Place(m2, MakeComponent(&synth, m2, *row), id, id % 50, 3);
+    }
+    m2->RebuildConnectors();
+    m1->RebuildConnectors();
+    Link(m2, i2->GetOutput(0), o2->GetInput(0));
+    Link(m1, i1->GetOutput(0), m2->GetInput(0));
+    Link(m1, m2->GetOutput(0), o1->GetInput(0));
+    Link(root, source->GetOutput(0), m1->GetInput(0));
+    Link(root, m1->GetOutput(0), sink->GetInput(0));
+    return WriteArchive(root, 0);
+}
+
+// ---- Mutations ----
+
+const BYTE kInteresting[] = {0x00, 0x01, 0x02, 0x03, 0x7F, 0x80, 0xFE, 0xFF};
+
+void Mutate(Bytes& data, std::mt19937& rng)
+{
+    auto pick = [&](size_t n) { return n ? size_t(rng() % n) : 0; };
+    const int steps = 1 + int(rng() % 4);
+    for (int s = 0; s < steps; ++s) {
+        switch (rng() % 7) {
+        case 0: // flip a bit
+            if (!data.empty())
+                data[pick(data.size())] ^= BYTE(1u << (rng() % 8));
+            break;
+        case 1: // an interesting byte
+            if (!data.empty())
+                data[pick(data.size())] = kInteresting[rng() % sizeof kInteresting];
+            break;
+        case 2: // a random byte
+            if (!data.empty())
+                data[pick(data.size())] = BYTE(rng());
+            break;
+        case 3: // cut the end
+            data.resize(pick(data.size() + 1));
+            break;
+        case 4: { // insert bytes
+            size_t at = pick(data.size() + 1);
+            size_t n = 1 + pick(8);
+            Bytes extra(n);
+            for (BYTE& b : extra)
+                b = rng() % 2 ? kInteresting[rng() % sizeof kInteresting] : BYTE(rng());
+            data.insert(data.begin() + at, extra.begin(), extra.end());
+            break;
+        }
+        case 5: { // delete a range
+            if (data.empty())
+                break;
+            size_t at = pick(data.size());
+            size_t n = 1 + pick(std::min<size_t>(16, data.size() - at));
+            data.erase(data.begin() + at, data.begin() + std::min(data.size(), at + n));
+            break;
+        }
+        case 6: { // repeat a range
+            if (data.empty())
+                break;
+            size_t at = pick(data.size());
+            size_t n = 1 + pick(std::min<size_t>(32, data.size() - at));
+            Bytes copy(data.begin() + at, data.begin() + std::min(data.size(), at + n));
+            data.insert(data.begin() + pick(data.size() + 1), copy.begin(), copy.end());
+            break;
+        }
+        }
+    }
+}
+
+// ---- The loop, with its crash and hang reports ----
+
+Bytes g_current;
+std::atomic<long> g_iteration{0};
+std::atomic<DWORD> g_started{0};
+std::atomic<bool> g_done{false};
+
+void SaveInput(const char* what)
+{
+    char name[64];
+    std::snprintf(name, sizeof name, "fuzz-%s-%ld.qvl", what, long(g_iteration));
+    if (FILE* f = std::fopen(name, "wb")) {
+        std::fwrite(g_current.data(), 1, g_current.size(), f);
+        std::fclose(f);
+    }
+    std::printf("input saved as %s (%u bytes)\n", name, unsigned(g_current.size()));
+    std::fflush(stdout);
+}
+
+LONG WINAPI OnCrash(EXCEPTION_POINTERS* info)
+{
+    std::printf("CRASH at iteration %ld: exception 0x%08lX at %p\n", long(g_iteration),
+                info->ExceptionRecord->ExceptionCode, info->ExceptionRecord->ExceptionAddress);
+    SaveInput("crash");
+    ExitProcess(3);
+    return EXCEPTION_EXECUTE_HANDLER;
+}
+
+DWORD WINAPI Watchdog(void*)
+{
+    while (!g_done) {
+        Sleep(500);
+        DWORD started = g_started;
+        if (started && GetTickCount() - started > kHangMilliseconds) {
+            std::printf("HANG at iteration %ld\n", long(g_iteration));
+            SaveInput("hang");
+            ExitProcess(4);
+        }
+    }
+    return 0;
+}
+
+struct Outcome {
+    long loaded = 0;
+    long archiveExceptions = 0;
+    long otherLibraryExceptions = 0;
+    long foreignExceptions = 0;
+    long leaks = 0;
+};
+
+void LoadOnce(const Bytes& data, Outcome& outcome)
+{
+    CMemFile* previous = SchematicMemFile;
+    auto file = std::make_unique<CMemFile>(data.data(), UINT(data.size()));
+    SchematicMemFile = file.get();
+    const int before = LiveComponentCount;
+    auto synth = std::make_unique<CSynth>();
+    try {
+        synth->New();
+        ++outcome.loaded;
+    } catch (const CArchiveException&) {
+        ++outcome.archiveExceptions;
+    } catch (const CException&) {
+        ++outcome.otherLibraryExceptions;
+    } catch (const std::exception& e) {
+        ++outcome.foreignExceptions;
+        std::printf("foreign exception at iteration %ld: %s\n", long(g_iteration), e.what());
+        SaveInput("exception");
+    }
+    synth.reset();
+    SchematicMemFile = previous;
+    if (LiveComponentCount != before) {
+        ++outcome.leaks;
+        std::printf("LEAK at iteration %ld: %d components left alive\n", long(g_iteration),
+                    int(LiveComponentCount) - before);
+        SaveInput("leak");
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const double seconds = argc > 1 ? std::atof(argv[1]) : 60.0;
+    const unsigned seed = argc > 2 ? unsigned(std::strtoul(argv[2], nullptr, 10)) : unsigned(GetTickCount());
+    SetMessageBoxHook(&AnswerMessage);
+    SetUnhandledExceptionFilter(&OnCrash);
+    AfxDllProcessAttach(GetModuleHandleA(nullptr));
+    RegisterConnectorSymbols();
+    RegisterConnectorNames();
+    RegisterToolbox();
+
+    std::vector<Bytes> fixtures = {AllTypesFixture(), NestedFixture()};
+    for (size_t i = 0; i < fixtures.size(); ++i)
+        std::printf("fixture %u: %u bytes\n", unsigned(i), unsigned(fixtures[i].size()));
+
+    // The fixtures themselves must load cleanly.
+    Outcome baseline;
+    for (const Bytes& fixture : fixtures) {
+        g_current = fixture;
+        LoadOnce(fixture, baseline);
+    }
+    if (baseline.loaded != long(fixtures.size()))
+        std::printf("a fixture did not load cleanly\n");
+
+    HANDLE watchdog = CreateThread(nullptr, 0, &Watchdog, nullptr, 0, nullptr);
+    std::mt19937 rng(seed);
+    Outcome outcome;
+    const DWORD start = GetTickCount();
+    const DWORD budget = DWORD(seconds * 1000.0);
+    DWORD lastReport = start;
+    while (GetTickCount() - start < budget) {
+        g_current = fixtures[rng() % fixtures.size()];
+        Mutate(g_current, rng);
+        ++g_iteration;
+        g_started = GetTickCount();
+        LoadOnce(g_current, outcome);
+        g_started = 0;
+        if (GetTickCount() - lastReport > 30000) {
+            lastReport = GetTickCount();
+            std::printf("%ld iterations\n", long(g_iteration));
+            std::fflush(stdout);
+        }
+    }
+    g_done = true;
+    WaitForSingleObject(watchdog, INFINITE);
+    CloseHandle(watchdog);
+
+    std::printf("seed %u: %ld iterations in %.0f s without a crash or a hang: %ld loaded, %ld archive exceptions, "
+                "%ld other library exceptions, %ld foreign exceptions, %ld leaks, %ld messages\n",
+                seed, long(g_iteration), (GetTickCount() - start) / 1000.0, outcome.loaded,
+                outcome.archiveExceptions, outcome.otherLibraryExceptions, outcome.foreignExceptions, outcome.leaks,
+                long(g_messages));
+    AfxDllProcessDetach();
+    return outcome.leaks || outcome.foreignExceptions ? 1 : 0;
+}
