@@ -8,6 +8,9 @@
 #include "engine/InstModule.h"
 #include "engine/Registries.h"
 #include "engine/Schematic.h"
+#include "components/InstLeftOut.h"
+#include "components/InstMidiExtIn.h"
+#include "components/InstRightOut.h"
 #include "frontpanel/InstCustomView.h"
 #include "frontpanel/InstDev.h"
 #include "frontpanel/InstModStart.h"
@@ -70,6 +73,12 @@ const RegisteredCase kRegisteredCases[] = {
      [](CSynth& s) -> CInst* { return s.m_pRoot->m_pPanelStart; }},
     {"Dev", [] { return RecordOf<CInstDev>("Dev", "x"); }, [](CSynth& s) -> CInst* { return s.m_pRoot->m_pDev; }},
     {"VSTView", [] { return VstViewRecord("x"); }, [](CSynth& s) -> CInst* { return s.m_pVstView; }},
+    {"MidiExtIn", [] { return RecordOf<CInstMidiExtIn>("MidiExtIn", "x"); },
+     [](CSynth& s) -> CInst* { return s.m_pMidiTarget; }},
+    {"LeftOut", [] { return RecordOf<CInstLeftOut>("LeftOut", "x"); },
+     [](CSynth& s) -> CInst* { return s.m_pLeftOut; }},
+    {"RightOut", [] { return RecordOf<CInstRightOut>("RightOut", "x"); },
+     [](CSynth& s) -> CInst* { return s.m_pRightOut; }},
 };
 
 class RegisteredTable : public ::testing::TestWithParam<RegisteredCase> {
@@ -130,6 +139,20 @@ TEST(Registrations, TheViewMadeLastAnywhereIsTheSynths)
     auto* module = dynamic_cast<CInstModule*>(Entry(synth->m_pRoot, 1));
     ASSERT_NE(nullptr, module);
     EXPECT_EQ(Entry(module, 0), synth->m_pVstView);
+}
+
+TEST(Registrations, TheLeftOutputMadeLastAnywhereIsTheSynths)
+{
+    EnsureRegistered();
+    // root: module { LeftOut A }, LeftOut B, module { LeftOut C }: C is made last.
+    ArchiveBytes a = RecordOf<CInstLeftOut>("LeftOut", "A");
+    ArchiveBytes bRecord = RecordOf<CInstLeftOut>("LeftOut", "B");
+    ArchiveBytes c = RecordOf<CInstLeftOut>("LeftOut", "C");
+    std::unique_ptr<CSynth> synth =
+        LoadSynth(Concat({Hex(kHead), Count(3), ModuleHead(), Count(1), a, kNoLinks, bRecord, ModuleHead(), Count(1), c,
+                          kNoLinks, kNoLinks, kClose}));
+    ASSERT_NE(nullptr, synth->m_pLeftOut);
+    EXPECT_EQ(CString("C"), synth->m_pLeftOut->m_caption);
 }
 
 TEST(Registrations, ModuleEntriesBelongToTheModuleThatHoldsTheComponent)
