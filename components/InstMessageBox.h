@@ -1,5 +1,5 @@
-// CInstMessageBox: a message box that a schematic may hold; it shows its message only once the
-// schematic is loaded, and takes part in no traffic.
+// CInstMessageBox: a message box that a schematic may hold; it answers no request and fires
+// no event.
 #pragma once
 #include "engine/Inst.h"
 

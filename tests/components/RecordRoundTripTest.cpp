@@ -75,6 +75,7 @@
 #include "components/InstUnPack.h"
 #include "components/InstWaveFile.h"
 #include "components/InstSineSync.h"
+#include "components/InstState.h"
 #include "components/InstPolyToSync.h"
 #include "components/InstSyncToPoly.h"
 #include "components/InstPolyToTrig.h"
@@ -158,6 +159,7 @@ const ClassRow kRows[] = {
     {138, 138, &Make<CInstTSwitch>, "CInstTSwitch"},
     {146, 146, &Make<CInstLSwitch>, "CInstLSwitch"},
     {147, 147, &Make<CInstTSwitch>, "CInstTSwitch"},
+    {149, 149, &Make<CInstState>, "CInstState"},
     {151, 151, &Make<CInstNDelay>, "CInstNDelay"},
     {155, 155, &Make<CInstTestImp>, "CInstTestImp"},
     {161, 161, &Make<CInstConvIntToFloat>, "CInstConvIntToFloat"},
