@@ -16,7 +16,10 @@ const CTypeRow kTypes[] = {
 const WORD kDefaultTypeId = 36;
 }
 
-WORD CInstAdd::TypeId() const { return SelectTypeId(m_pSymbol, kTypes, TypeMatch::Key, kDefaultTypeId); }
+WORD CInstAdd::TypeId() const
+{
+    return SelectTypeId(m_pSymbol, kTypes, TypeMatch::Key, kDefaultTypeId);
+}
 
 void CInstAdd::LoadBin(CArchive& ar) { LoadGenericRecord(ar); }
 void CInstAdd::SaveBin(CArchive& ar) { SaveGenericRecord(ar, TypeId()); }

@@ -11,7 +11,10 @@ const CTypeRow kTypes[] = {
 const WORD kDefaultTypeId = 87;
 }
 
-WORD CInstComp::TypeId() const { return SelectTypeId(m_pSymbol, kTypes, TypeMatch::IdOrKey, kDefaultTypeId); }
+WORD CInstComp::TypeId() const
+{
+    return SelectTypeId(m_pSymbol, kTypes, TypeMatch::IdOrKey, kDefaultTypeId);
+}
 
 void CInstComp::LoadBin(CArchive& ar) { LoadGenericRecord(ar); }
 void CInstComp::SaveBin(CArchive& ar) { SaveGenericRecord(ar, TypeId()); }

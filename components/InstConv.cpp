@@ -35,7 +35,10 @@ const CTypeRow kTypes[] = {
 const WORD kDefaultTypeId = 26;
 }
 
-WORD CInstConv::TypeId() const { return SelectTypeId(m_pSymbol, kTypes, TypeMatch::IdOrKey, kDefaultTypeId); }
+WORD CInstConv::TypeId() const
+{
+    return SelectTypeId(m_pSymbol, kTypes, TypeMatch::IdOrKey, kDefaultTypeId);
+}
 
 void CInstConv::LoadBin(CArchive& ar) { LoadGenericRecord(ar); }
 void CInstConv::SaveBin(CArchive& ar) { SaveGenericRecord(ar, TypeId()); }

@@ -11,7 +11,10 @@ const CTypeRow kTypes[] = {
 const WORD kDefaultTypeId = 172;
 }
 
-WORD CInstEynTable::TypeId() const { return SelectTypeId(m_pSymbol, kTypes, TypeMatch::IdOrKey, kDefaultTypeId); }
+WORD CInstEynTable::TypeId() const
+{
+    return SelectTypeId(m_pSymbol, kTypes, TypeMatch::IdOrKey, kDefaultTypeId);
+}
 
 void CInstEynTable::LoadBin(CArchive& ar) { LoadGenericRecord(ar); }
 void CInstEynTable::SaveBin(CArchive& ar) { SaveGenericRecord(ar, TypeId()); }

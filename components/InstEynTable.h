@@ -1,5 +1,5 @@
-// CInstEynTable: a Dyn group member that reads one cycle of a sine or cosine, or an exponential curve,
-// at each lane's integer index.
+// CInstEynTable: a Dyn group member that reads one cycle of a sine or cosine, or an exponential
+// curve, at each lane's integer index.
 #pragma once
 #include "components/InstEynBase.h"
 
@@ -8,7 +8,8 @@ public:
     using CInstEynBase::CInstEynBase;
     const char* GetClassName() const override { return "CInstEynTable"; }
 
-    // The type the component serves, told by its record's id or key: the id that its record saves.
+    // The type the component serves, told by its record's id or key: the id that its
+    // record saves.
     WORD TypeId() const;
     void LoadBin(CArchive& ar) override;
     void SaveBin(CArchive& ar) override;

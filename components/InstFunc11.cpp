@@ -10,7 +10,10 @@ const CTypeRow kTypes[] = {
 const WORD kDefaultTypeId = 89;
 }
 
-WORD CInstFunc11::TypeId() const { return SelectTypeId(m_pSymbol, kTypes, TypeMatch::IdOrKey, kDefaultTypeId); }
+WORD CInstFunc11::TypeId() const
+{
+    return SelectTypeId(m_pSymbol, kTypes, TypeMatch::IdOrKey, kDefaultTypeId);
+}
 
 void CInstFunc11::LoadBin(CArchive& ar) { LoadGenericRecord(ar); }
 void CInstFunc11::SaveBin(CArchive& ar) { SaveGenericRecord(ar, TypeId()); }

@@ -10,7 +10,10 @@ const CTypeRow kTypes[] = {
 const WORD kDefaultTypeId = 120;
 }
 
-WORD CInstGen::TypeId() const { return SelectTypeId(m_pSymbol, kTypes, TypeMatch::IdOrKey, kDefaultTypeId); }
+WORD CInstGen::TypeId() const
+{
+    return SelectTypeId(m_pSymbol, kTypes, TypeMatch::IdOrKey, kDefaultTypeId);
+}
 
 void CInstGen::LoadBin(CArchive& ar) { LoadGenericRecord(ar); }
 void CInstGen::SaveBin(CArchive& ar) { SaveGenericRecord(ar, TypeId()); }

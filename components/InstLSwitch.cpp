@@ -12,7 +12,10 @@ const CTypeRow kTypes[] = {
 const WORD kDefaultTypeId = 134;
 }
 
-WORD CInstLSwitch::TypeId() const { return SelectTypeId(m_pSymbol, kTypes, TypeMatch::IdOrKey, kDefaultTypeId); }
+WORD CInstLSwitch::TypeId() const
+{
+    return SelectTypeId(m_pSymbol, kTypes, TypeMatch::IdOrKey, kDefaultTypeId);
+}
 
 void CInstLSwitch::LoadBin(CArchive& ar) { LoadGenericRecord(ar); }
 void CInstLSwitch::SaveBin(CArchive& ar) { SaveGenericRecord(ar, TypeId()); }

@@ -12,7 +12,10 @@ const CTypeRow kTypes[] = {
 const WORD kDefaultTypeId = 89;
 }
 
-WORD CInstMinus::TypeId() const { return SelectTypeId(m_pSymbol, kTypes, TypeMatch::Key, kDefaultTypeId); }
+WORD CInstMinus::TypeId() const
+{
+    return SelectTypeId(m_pSymbol, kTypes, TypeMatch::Key, kDefaultTypeId);
+}
 
 void CInstMinus::LoadBin(CArchive& ar) { LoadGenericRecord(ar); }
 void CInstMinus::SaveBin(CArchive& ar) { SaveGenericRecord(ar, TypeId()); }

@@ -14,7 +14,10 @@ const CTypeRow kTypes[] = {
 const WORD kDefaultTypeId = 37;
 }
 
-WORD CInstMult::TypeId() const { return SelectTypeId(m_pSymbol, kTypes, TypeMatch::Key, kDefaultTypeId); }
+WORD CInstMult::TypeId() const
+{
+    return SelectTypeId(m_pSymbol, kTypes, TypeMatch::Key, kDefaultTypeId);
+}
 
 void CInstMult::LoadBin(CArchive& ar) { LoadGenericRecord(ar); }
 void CInstMult::SaveBin(CArchive& ar) { SaveGenericRecord(ar, TypeId()); }

@@ -10,7 +10,10 @@ const CTypeRow kTypes[] = {
 const WORD kDefaultTypeId = 102;
 }
 
-WORD CInstOneSampleDelay::TypeId() const { return SelectTypeId(m_pSymbol, kTypes, TypeMatch::Key, kDefaultTypeId); }
+WORD CInstOneSampleDelay::TypeId() const
+{
+    return SelectTypeId(m_pSymbol, kTypes, TypeMatch::Key, kDefaultTypeId);
+}
 
 void CInstOneSampleDelay::LoadBin(CArchive& ar) { LoadGenericRecord(ar); }
 void CInstOneSampleDelay::SaveBin(CArchive& ar) { SaveGenericRecord(ar, TypeId()); }

@@ -1,5 +1,5 @@
-// CInstOneSampleDelay: a four-lane stream that answers its input of the previous tick, which breaks a feedback
-// loop.
+// CInstOneSampleDelay: a four-lane stream that answers its input of the previous tick, which
+// breaks a feedback loop.
 #pragma once
 #include "engine/Inst.h"
 
@@ -8,7 +8,8 @@ public:
     using CInst::CInst;
     const char* GetClassName() const override { return "CInstOneSampleDelay"; }
 
-    // The type the component serves, told by its record's key: the id that its record saves.
+    // The type the component serves, told by its record's key: the id that its record
+    // saves.
     WORD TypeId() const;
     void LoadBin(CArchive& ar) override;
     void SaveBin(CArchive& ar) override;

@@ -13,7 +13,10 @@ const CTypeRow kTypes[] = {
 const WORD kDefaultTypeId = 124;
 }
 
-WORD CInstTSwitch::TypeId() const { return SelectTypeId(m_pSymbol, kTypes, TypeMatch::IdOrKey, kDefaultTypeId); }
+WORD CInstTSwitch::TypeId() const
+{
+    return SelectTypeId(m_pSymbol, kTypes, TypeMatch::IdOrKey, kDefaultTypeId);
+}
 
 void CInstTSwitch::LoadBin(CArchive& ar) { LoadGenericRecord(ar); }
 void CInstTSwitch::SaveBin(CArchive& ar) { SaveGenericRecord(ar, TypeId()); }
