@@ -3,6 +3,7 @@
 // type ids, each built with the record that the factory or the level loader gives it.
 #include <gtest/gtest.h>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 #include "catalogue/Catalogue.h"
@@ -106,6 +107,11 @@ struct ClassRow {
     Maker make;
     const char* className;
 };
+
+void PrintTo(const ClassRow& row, std::ostream* os)
+{
+    *os << row.className << " of type " << row.typeId;
+}
 
 const ClassRow kRows[] = {
     {24, 24, &Make<CInstConv>, "CInstConv"},
