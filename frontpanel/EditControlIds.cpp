@@ -20,3 +20,24 @@ bool IsEditControlIdTaken(int id)
     std::lock_guard<std::mutex> guard(EditControlIdLock);
     return EditControlIdTable[slot] != 0;
 }
+
+int AllocEditControlId()
+{
+    std::lock_guard<std::mutex> guard(EditControlIdLock);
+    for (int slot = 0; slot < kEditControlIdCount; ++slot) {
+        if (!EditControlIdTable[slot]) {
+            EditControlIdTable[slot] = 1;
+            return kFirstEditControlId + slot;
+        }
+    }
+    return 0;
+}
+
+void FreeEditControlId(int id)
+{
+    int slot = id - kFirstEditControlId;
+    if (slot < 0 || slot >= kEditControlIdCount)
+        return;
+    std::lock_guard<std::mutex> guard(EditControlIdLock);
+    EditControlIdTable[slot] = 0;
+}

@@ -15,3 +15,9 @@ extern std::mutex EditControlIdLock;
 void ClearEditControlIds();
 // Whether the slot of the id is taken; false for an id outside the table.
 bool IsEditControlIdTaken(int id);
+// Takes the lowest free id and answers it; 0 when every id is taken. Every component that
+// makes an edit control takes its id here, so no two live controls share one.
+int AllocEditControlId();
+// Gives the id back; an id outside the table (0 from a full table, -1 for none) changes
+// nothing.
+void FreeEditControlId(int id);

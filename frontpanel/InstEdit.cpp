@@ -1,10 +1,22 @@
 #include "frontpanel/InstEdit.h"
 
+#include <climits>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
+#include "engine/InstInput.h"
+#include "engine/InstOutput.h"
+#include "engine/PassStamp.h"
 #include "engine/Synth.h"
 #include "engine/symbols/Symbol.h"
+#include "engine/symbols/SymbolArea.h"
+#include "frontpanel/EditControlIds.h"
 #include "frontpanel/EditTextEscapes.h"
+#include "frontpanel/EditWindow.h"
 #include "platform/Archive.h"
+#include "platform/MessageBox.h"
 
 namespace {
 
@@ -43,6 +55,83 @@ WORD EditTypeOfRecord(const CSymbol* symbol)
     return IsEditType(symbol->m_typeId) ? symbol->m_typeId : CInstEdit::kSmallFloat;
 }
 
+// Truncation toward zero, defined for every float: NaN gives 0, values beyond the range
+// of an int give its ends.
+int TruncateToInt(float value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= 2147483647.0f)
+        return INT_MAX;
+    if (value <= -2147483648.0f)
+        return INT_MIN;
+    return int(value);
+}
+
+float FloatOfBits(DWORD bits)
+{
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+// Reads the digits at text[i...] into a number no larger than `limit`; false when it is.
+bool ReadBoundedNumber(const char* text, size_t& i, int limit)
+{
+    long number = 0;
+    while (text[i] >= '0' && text[i] <= '9') {
+        number = number * 10 + (text[i] - '0');
+        if (number > limit)
+            return false;
+        ++i;
+    }
+    return true;
+}
+
+CString FormatFloat(const CString& format, float value)
+{
+    int length = std::snprintf(nullptr, 0, format, double(value));
+    if (length <= 0)
+        return CString();
+    std::vector<char> buffer(size_t(length) + 1, '\0');
+    std::snprintf(buffer.data(), buffer.size(), format, double(value));
+    return CString(buffer.data(), length);
+}
+
+}
+
+bool IsFloatFormat(const CString& format)
+{
+    const char* text = format;
+    int conversions = 0;
+    for (size_t i = 0; text[i];) {
+        if (text[i] != '%') {
+            ++i;
+            continue;
+        }
+        ++i;
+        if (text[i] == '%') {
+            ++i;
+            continue;
+        }
+        while (text[i] && std::strchr("-+ #0", text[i]))
+            ++i;
+        // A width or precision is bounded: the box would otherwise build a text as long
+        // as any number typed into it.
+        if (!ReadBoundedNumber(text, i, CInstEdit::kLongestFormat))
+            return false;
+        if (text[i] == '.') {
+            ++i;
+            if (!ReadBoundedNumber(text, i, CInstEdit::kLongestFormat))
+                return false;
+        }
+        if (!text[i] || !std::strchr("feEgG", text[i]))
+            return false;
+        ++i;
+        if (++conversions > 1)
+            return false;
+    }
+    return true;
 }
 
 CInstEdit::CInstEdit(CSynth* synth, CInstModule* parent, CSymbol* symbol, int x, int y, int frontX, int frontY)
@@ -57,6 +146,13 @@ CInstEdit::~CInstEdit()
 {
     if (m_pSynth)
         m_pSynth->RemovePresetControl(this);
+    if (m_pEdit) {
+        if (m_bWindowReady)
+            m_pEdit->DestroyWindow();
+        delete m_pEdit;
+        m_pEdit = nullptr;
+    }
+    FreeEditControlId(controlId);
 }
 
 bool CInstEdit::IsPresetType() const
@@ -84,6 +180,384 @@ void CInstEdit::UpdatePresetEnrolment()
     }
     m_bEnrolled = IsPresetType();
 }
+
+// ---- Window controls ----
+
+bool CInstEdit::HasEditWindow() const
+{
+    return m_pEdit && m_pEdit->HasWindow();
+}
+
+void CInstEdit::MakeEditWindow(HWND parent)
+{
+    // A control whose window went with an earlier editor window is made again.
+    if (IsEditControlLost(m_pEdit)) {
+        delete m_pEdit;
+        m_pEdit = nullptr;
+        m_bWindowReady = 0;
+    }
+    if (m_bWindowReady)
+        return;
+    if (!m_pEdit)
+        m_pEdit = new CEdit;
+    CSymbolArea* area = FindEditArea(*this);
+    if (area && !m_pEdit->m_hWnd && parent) {
+        // The id comes from the table the edit-base components use, so that no two live
+        // controls carry the same id; the box keeps it for its life.
+        if (controlId < kFirstEditControlId)
+            controlId = AllocEditControlId();
+        int scale = m_pSynth ? m_pSynth->m_editScale : 10;
+        // The text goes in with the window: making the control is not typing.
+        CreateEditControl(*m_pEdit, parent, EditAreaRect(*this, *area, scale), controlId, m_text);
+    }
+    m_bWindowReady = 1;
+}
+
+void CInstEdit::PlaceControl(int zoom)
+{
+    CSymbolArea* area = FindEditArea(*this);
+    if (area && HasEditWindow() && m_bWindowReady)
+        PlaceEditControl(*m_pEdit, EditAreaRect(*this, *area, zoom));
+}
+
+void CInstEdit::Draw(CViewBase* view, Gdiplus::Graphics* g, int scale)
+{
+    MakeEditWindow(EditParentWindow(view));
+    CInst::Draw(view, g, scale);
+    if (!FindEditArea(*this)) {
+        // Painting repeats many times a second; one box is enough to tell.
+        if (!m_bAreaReported) {
+            m_bAreaReported = 1;
+            AfxMessageBox("CInstEdit::Draw> pNamedArea!=NULL", MB_OK);
+        }
+        return;
+    }
+    PlaceControl(scale);
+}
+
+void CInstEdit::MoveWindowControls(CViewBase*, int, int, int, int zoom)
+{
+    PlaceControl(zoom);
+}
+
+void CInstEdit::HideWindowControls()
+{
+    if (HasEditWindow())
+        m_pEdit->ShowWindow(SW_HIDE);
+}
+
+void CInstEdit::ShowWindowControls()
+{
+    if (!HasEditWindow())
+        return;
+    m_pEdit->ShowWindow(SW_SHOW);
+    m_pEdit->Invalidate(TRUE);
+}
+
+void CInstEdit::DestroyWindowControls()
+{
+    if (!m_bWindowReady || !m_pEdit)
+        return;
+    if (HasEditWindow())
+        m_text = m_pEdit->GetWindowText();
+    m_bWindowReady = 0;
+    delete m_pEdit;
+    m_pEdit = nullptr;
+}
+
+void CInstEdit::CreateWindowControls()
+{
+    HWND parent = HasEditWindow() ? ::GetParent(m_pEdit->m_hWnd) : nullptr;
+    delete m_pEdit;
+    m_pEdit = new CEdit;
+    m_bWindowReady = 0;
+    MakeEditWindow(parent);
+}
+
+void CInstEdit::RefreshTextFromWindow()
+{
+    if (HasEditWindow())
+        m_text = m_pEdit->GetWindowText();
+}
+
+bool CInstEdit::ShowText()
+{
+    if (!HasEditWindow())
+        return false;
+    m_bSent = 0;
+    m_pEdit->SetWindowText(m_text);
+    return m_bSent != 0;
+}
+
+void CInstEdit::FireOutput(CInst* sender, UINT stamp)
+{
+    if (CInstOutput* out = m_outputs.GetAt(0))
+        out->TriggerId(sender, stamp);
+}
+
+void CInstEdit::OnEditChange()
+{
+    if (!m_pEdit)
+        return;
+    if (HasEditWindow() && m_bWindowReady) {
+        m_text = m_pEdit->GetWindowText();
+        m_fValue = float(atof(m_text));
+        if (m_typeId == kSmallIntPreset)
+            m_nValue = atoi(m_text);
+    }
+    switch (m_typeId) {
+    case kSmallString:
+    case kSmallFloat:
+    case kSmallFloatPreset:
+    case kSmallIntPreset:
+        FireOutput(this, TakePassStamp());
+        m_bSent = 1;
+        break;
+    case kSmallBoolean:
+        // Any other text leaves the boolean as it was and fires nothing.
+        if (m_text == "true" || m_text == "false") {
+            m_bValue = m_text == "true" ? 1 : 0;
+            FireOutput(this, TakePassStamp());
+            m_bSent = 1;
+        }
+        break;
+    default:
+        break;
+    }
+    if (!SendsNamedPair())
+        return;
+    CInstOutput* out = m_outputs.GetAt(0);
+    if (m_typeId == kSmallString) {
+        if (out)
+            out->SetString(m_text, TakePassStamp());
+    } else if (m_typeId == kSmallParam) {
+        // The pair goes with the counter's present value; the counter is not raised.
+        if (out)
+            out->SetNamedValue(m_caption, m_text, PassStampCounter.load());
+        if (CInstInput* in = m_inputs.GetAt(0))
+            in->SetStringLeft(0, m_text);
+    }
+}
+
+// ---- Values offered on the outputs ----
+
+double CInstEdit::GetFrontX() { return double(m_frontX); }
+double CInstEdit::GetFrontY() { return double(m_frontY); }
+double CInstEdit::GetFrontWidth() { return double(m_frontWidth); }
+double CInstEdit::GetFrontHeight() { return double(m_frontHeight); }
+
+int CInstEdit::GetInt(UINT, int)
+{
+    return m_nValue;
+}
+
+bool CInstEdit::GetBool(int)
+{
+    return m_text == "true";
+}
+
+CString CInstEdit::GetString(int)
+{
+    if (m_typeId == kSmallFormatFloat)
+        return IsFloatFormat(m_text) ? FormatFloat(m_text, m_fValue) : m_text;
+    RefreshTextFromWindow();
+    return m_text;
+}
+
+float CInstEdit::GetFloat(UINT stamp, int)
+{
+    if (m_typeId != kSmallFloat)
+        return m_fValue;
+    RefreshTextFromWindow();
+    if (!IsBoundCaption())
+        return m_fValue;
+    // The typed number bounds the input; a NaN input gives the typed number.
+    m_fValue = float(atof(m_text));
+    CInstInput* in = m_inputs.GetAt(0);
+    float v = in ? in->GetFloat(stamp) : 0.0f;
+    if (m_caption == "_max")
+        return v < m_fValue ? v : m_fValue;
+    return v > m_fValue ? v : m_fValue;
+}
+
+// ---- Events ----
+
+void CInstEdit::TakeNumberAtInput(UINT stamp)
+{
+    CInstInput* in = m_inputs.GetAt(0);
+    if (m_typeId == kSmallIntPreset) {
+        m_nValue = in ? in->GetInt(stamp) : 0;
+        m_text.Format("%d", m_nValue);
+    } else {
+        m_fValue = in ? in->GetFloat(stamp) : 0.0f;
+        m_text.Format("%f", double(m_fValue));
+    }
+    // With a control its change notification fires output 0; without one, or when the
+    // notification does not reach the box (its level is not the one shown), it fires here.
+    if (!ShowText())
+        FireOutput(this, TakePassStamp());
+}
+
+void CInstEdit::TriggerId(CInst*, UINT stamp, int index)
+{
+    CInstInput* in0 = m_inputs.GetAt(0);
+    switch (m_typeId) {
+    case kSmallFloat:
+        if (IsBoundCaption())
+            FireOutput(this, stamp); // consumers pull the bounded value
+        else
+            TakeNumberAtInput(stamp);
+        break;
+    case kSmallFloatPreset:
+    case kSmallIntPreset:
+        // The preset pin carries no number; its event would replace the value by the
+        // text of whatever is linked there.
+        if (index == 0)
+            TakeNumberAtInput(stamp);
+        break;
+    case kSmallBoolean:
+        // Only the control's notification fires the output.
+        m_bValue = (in0 && in0->GetBool()) ? 1 : 0;
+        m_text = m_bValue ? "true" : "false";
+        if (HasEditWindow() && !IsBoundCaption())
+            m_pEdit->SetWindowText(m_text);
+        break;
+    case kSmallFormatFloat:
+        m_fValue = in0 ? in0->GetFloat(stamp) : 0.0f;
+        FireOutput(this, stamp); // consumers pull the formatted text
+        break;
+    case kSmallTriggerToParam:
+        if (index == 1) {
+            if (CInstOutput* out = m_outputs.GetAt(0))
+                out->SetNamedValue(m_caption, m_text, stamp);
+            break;
+        }
+        [[fallthrough]];
+    case kSmallString:
+    case kSmallParam:
+        m_text = in0 ? in0->GetString() : CString();
+        if (HasEditWindow())
+            m_pEdit->SetWindowText(m_text);
+        break;
+    default:
+        break;
+    }
+}
+
+void CInstEdit::SetFloat(DWORD w1, DWORD w2, int)
+{
+    m_fValue = FloatOfBits(w1);
+    m_text.Format("%f", double(m_fValue));
+    if (!IsBoundCaption() && HasEditWindow())
+        m_pEdit->SetWindowText(m_text);
+    if (CInstOutput* out = m_outputs.GetAt(0))
+        out->SetFloat(w1, w2);
+}
+
+void CInstEdit::SetString(CString text, DWORD, int)
+{
+    if (m_typeId != kSmallString)
+        return;
+    if (HasEditWindow())
+        m_pEdit->SetWindowText(text);
+    m_text = text;
+}
+
+void CInstEdit::SetNamedValue(CString name, CString value, DWORD word, int)
+{
+    if (m_typeId == kSmallTriggerToParam) {
+        if (name == m_caption) {
+            m_text = value;
+            if (HasEditWindow())
+                m_pEdit->SetWindowText(value);
+        }
+        return;
+    }
+    if (m_typeId != kSmallParam)
+        return;
+    CInstOutput* out = m_outputs.GetAt(0);
+    if (name == m_caption) {
+        m_text = value;
+        if (HasEditWindow())
+            m_pEdit->SetWindowText(value);
+        if (out)
+            out->SetNamedValue(name, value, word);
+    } else if (m_caption == "name==") {
+        if (name == m_text && out)
+            out->SetNamedValue(name, value, word);
+    } else if (m_caption == "value==") {
+        if (value == m_text && out)
+            out->SetNamedValue(name, value, word);
+    } else if (m_caption == "rename") {
+        if (out)
+            out->SetNamedValue(m_text, value, word);
+    } else if (out) {
+        out->SetNamedValue(name, value, word);
+    }
+}
+
+void CInstEdit::InitValues()
+{
+    if (m_typeId == kSmallBoolean) {
+        m_bValue = m_text == "true" ? 1 : 0;
+    } else if (m_typeId == kSmallParam && SendsNamedPair()) {
+        if (CInstOutput* out = m_outputs.GetAt(0))
+            out->SetNamedValue(m_caption, m_text, TakePassStamp());
+    }
+}
+
+void CInstEdit::RenameBroadcast()
+{
+    CInstOutput* out = m_outputs.GetAt(0);
+    if (!out)
+        return;
+    if (m_typeId == kSmallString)
+        out->SetString(m_text, TakePassStamp());
+    else if (m_typeId == kSmallParam && SendsNamedPair())
+        out->SetNamedValue(m_caption, m_text, TakePassStamp());
+}
+
+void CInstEdit::SetPreset(DWORD value, CString text, int)
+{
+    if (m_typeId != kSmallFloatPreset) {
+        m_text = text;
+        return;
+    }
+    if (atoi(m_caption) != int(value))
+        return;
+    m_fValue = float(atof(text));
+    m_text.Format("%f", double(m_fValue));
+    if (!ShowText())
+        FireOutput(this, TakePassStamp());
+}
+
+void CInstEdit::SetPreset2(DWORD w1, DWORD w2, int)
+{
+    // An index beyond what a preset number can be is not a place in any list.
+    auto* texts = reinterpret_cast<CStringArray*>(UINT_PTR(w2));
+    if (texts && w1 <= 0xFFFF)
+        texts->SetAtGrow(int(w1), m_text);
+}
+
+bool CInstEdit::getParameterVSTRight(DWORD w1, DWORD, int)
+{
+    if (auto* value = reinterpret_cast<float*>(UINT_PTR(w1)))
+        *value = float(atof(m_text));
+    return true;
+}
+
+void CInstEdit::SetPresetValue(float value)
+{
+    if (m_typeId == kSmallFloatPreset) {
+        m_fValue = value;
+        m_text.Format("%f", double(value));
+    } else if (m_typeId == kSmallIntPreset) {
+        m_nValue = TruncateToInt(value);
+        m_text.Format("%d", m_nValue);
+    }
+}
+
+// ---- Record ----
 
 void CInstEdit::LoadBin(CArchive& ar)
 {

@@ -1,6 +1,8 @@
 #include "frontpanel/InstEditFloat.h"
 
 #include <cstdlib>
+#include "engine/InstInput.h"
+#include "engine/PassStamp.h"
 #include "frontpanel/EditTextEscapes.h"
 #include "platform/Archive.h"
 
@@ -8,6 +10,23 @@ CInstEditFloat::CInstEditFloat(CSynth* synth, CInstModule* parent, CSymbol* symb
                                int frontY)
     : CInstEditBase(synth, parent, symbol, x, y, frontX, frontY)
 {
+}
+
+float CInstEditFloat::GetFloat(UINT, int)
+{
+    return m_value;
+}
+
+void CInstEditFloat::TextToValue()
+{
+    m_value = float(atof(m_text));
+}
+
+void CInstEditFloat::ValueToText()
+{
+    CInstInput* in = m_inputs.GetAt(0);
+    m_value = in ? in->GetFloat(TakePassStamp()) : 0.0f;
+    m_text.Format("%f", double(m_value));
 }
 
 void CInstEditFloat::LoadBin(CArchive& ar)

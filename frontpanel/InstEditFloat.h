@@ -8,9 +8,15 @@ public:
     CInstEditFloat(CSynth* synth, CInstModule* parent, CSymbol* symbol, int x, int y, int frontX, int frontY);
     const char* GetClassName() const override { return "CInstEditFloat"; }
 
+    // The value, whatever the stamp and the output.
+    float GetFloat(UINT stamp, int index) override;
     // Generic header, then the text (escaped); the value is the text read as a number.
     void LoadBin(CArchive& ar) override;
     void SaveBin(CArchive& ar) override;
+    // The text read as a decimal number (0.0 when it holds none).
+    void TextToValue() override;
+    // Input 0 pulled with a fresh stamp; the text is its "%f" form.
+    void ValueToText() override;
 
     static constexpr WORD kTypeId = 273;
 

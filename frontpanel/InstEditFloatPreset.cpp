@@ -1,7 +1,11 @@
 #include "frontpanel/InstEditFloatPreset.h"
 
+#include <cstdlib>
+#include "engine/InstInput.h"
+#include "engine/PassStamp.h"
 #include "engine/Synth.h"
 #include "platform/Archive.h"
+#include "platform/EditCtrl.h"
 
 CInstEditFloatPreset::CInstEditFloatPreset(CSynth* synth, CInstModule* parent, CSymbol* symbol, int x, int y,
                                            int frontX, int frontY)
@@ -17,6 +21,74 @@ CInstEditFloatPreset::~CInstEditFloatPreset()
     for (int i = 0; i < params.GetSize(); ++i)
         if (params.GetAt(i) == this)
             params.SetAt(i, nullptr);
+}
+
+float CInstEditFloatPreset::GetFloat(UINT, int)
+{
+    return m_value;
+}
+
+void CInstEditFloatPreset::TriggerId(CInst* sender, UINT stamp, int index)
+{
+    m_bUpdating = 1;
+    if (stamp == m_presetStamp) {
+        m_bUpdating = 0;
+        return;
+    }
+    m_presetStamp = stamp;
+    // The texts at inputs 1 to 3 are pulled when the host asks for them.
+    if (index != 0) {
+        m_bUpdating = 0;
+        return;
+    }
+    m_lastStamp = stamp;
+    m_bSent = 0;
+    ValueToText();
+    if (HasEditWindow())
+        m_pEdit->SetWindowText(m_text);
+    if (!m_bSent)
+        FireOutput(sender, stamp);
+    m_bUpdating = 0;
+}
+
+void CInstEditFloatPreset::TextToValue()
+{
+    m_value = float(atof(m_text));
+}
+
+void CInstEditFloatPreset::ValueToText()
+{
+    CInstInput* in = m_inputs.GetAt(0);
+    m_value = in ? in->GetFloat(TakePassStamp()) : 0.0f;
+    m_text.Format("%f", double(m_value));
+}
+
+void CInstEditFloatPreset::AddToParamList(CObArray* list)
+{
+    if (list)
+        list->Add(this);
+}
+
+void CInstEditFloatPreset::SetParameter(float value)
+{
+    m_value = value;
+    m_text.Format("%f", double(value));
+    FireOutput(this, TakePassStamp());
+}
+
+CString CInstEditFloatPreset::InputText(int index)
+{
+    CInstInput* in = m_inputs.GetAt(index);
+    return in ? in->GetString() : CString();
+}
+
+CString CInstEditFloatPreset::GetParameterName() { return InputText(kNameInput); }
+CString CInstEditFloatPreset::GetParameterDisplay() { return InputText(kDisplayInput); }
+CString CInstEditFloatPreset::GetParameterLabel() { return InputText(kLabelInput); }
+
+CInstEditFloatPreset* CInstEditFloatPreset::ParameterAt(const CObArray& params, int index)
+{
+    return dynamic_cast<CInstEditFloatPreset*>(params.GetAt(index));
 }
 
 void CInstEditFloatPreset::LoadBin(CArchive& ar)

@@ -1,6 +1,8 @@
 #include "frontpanel/InstEditInt.h"
 
 #include <cstdlib>
+#include "engine/InstInput.h"
+#include "engine/PassStamp.h"
 #include "frontpanel/EditTextEscapes.h"
 #include "platform/Archive.h"
 #include "platform/MessageBox.h"
@@ -9,6 +11,23 @@ CInstEditInt::CInstEditInt(CSynth* synth, CInstModule* parent, CSymbol* symbol, 
                            int frontY)
     : CInstEditBase(synth, parent, symbol, x, y, frontX, frontY)
 {
+}
+
+int CInstEditInt::GetInt(UINT, int)
+{
+    return m_value;
+}
+
+void CInstEditInt::TextToValue()
+{
+    m_value = atoi(m_text);
+}
+
+void CInstEditInt::ValueToText()
+{
+    CInstInput* in = m_inputs.GetAt(0);
+    m_value = in ? in->GetInt(TakePassStamp()) : 0;
+    m_text.Format("%d", m_value);
 }
 
 void CInstEditInt::LoadBin(CArchive& ar)

@@ -1,5 +1,5 @@
-// CInstEditInt: an edit box for an integer. Its record keeps the value; records of the
-// earlier version keep the text instead.
+// CInstEditInt: an edit box for an integer (EditSmallInt). Its record keeps the value;
+// records of the earlier version keep the text instead.
 #pragma once
 #include "frontpanel/InstEditBase.h"
 
@@ -8,6 +8,8 @@ public:
     CInstEditInt(CSynth* synth, CInstModule* parent, CSymbol* symbol, int x, int y, int frontX, int frontY);
     const char* GetClassName() const override { return "CInstEditInt"; }
 
+    // The value, whatever the stamp and the output.
+    int GetInt(UINT stamp, int index) override;
     // Version 2: generic header, then the value as i32, whose "%d" text the box shows.
     // Version 1: generic header, then the text (escaped), read as an integer for the value.
     // Any other version cannot be read in step with the rest of the archive: the reader
@@ -15,6 +17,10 @@ public:
     void LoadBin(CArchive& ar) override;
     // Always version 2.
     void SaveBin(CArchive& ar) override;
+    // The text read as a decimal integer (0 when it holds none).
+    void TextToValue() override;
+    // Input 0 pulled with a fresh stamp; the text is its "%d" form.
+    void ValueToText() override;
 
     static constexpr WORD kTypeId = 65;
     static constexpr WORD kTextVersion = 1;

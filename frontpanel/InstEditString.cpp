@@ -1,12 +1,48 @@
 #include "frontpanel/InstEditString.h"
 
+#include "engine/InstInput.h"
+#include "engine/PassStamp.h"
 #include "frontpanel/EditTextEscapes.h"
 #include "platform/Archive.h"
+#include "platform/EditCtrl.h"
 
 CInstEditString::CInstEditString(CSynth* synth, CInstModule* parent, CSymbol* symbol, int x, int y, int frontX,
                                  int frontY)
     : CInstEditBase(synth, parent, symbol, x, y, frontX, frontY)
 {
+}
+
+CString CInstEditString::GetString(int)
+{
+    return m_text;
+}
+
+void CInstEditString::TriggerId(CInst* sender, UINT stamp, int)
+{
+    m_bUpdating = 1;
+    if (stamp == m_lastStamp) {
+        m_bUpdating = 0;
+        return;
+    }
+    m_lastStamp = stamp;
+    m_bSent = 0;
+    CInstInput* in = m_inputs.GetAt(0);
+    m_text = in ? in->GetString() : CString();
+    if (HasEditWindow())
+        m_pEdit->SetWindowText(m_text);
+    if (!m_bSent)
+        FireOutput(sender, stamp);
+    m_bUpdating = 0;
+}
+
+void CInstEditString::OnEditChange()
+{
+    if (!m_pEdit)
+        return;
+    if (HasEditWindow())
+        m_text = m_pEdit->GetWindowText();
+    FireOutput(this, TakePassStamp());
+    m_bSent = 1;
 }
 
 void CInstEditString::LoadBin(CArchive& ar)

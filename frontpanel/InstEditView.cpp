@@ -1,5 +1,6 @@
 #include "frontpanel/InstEditView.h"
 
+#include "engine/InstInput.h"
 #include "frontpanel/EditTextEscapes.h"
 #include "platform/Archive.h"
 
@@ -7,6 +8,29 @@ CInstEditView::CInstEditView(CSynth* synth, CInstModule* parent, CSymbol* symbol
                              int frontY)
     : CInst(synth, parent, symbol, x, y, frontX, frontY)
 {
+}
+
+CString CInstEditView::GetString(int)
+{
+    return m_text;
+}
+
+void CInstEditView::TriggerId(CInst*, UINT, int index)
+{
+    if (index != kLoadInput)
+        return;
+    CInstInput* in = m_inputs.GetAt(0);
+    m_text = in ? in->GetString() : CString();
+}
+
+int CInstEditView::MapEditCode(int button)
+{
+    switch (button) {
+    case 0: return 1;
+    case 1: return 2;
+    case 2: return 5;
+    default: return 0;
+    }
 }
 
 void CInstEditView::LoadBin(CArchive& ar)

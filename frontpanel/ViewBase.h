@@ -2,10 +2,10 @@
 // schematic view, "front" for the front panel) to decide what they draw; its window, its
 // off-screen picture and the mouse fields come with the editor.
 #pragma once
-#include "platform/Object.h"
 #include "platform/String.h"
+#include "platform/Wnd.h"
 
-class CViewBase : public CObject {
+class CViewBase : public CWnd {
 public:
     CViewBase() = default;
     const char* GetClassName() const override { return "CViewBase"; }

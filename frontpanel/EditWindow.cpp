@@ -1,0 +1,43 @@
+#include "frontpanel/EditWindow.h"
+
+#include "engine/Inst.h"
+#include "engine/symbols/Symbol.h"
+#include "engine/symbols/SymbolArea.h"
+#include "frontpanel/ViewBase.h"
+
+CSymbolArea* FindEditArea(const CInst& inst)
+{
+    return inst.m_pSymbol ? inst.m_pSymbol->FindArea("editArea") : nullptr;
+}
+
+RECT EditAreaRect(const CInst& inst, const CSymbolArea& area, int scale)
+{
+    RECT rect;
+    rect.left = (int(inst.m_x) + area.m_x) * scale;
+    rect.top = (int(inst.m_y) + area.m_y) * scale;
+    rect.right = rect.left + area.m_width * scale;
+    rect.bottom = rect.top + area.m_height * scale;
+    return rect;
+}
+
+HWND EditParentWindow(CViewBase* view)
+{
+    return view ? view->GetSafeHwnd() : nullptr;
+}
+
+bool CreateEditControl(CEdit& edit, HWND parent, const RECT& rect, int id, const CString& text)
+{
+    if (!parent)
+        return false;
+    return edit.Create(WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, rect, parent, UINT(id), text) != FALSE;
+}
+
+void PlaceEditControl(CEdit& edit, const RECT& rect)
+{
+    edit.MoveWindow(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, TRUE);
+}
+
+bool IsEditControlLost(const CEdit* edit)
+{
+    return edit && edit->m_hWnd && !edit->HasWindow();
+}

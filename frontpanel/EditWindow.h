@@ -1,0 +1,23 @@
+// What the edit components share about their edit control: it stands over the named area
+// "editArea" of the type record, in grid units from the component's position, and is a
+// single-line child of the window that shows the schematic.
+#pragma once
+#include <windows.h>
+#include "platform/EditCtrl.h"
+
+class CInst;
+class CSymbolArea;
+class CViewBase;
+
+// The type record's "editArea", or null (no record, or no such area).
+CSymbolArea* FindEditArea(const CInst& inst);
+// The area in pixels at `scale` pixels per grid unit.
+RECT EditAreaRect(const CInst& inst, const CSymbolArea& area, int scale);
+// The window a component drawn in the view makes its control under: the view's own.
+HWND EditParentWindow(CViewBase* view);
+// Child, visible, automatic horizontal scrolling, with the text already in it.
+bool CreateEditControl(CEdit& edit, HWND parent, const RECT& rect, int id, const CString& text);
+void PlaceEditControl(CEdit& edit, const RECT& rect);
+// A control was made and its window has gone since: a child window goes with its parent
+// when the host closes the editor.
+bool IsEditControlLost(const CEdit* edit);
