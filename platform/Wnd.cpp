@@ -71,8 +71,3 @@ int CWnd::GetDlgCtrlID() const
 {
     return HasWindow() ? ::GetDlgCtrlID(m_hWnd) : 0;
 }
-
-bool CWnd::IsWindowVisible() const
-{
-    return HasWindow() && ::IsWindowVisible(m_hWnd);
-}

@@ -33,7 +33,6 @@ public:
     void Invalidate(BOOL erase = TRUE);
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
     int GetDlgCtrlID() const;
-    bool IsWindowVisible() const;
 
     HWND m_hWnd = nullptr;
 };

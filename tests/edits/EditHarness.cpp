@@ -47,7 +47,7 @@ EditParentView::EditParentView(CSynth* synth) : m_pSynth(synth)
 {
     RegisterParentClass();
     m_viewName = "sch";
-    m_hWnd = CreateWindowExA(0, kParentClass, "edit test", WS_POPUP | WS_VISIBLE, 0, 0, 600, 400, nullptr,
+    m_hWnd = CreateWindowExA(0, kParentClass, "edit test", WS_POPUP, 0, 0, 600, 400, nullptr,
                              nullptr, AfxGetInstanceHandle(), nullptr);
     if (m_hWnd)
         SetWindowLongPtrA(m_hWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));

@@ -1,4 +1,5 @@
-// Edit controls in tests: a plain top-level window that stands in for the editor window.
+// Edit controls in tests: a plain top-level window that stands in for the editor window
+// (never shown: a mapped window takes seconds to go again under Xvfb).
 // It is the view the components are drawn in ("sch") and the parent of their controls,
 // and it routes its controls' change notifications to the component carrying the id in
 // the synth's viewed level, as the editor window does (ids 1024 to 6024).
