@@ -1,0 +1,83 @@
+// Every component type the catalogue can make, made the way the level reader makes it and
+// written by its own class: the archive loads into components of the same classes with the
+// same records, and is written again byte for byte.
+#include <gtest/gtest.h>
+
+#include <string>
+#include "catalogue/Catalogue.h"
+#include "catalogue/Factory.h"
+#include "catalogue/TypeTable.h"
+#include "engine/InstModule.h"
+#include "engine/Registries.h"
+#include "engine/Schematic.h"
+#include "tests/loader/LoaderSetup.h"
+#include "tests/support/ComponentRecord.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/SchematicBuilder.h"
+
+namespace {
+
+CInst* MakeAsTheLoaderDoes(SchematicBuilder& b, CInstModule* module, const CatalogueRow& row)
+{
+    if (row.madeBy == MadeBy::Table)
+        return CreateComponentById(&b.Synth(), module, row.id, 0, 0);
+    if (IsMadeByKey(row.madeBy) && row.construct)
+        return row.construct(&b.Synth(), module, FindToolboxSymbol(row.key), 0, 0);
+    return nullptr;
+}
+
+// The front-panel view types write no record, and a class without a writer writes a bare
+// u16 0: neither can be read back, so neither goes into the fixture.
+bool WritesItsOwnRecord(CInst& inst, short id)
+{
+    std::vector<BYTE> record = SaveComponentRecord(inst);
+    return record.size() >= 2 && short(RecordTypeId(record)) == id;
+}
+
+TEST(EveryType, LoadsIntoTheSameClassesAndIsWrittenAgainByteForByte)
+{
+    EnsureRegistered();
+    ArchiveBytes bytes;
+    std::vector<std::string> classes;
+    std::vector<short> ids;
+    {
+        SchematicBuilder b;
+        // Inside a module, so that module-facing registrations have a module that is not the root.
+        CInstModule* module = b.AddModule(b.Root(), 3, 4);
+        for (const CatalogueRow& row : ComponentCatalogue) {
+            CInst* inst = MakeAsTheLoaderDoes(b, module, row);
+            if (!inst)
+                continue;
+            if (!WritesItsOwnRecord(*inst, row.id)) {
+                delete inst;
+                continue;
+            }
+            inst->m_x = BYTE(row.id);
+            inst->m_y = BYTE(row.id / 2);
+            inst->m_caption.Format("type %d", int(row.id));
+            module->GetSchematic()->AddInst(inst);
+            classes.push_back(inst->GetClassName());
+            ids.push_back(row.id);
+        }
+        bytes = WriteSchematicArchive(b.Root());
+    }
+    ASSERT_GT(classes.size(), 100u);
+
+    MessageRecorder rec;
+    std::unique_ptr<CSynth> synth = LoadSynth(bytes);
+    EXPECT_TRUE(rec.Texts().empty()) << rec.Texts().front();
+    auto* module = dynamic_cast<CInstModule*>(synth->m_pRoot->GetSchematic()->m_insts.GetAt(0));
+    ASSERT_NE(nullptr, module);
+    const CInstArray& insts = module->GetSchematic()->m_insts;
+    ASSERT_EQ(int(classes.size()), insts.GetSize());
+    for (int i = 0; i < insts.GetSize(); ++i) {
+        SCOPED_TRACE(ids[i]);
+        EXPECT_EQ(classes[i], insts.GetAt(i)->GetClassName());
+        const CatalogueRow* row = FindCatalogueRow(ids[i]);
+        CSymbol* expected = row->madeBy == MadeBy::Table ? FindSymbolById(ids[i]) : FindToolboxSymbol(row->key);
+        EXPECT_EQ(expected, insts.GetAt(i)->m_pSymbol);
+    }
+    EXPECT_EQ(bytes, WriteSchematicArchive(synth->m_pRoot));
+}
+
+} // namespace
