@@ -25,6 +25,11 @@ public:
     void SaveBin(CArchive& ar) const;
     // Takes nothing: a snapshot holds only what its record gave it.
     void Capture(CSynth* synth);
+    // Applies the snapshot to the synth's root level: every link of the level goes, the
+    // stored links are built, the first root components take the stored positions and the
+    // first preset controls the stored values. A stored link whose end component or
+    // connector is missing shows a message and ends the application there. Takes no lock.
+    void SetState(CSynth* synth);
 
     float m_values[kMaxEntries] = {};
     BYTE m_linkStart[kMaxEntries] = {};  // instance id of the component at the output end
