@@ -9,6 +9,7 @@
 #include "engine/Link.h"
 #include "engine/Schematic.h"
 #include "engine/Synth.h"
+#include "frontpanel/InstEdit.h"
 #include "platform/MessageBox.h"
 
 namespace {
@@ -76,4 +77,11 @@ void CState::SetState(CSynth* synth)
             inst->m_y = m_posY[i];
         }
     }
+
+    // Values go to the preset controls in the order they were made; values beyond the last
+    // control are left unused.
+    const int values = std::min(EntriesOf(m_valueCount), synth->m_presetControls.GetSize());
+    for (int i = 0; i < values; ++i)
+        if (auto* edit = dynamic_cast<CInstEdit*>(synth->m_presetControls.GetAt(i)))
+            edit->SetPresetValue(m_values[i]);
 }

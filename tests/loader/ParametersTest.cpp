@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/InstModule.h"
+#include "catalogue/Factory.h"
+#include "frontpanel/InstEditFloatPreset.h"
+#include "tests/support/ComponentRecord.h"
 #include "tests/loader/LoaderSetup.h"
 #include "tests/support/SchematicBuilder.h"
 
@@ -34,6 +37,34 @@ TEST(Parameters, CollectedDepthFirstInLevelOrder)
     EXPECT_EQ(nested, list.GetAt(1));
     EXPECT_EQ(afterNested, list.GetAt(2));
     EXPECT_EQ(third, list.GetAt(3));
+}
+
+TEST(Parameters, ALoadedSchematicYieldsItsParametersDepthFirst)
+{
+    EnsureRegistered();
+    ArchiveBytes bytes;
+    {
+        // root: "first", module { "nested" }, "third"; each a host parameter component.
+        SchematicBuilder b;
+        auto add = [&](CInstModule* module, const char* caption) {
+            CInst* inst = CreateComponentById(&b.Synth(), module, CInstEditFloatPreset::kTypeId, 0, 0);
+            inst->m_caption = caption;
+            module->GetSchematic()->AddInst(inst);
+        };
+        add(b.Root(), "first");
+        CInstModule* module = b.AddModule(b.Root());
+        add(module, "nested");
+        add(b.Root(), "third");
+        bytes = WriteSchematicArchive(b.Root());
+    }
+    std::unique_ptr<CSynth> synth = LoadSynth(bytes);
+    ASSERT_EQ(3, synth->m_params.GetSize());
+    const char* expected[] = {"first", "nested", "third"};
+    for (int i = 0; i < 3; ++i) {
+        auto* param = dynamic_cast<CInstEditFloatPreset*>(synth->m_params.GetAt(i));
+        ASSERT_NE(nullptr, param);
+        EXPECT_EQ(CString(expected[i]), param->m_caption);
+    }
 }
 
 TEST(Parameters, ALoadEmptiesTheListBeforeCollecting)

@@ -11,8 +11,11 @@
 #include "engine/InstOutput.h"
 #include "engine/Link.h"
 #include "engine/Schematic.h"
+#include "engine/Registries.h"
 #include "engine/State.h"
+#include "frontpanel/InstEdit.h"
 #include "platform/Archive.h"
+#include "tests/loader/LoaderSetup.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/RecordingInst.h"
 #include "tests/support/SchematicArchive.h"
@@ -214,6 +217,44 @@ TEST_F(Snapshot, AnEmptySnapshotOnlyRemovesTheLinks)
     EXPECT_EQ(0, a->GetOutput(1)->m_links.GetSize());
     EXPECT_EQ(0, bInst->GetInput(1)->m_links.GetSize());
     EXPECT_EQ(kUnmoved, Positions());
+}
+
+TEST(SnapshotValues, GoToThePresetControlsInTheirOrderAndNoFurther)
+{
+    EnsureRegistered();
+    SchematicBuilder b;
+    // Two float preset boxes and an integer one, the second inside a module, and a plain
+    // float box, which is no preset control.
+    auto* first = b.Add<CInstEdit>(b.Root(), FindToolboxSymbol("EditSmallFloatPreset"));
+    CInstModule* module = b.AddModule(b.Root());
+    auto* plain = b.Add<CInstEdit>(b.Root(), FindToolboxSymbol("EditSmallFloat"));
+    auto* second = b.Add<CInstEdit>(module, FindToolboxSymbol("EditSmallIntPreset"));
+    auto* third = b.Add<CInstEdit>(b.Root(), FindToolboxSymbol("EditSmallFloatPreset"));
+    ASSERT_EQ(3, b.Synth().m_presetControls.GetSize());
+    plain->m_fValue = 9.0f;
+
+    // Five values: 1.5, 2.75, -3.5, 4, 5.
+    CState state = ReadSnapshot("00 00  00 00  05 00  00 00 C0 3F  00 00 30 40  00 00 60 C0  00 00 80 40  00 00 A0 40");
+    MessageRecorder rec;
+    state.SetState(&b.Synth());
+    EXPECT_TRUE(rec.Texts().empty());
+    EXPECT_EQ(1.5f, first->m_fValue);
+    EXPECT_EQ(2, second->m_nValue);
+    EXPECT_EQ(-3.5f, third->m_fValue);
+    EXPECT_EQ(9.0f, plain->m_fValue);
+}
+
+TEST(SnapshotValues, AStopAtALinkSetsNoValue)
+{
+    EnsureRegistered();
+    SchematicBuilder b;
+    auto* box = b.Add<CInstEdit>(b.Root(), FindToolboxSymbol("EditSmallFloatPreset"));
+    box->m_fValue = 7.0f;
+    CState state = ReadSnapshot("01 00 09 09 00 00  00 00  01 00  00 00 C0 3F");
+    MessageRecorder rec;
+    state.SetState(&b.Synth());
+    EXPECT_EQ(std::vector<std::string>{"CState::SetState> pStart==NULL"}, rec.Texts());
+    EXPECT_EQ(7.0f, box->m_fValue);
 }
 
 } // namespace
