@@ -8,6 +8,10 @@ public:
     using CInst::CInst;
     const char* GetClassName() const override { return "CInst11"; }
 
+    // Once per stamp: an event whose stamp equals the last one passed on is dropped;
+    // otherwise output 0 fires with this component as sender and the same stamp.
+    void TriggerId(CInst* sender, UINT stamp, int index) override;
+
     UINT m_requestStampA = 0xFFFFFFFFu; // stamps of the last requests served
     UINT m_requestStampB = 0xFFFFFFFFu;
     UINT m_lastEventStamp = 0;          // stamp of the last event passed on

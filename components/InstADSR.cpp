@@ -1,4 +1,104 @@
 #include "components/InstADSR.h"
 
+#include <cstring>
+#include "engine/InstInput.h"
+#include "engine/InstOutput.h"
+#include "engine/PassStamp.h"
+#include "engine/codegen/DynCode.h"
+
+namespace {
+enum { kAttack, kDecay, kSustain, kRelease, kParameterCount };
+
+DWORD Bits(float value)
+{
+    DWORD bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+void PutRow(BYTE* block, int offset, float value)
+{
+    const float row[4] = {value, value, value, value};
+    std::memcpy(block + offset, row, sizeof row);
+}
+}
+
 void CInstADSR::LoadBin(CArchive& ar) { LoadGenericRecord(ar); }
 void CInstADSR::SaveBin(CArchive& ar) { SaveGenericRecord(ar, kTypeId); }
+
+void CInstADSR::TriggerId(CInst*, UINT, int index)
+{
+    if (index < 0 || index >= kParameterCount)
+        return;
+    CInstInput* in = GetInput(index);
+    m_inputs4[index] = in ? in->GetFloat(TakeAuxStamp()) : 0.0f;
+}
+
+void CInstADSR::BuildCodeRight(CDynCode* unit, int)
+{
+    if (!unit || m_build.IsFor(unit->m_id))
+        return;
+    Build(unit);
+    if (CInstOutput* out = GetOutput(0))
+        out->BuildCodeRight(unit);
+}
+
+void CInstADSR::GetPointersLeft(CDynCode* unit, DWORD* pCode, DWORD* pData, int)
+{
+    if (!unit)
+        return;
+    if (!m_build.IsFor(unit->m_id))
+        Build(unit);
+    if (pCode)
+        *pCode = m_build.m_closure.code;
+    if (pData)
+        *pData = m_build.m_closure.data;
+}
+
+short CInstADSR::GetSpeedLeft(UINT, int) { return 2; }
+
+float CInstADSR::RatePerTick(float seconds)
+{
+    // A NaN time counts as the shortest one: a NaN rate would hold the lane in its stage,
+    // and a released voice would never end.
+    if (!(seconds >= kADSRShortestTime))
+        seconds = kADSRShortestTime;
+    return float(1.0 / (double(seconds) * kTicksPerSecond));
+}
+
+void CInstADSR::Build(CDynCode* unit)
+{
+    const int offset = unit->codeSize;
+    BYTE* block = unit->CarveBlock(kADSRBlockBytes);
+    if (!block) {
+        // No room left in the unit: the consumer gets no stream for it.
+        m_build.Set(unit->m_id, 0, 0);
+        return;
+    }
+    m_build.Set(unit->m_id, DWORD(reinterpret_cast<UINT_PTR>(&ADSRTick)), DWORD(reinterpret_cast<UINT_PTR>(block)));
+    m_blockOffset = offset;
+
+    float parameter[kParameterCount];
+    for (int i = 0; i < kParameterCount; ++i) {
+        CInstInput* in = GetInput(i);
+        parameter[i] = in ? in->GetFloat(TakePassStamp()) : 0.0f;
+    }
+
+    InitStampRow(block);
+    PutRow(block, kADSRValueRow, 0.0f);
+    PutRow(block, kADSRAttackRateRow, RatePerTick(parameter[kAttack]));
+    PutRow(block, kADSRDecayRateRow, RatePerTick(parameter[kDecay]));
+    PutRow(block, kADSRSustainRow, parameter[kSustain]);
+    PutRow(block, kADSRReleaseStepRow, -RatePerTick(parameter[kRelease]));
+    PutRow(block, kADSRPeakRow, 1.0f);
+    PutRow(block, kADSRStageRow, kADSRIdleStage);
+    for (int k = 0; k <= 5; ++k)
+        PutRow(block, kADSRConstantRows + k * kRowBytes, float(k));
+
+    DWORD* stageRow = reinterpret_cast<DWORD*>(block + kADSRStageRow);
+    unit->AppendLaneVariable(new CLaneVariable(stageRow, Bits(kADSRIdleStage)));
+    unit->AppendLaneVariable(new CLaneVariable(reinterpret_cast<DWORD*>(block + kADSRValueRow), 0));
+    CStageRecord* stage = new CStageRecord;
+    stage->m_pStageRow = reinterpret_cast<float*>(stageRow);
+    unit->AddStage(stage);
+}

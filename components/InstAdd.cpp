@@ -1,6 +1,8 @@
 #include "components/InstAdd.h"
 
 #include "components/TypeRows.h"
+#include "engine/InstInput.h"
+#include "engine/InstOutput.h"
 
 namespace {
 // In the order in which the record writer tests them.
@@ -14,6 +16,7 @@ const CTypeRow kTypes[] = {
     {109, "AddSampleDotVert"},
 };
 const WORD kDefaultTypeId = 36;
+const char kBothAbsent[] = "CInstAdd::GetPointersLeft> speed0==-1 speed1==-1";
 }
 
 WORD CInstAdd::TypeId() const
@@ -23,3 +26,61 @@ WORD CInstAdd::TypeId() const
 
 void CInstAdd::LoadBin(CArchive& ar) { LoadGenericRecord(ar); }
 void CInstAdd::SaveBin(CArchive& ar) { SaveGenericRecord(ar, TypeId()); }
+
+void CInstAdd::TriggerId(CInst*, UINT stamp, int)
+{
+    if (stamp == m_lastEventStamp)
+        return;
+    m_lastEventStamp = stamp;
+    if (CInstOutput* out = GetOutput(0))
+        out->TriggerId(this, stamp);
+}
+
+float CInstAdd::GetFloat(UINT stamp, int)
+{
+    if (stamp == m_floatStamp)
+        return m_floatSum;
+    m_floatStamp = stamp;
+    float a = GetInput(0) ? GetInput(0)->GetFloat(stamp) : 0.0f;
+    float b = GetInput(1) ? GetInput(1)->GetFloat(stamp) : 0.0f;
+    m_floatSum = a + b;
+    return m_floatSum;
+}
+
+int CInstAdd::GetInt(UINT stamp, int)
+{
+    if (stamp == m_intStamp)
+        return m_intSum;
+    m_intStamp = stamp;
+    int a = GetInput(0) ? GetInput(0)->GetInt(stamp) : 0;
+    int b = GetInput(1) ? GetInput(1)->GetInt(stamp) : 0;
+    m_intSum = int(UINT(a) + UINT(b));  // wraps around in 32 bits
+    return m_intSum;
+}
+
+float CInstAdd::GetValueLeft(CDynCode* unit, UINT stamp, int)
+{
+    if (stamp == m_valueStamp)
+        return m_valueSum;
+    m_valueStamp = stamp;
+    float a = GetInput(0) ? GetInput(0)->GetValueLeft(unit, stamp) : 0.0f;
+    float b = GetInput(1) ? GetInput(1)->GetValueLeft(unit, stamp) : 0.0f;
+    m_valueSum = a + b;
+    return m_valueSum;
+}
+
+CString CInstAdd::GetString(int)
+{
+    CString a = GetInput(0) ? GetInput(0)->GetString() : CString();
+    CString b = GetInput(1) ? GetInput(1)->GetString() : CString();
+    return a + b;
+}
+
+short CInstAdd::GetSpeedLeft(UINT stamp, int) { return m_stream.Speed(*this, stamp); }
+
+void CInstAdd::GetPointersLeft(CDynCode* unit, DWORD* pCode, DWORD* pData, int)
+{
+    m_stream.GetPointers(*this, unit, pCode, pData, TwoInputOp::Add, kBothAbsent);
+}
+
+void CInstAdd::BuildCodeRight(CDynCode* unit, int) { m_stream.Announce(*this, unit); }

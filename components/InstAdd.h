@@ -1,5 +1,6 @@
 // CInstAdd: the sum of two inputs, for floats, integers, strings and poly streams.
 #pragma once
+#include "components/TwoInputStream.h"
 #include "engine/Inst.h"
 
 class CInstAdd : public CInst {
@@ -12,4 +13,28 @@ public:
     WORD TypeId() const;
     void LoadBin(CArchive& ar) override;
     void SaveBin(CArchive& ar) override;
+
+    // Once per stamp: a new stamp fires output 0; the consumers then pull the sum.
+    void TriggerId(CInst* sender, UINT stamp, int index) override;
+    // Sums of both inputs, each computed once per pass stamp.
+    float GetFloat(UINT stamp, int index) override;
+    int GetInt(UINT stamp, int index) override;
+    float GetValueLeft(CDynCode* unit, UINT stamp, int index) override;
+    // Input 0's text followed by input 1's, at every request.
+    CString GetString(int index) override;
+
+    short GetSpeedLeft(UINT stamp, int index) override;
+    void GetPointersLeft(CDynCode* unit, DWORD* pCode, DWORD* pData, int index) override;
+    void BuildCodeRight(CDynCode* unit, int index) override;
+
+    CTwoInputStream m_stream;
+    UINT m_lastEventStamp = 0;
+    // Each kind of request keeps its own stamp and value, so one kind never answers with
+    // the value of another asked with the same stamp.
+    UINT m_floatStamp = 0xFFFFFFFFu;
+    float m_floatSum = 0.0f;
+    UINT m_intStamp = 0xFFFFFFFFu;
+    int m_intSum = 0;
+    UINT m_valueStamp = 0xFFFFFFFFu;
+    float m_valueSum = 0.0f;
 };

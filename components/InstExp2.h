@@ -10,4 +10,9 @@ public:
     static constexpr WORD kTypeId = 182;
     void LoadBin(CArchive& ar) override;
     void SaveBin(CArchive& ar) override;
+
+    // 2^x in double precision; x is pulled with a fresh stamp, not the request's.
+    float GetFloat(UINT stamp, int index) override;
+    // Own relay: every event fires output 0 with this component as sender.
+    void TriggerId(CInst* sender, UINT stamp, int index) override;
 };

@@ -1,6 +1,13 @@
 #include "components/InstGen.h"
 
+#include <cstring>
 #include "components/TypeRows.h"
+#include "components/tables/WaveTables.h"
+#include "engine/InstInput.h"
+#include "engine/InstOutput.h"
+#include "engine/PassStamp.h"
+#include "engine/codegen/DynCode.h"
+#include "engine/symbols/Symbol.h"
 
 namespace {
 // In the order in which the record writer tests them.
@@ -8,6 +15,34 @@ const CTypeRow kTypes[] = {
     {121, "GenSawtooth"},
 };
 const WORD kDefaultTypeId = 120;
+const char kSawtoothKey[] = "GenSawtooth";
+
+constexpr float kTableUnitsPerCycle = float(kWaveTableSize);
+constexpr float kLastFreqBin = float(kFreqToNoteBins - 1);
+
+void PutWord(BYTE* block, int offset, DWORD value) { std::memcpy(block + offset, &value, sizeof value); }
+
+void PutRow(BYTE* block, int offset, float value)
+{
+    const float row[4] = {value, value, value, value};
+    std::memcpy(block + offset, row, sizeof row);
+}
+
+void PutPointerRow(BYTE* block, int offset, const void* pointer)
+{
+    DWORD word = DWORD(reinterpret_cast<UINT_PTR>(pointer));
+    for (int lane = 0; lane < 4; ++lane)
+        PutWord(block, offset + 4 * lane, word);
+}
+
+DWORD Address(void (*routine)()) { return DWORD(reinterpret_cast<UINT_PTR>(routine)); }
+}
+
+CInstGen::CInstGen(CSynth* synth, CInstModule* parent, CSymbol* symbol, int x, int y, int frontX, int frontY)
+    : CInst(synth, parent, symbol, x, y, frontX, frontY)
+{
+    if (synth && symbol && IsSawtooth())
+        BuildNoteSawTablesOnce();
 }
 
 WORD CInstGen::TypeId() const
@@ -15,5 +50,69 @@ WORD CInstGen::TypeId() const
     return SelectTypeId(m_pSymbol, kTypes, TypeMatch::IdOrKey, kDefaultTypeId);
 }
 
+bool CInstGen::IsSawtooth() const { return m_pSymbol && m_pSymbol->m_key == kSawtoothKey; }
+
 void CInstGen::LoadBin(CArchive& ar) { LoadGenericRecord(ar); }
 void CInstGen::SaveBin(CArchive& ar) { SaveGenericRecord(ar, TypeId()); }
+
+void CInstGen::BuildCodeRight(CDynCode* unit, int)
+{
+    if (!unit || !m_announce.TakeNew(unit->m_id))
+        return;
+    if (CInstOutput* out = GetOutput(0))
+        out->BuildCodeRight(unit);
+}
+
+short CInstGen::GetSpeedLeft(UINT, int) { return 2; }
+
+void CInstGen::GetPointersLeft(CDynCode* unit, DWORD* pCode, DWORD* pData, int)
+{
+    if (!unit)
+        return;
+    if (!m_build.IsFor(unit->m_id))
+        Build(unit);
+    if (pCode)
+        *pCode = m_build.m_closure.code;
+    if (pData)
+        *pData = m_build.m_closure.data;
+}
+
+void CInstGen::Build(CDynCode* unit)
+{
+    CInstInput* freq = GetInput(0);
+    CInstInput* phase = GetInput(1);
+    const short freqSpeed = freq ? freq->GetSpeedLeft(TakePassStamp()) : short(-1);
+    const short phaseSpeed = phase ? phase->GetSpeedLeft(TakePassStamp()) : short(-1);
+    int sourceIndex = 0;
+    const bool phaseHasSource = phase && phase->GetSourceLeft(&sourceIndex) != nullptr;
+    const bool saw = IsSawtooth();
+
+    BYTE* block = unit->CarveBlock(kGenBlockBytes);
+    if (!block) {
+        // No room left in the unit: the consumer gets no stream for it.
+        m_build.Set(unit->m_id, 0, 0);
+        return;
+    }
+    m_build.Set(unit->m_id, Address(saw ? &GenSawtoothTick : &GenSineTick), DWORD(reinterpret_cast<UINT_PTR>(block)));
+
+    CCodeClosure freqClosure, phaseClosure;
+    if (freq)
+        freq->GetPointersLeft(unit, &freqClosure.code, &freqClosure.data);
+    if (phaseHasSource)
+        phase->GetPointersLeft(unit, &phaseClosure.code, &phaseClosure.data);
+
+    InitStampRow(block);
+    std::memcpy(block + kGenFreqClosure, &freqClosure, sizeof freqClosure);
+    std::memcpy(block + kGenPhaseClosure, &phaseClosure, sizeof phaseClosure);
+    PutPointerRow(block, kGenTableBase, saw ? static_cast<const void*>(SawNoteTables) : SineTable);
+    PutRow(block, kGenScaleRow, kTableUnitsPerCycle);
+    PutRow(block, kGenLowerWrapRow, -kTableUnitsPerCycle);
+    PutRow(block, kGenBinsRow, kLastFreqBin);
+    PutWord(block, kGenMapPointer, DWORD(reinterpret_cast<UINT_PTR>(FreqToNoteMap)));
+    PutWord(block, kGenFreqSpeed, DWORD(int(freqSpeed)));
+    PutWord(block, kGenPhaseSpeed, DWORD(int(phaseSpeed)));
+
+    unit->AppendLaneVariable(new CLaneVariable(reinterpret_cast<DWORD*>(block + kGenAccumulatorRow), 0));
+    unit->AddLaneVariable(reinterpret_cast<DWORD*>(block + kGenOutputRow), 0, 1);
+    unit->AddTrigger(reinterpret_cast<DWORD*>(block + kGenNoteOnFlag));
+}

@@ -1,16 +1,59 @@
 // CInstGen: the four-voice stream oscillators: a sine read from the sine table, or a band-limited
-// sawtooth read from the note tables.
+// sawtooth read from the note tables. Each code unit gets a data block for the shared tick
+// routine of the type (InstGen.S).
 #pragma once
 #include "engine/Inst.h"
+#include "engine/codegen/CodeContract.h"
+
+// The oscillator's data block, in bytes from the block's start; rows are 16-byte aligned.
+constexpr int kGenBlockBytes = 480;
+constexpr int kGenAccumulatorRow = 0x010;     // phase per lane in table units
+constexpr int kGenOutputRow = 0x020;          // the result of the last tick
+constexpr int kGenFreqClosure = 0x030;
+constexpr int kGenPhaseClosure = 0x038;
+constexpr int kGenTableBase = 0x050;          // four copies of the table's address
+constexpr int kGenScaleRow = 0x060;           // 65,536.0: cycles to table units
+constexpr int kGenMapPointer = 0x0F0;
+constexpr int kGenLowerWrapRow = 0x140;       // -65,536.0
+constexpr int kGenTickOffsetRow = 0x160;
+constexpr int kGenLatchedIncrementRow = 0x170;
+constexpr int kGenLatchedOffsetRow = 0x180;
+constexpr int kGenNoteOnFlag = 0x190;         // set by every note-on of the unit
+constexpr int kGenFreqSpeed = 0x194;
+constexpr int kGenPhaseSpeed = 0x198;
+constexpr int kGenNoteRow = 0x1A0;            // sawtooth: the note table of each lane
+constexpr int kGenFreqAsReadRow = 0x1B0;      // sawtooth: the frequency as read
+constexpr int kGenBinsRow = 0x1C0;            // 1,023.0: frequency to map bin
+
+extern "C" {
+void GenSineTick();
+void GenSawtoothTick();
+}
 
 class CInstGen : public CInst {
 public:
-    using CInst::CInst;
+    // The first sawtooth made with its synth and type record builds the note tables.
+    CInstGen(CSynth* synth, CInstModule* parent, CSymbol* symbol, int x, int y, int frontX, int frontY);
     const char* GetClassName() const override { return "CInstGen"; }
 
     // The type the component serves, told by its record's id or key: the id that its
     // record saves.
     WORD TypeId() const;
+    // Whether the type key names the sawtooth: it picks the routine and the table.
+    bool IsSawtooth() const;
     void LoadBin(CArchive& ar) override;
     void SaveBin(CArchive& ar) override;
+
+    // A unit travels down output 0 once.
+    void BuildCodeRight(CDynCode* unit, int index) override;
+    // Builds the block on the first request for a unit, then answers its closure.
+    void GetPointersLeft(CDynCode* unit, DWORD* pCode, DWORD* pData, int index) override;
+    // Per sample.
+    short GetSpeedLeft(UINT stamp, int index) override;
+
+    CAnnounceRecord m_announce;
+    CBuildRecord m_build;
+
+private:
+    void Build(CDynCode* unit);
 };

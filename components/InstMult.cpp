@@ -1,6 +1,10 @@
 #include "components/InstMult.h"
 
+#include <cstring>
+#include <vector>
 #include "components/TypeRows.h"
+#include "engine/InstInput.h"
+#include "engine/InstOutput.h"
 
 namespace {
 // In the order in which the record writer tests them.
@@ -12,6 +16,21 @@ const CTypeRow kTypes[] = {
     {117, "MultMono"},
 };
 const WORD kDefaultTypeId = 37;
+const char kBothAbsent[] = "CInstMult::GetPointersLeft> speed0==-1 speed1==-1";
+
+float FloatFromBits(DWORD bits)
+{
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+DWORD BitsFromFloat(float value)
+{
+    DWORD bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
 }
 
 WORD CInstMult::TypeId() const
@@ -21,3 +40,74 @@ WORD CInstMult::TypeId() const
 
 void CInstMult::LoadBin(CArchive& ar) { LoadGenericRecord(ar); }
 void CInstMult::SaveBin(CArchive& ar) { SaveGenericRecord(ar, TypeId()); }
+
+void CInstMult::TriggerId(CInst*, UINT stamp, int)
+{
+    if (stamp == m_lastEventStamp)
+        return;
+    m_lastEventStamp = stamp;
+    if (CInstOutput* out = GetOutput(0))
+        out->TriggerId(this, stamp);
+}
+
+float CInstMult::GetFloat(UINT stamp, int)
+{
+    if (stamp == m_floatStamp)
+        return m_floatProduct;
+    m_floatStamp = stamp;
+    float a = GetInput(0) ? GetInput(0)->GetFloat(stamp) : 0.0f;
+    float b = GetInput(1) ? GetInput(1)->GetFloat(stamp) : 0.0f;
+    m_floatProduct = a * b;
+    return m_floatProduct;
+}
+
+float CInstMult::GetValueLeft(CDynCode* unit, UINT stamp, int)
+{
+    if (stamp == m_valueStamp)
+        return m_valueProduct;
+    m_valueStamp = stamp;
+    float a = GetInput(0) ? GetInput(0)->GetValueLeft(unit, stamp) : 0.0f;
+    float b = GetInput(1) ? GetInput(1)->GetValueLeft(unit, stamp) : 0.0f;
+    m_valueProduct = a * b;
+    return m_valueProduct;
+}
+
+void CInstMult::SetFloat(DWORD w1, DWORD w2, int index)
+{
+    if (index == 0)
+        m_held0 = FloatFromBits(w1);
+    else if (index == 1)
+        m_held1 = FloatFromBits(w1);
+    if (CInstOutput* out = GetOutput(0))
+        out->SetFloat(BitsFromFloat(m_held1 * m_held0), w2);
+}
+
+void CInstMult::GetMonoBlockLeft(DWORD a1, DWORD a2, float* block, int n, int, int, UINT stamp)
+{
+    if (!block || n <= 0)
+        return;
+    std::vector<float> first(size_t(n), 0.0f);
+    std::vector<float> second(size_t(n), 0.0f);
+    if (CInstInput* in = GetInput(0))
+        in->GetMonoBlockLeft(a1, a2, first.data(), n, stamp);
+    if (CInstInput* in = GetInput(1))
+        in->GetMonoBlockLeft(a1, a2, second.data(), n, stamp);
+    for (int k = 0; k < n; ++k)
+        block[k] = second[size_t(k)] * first[size_t(k)];
+}
+
+short CInstMult::GetSpeedLeft(UINT stamp, int) { return m_stream.Speed(*this, stamp); }
+
+void CInstMult::GetPointersLeft(CDynCode* unit, DWORD* pCode, DWORD* pData, int)
+{
+    m_stream.GetPointers(*this, unit, pCode, pData, TwoInputOp::Mult, kBothAbsent);
+}
+
+void CInstMult::BuildCodeRight(CDynCode* unit, int) { m_stream.Announce(*this, unit); }
+
+void CInstMult::GetPointers2Left(CDynCode* unit, DWORD* pCode, DWORD* pData, int)
+{
+    m_stream.GetPointers2(*this, unit, pCode, pData, kBothAbsent);
+}
+
+void CInstMult::BuildCode2Right(CDynCode* unit, int) { m_stream.Announce2(*this, unit); }

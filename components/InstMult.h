@@ -1,5 +1,6 @@
 // CInstMult: the product of two inputs, for mono streams, anchor streams and floats.
 #pragma once
+#include "components/TwoInputStream.h"
 #include "engine/Inst.h"
 
 class CInstMult : public CInst {
@@ -12,4 +13,31 @@ public:
     WORD TypeId() const;
     void LoadBin(CArchive& ar) override;
     void SaveBin(CArchive& ar) override;
+
+    // Once per stamp: a new stamp fires output 0.
+    void TriggerId(CInst* sender, UINT stamp, int index) override;
+    // Products of both inputs, each computed once per pass stamp.
+    float GetFloat(UINT stamp, int index) override;
+    float GetValueLeft(CDynCode* unit, UINT stamp, int index) override;
+    // w1 carries the float's bits, w2 the pass stamp: the value is held for its input and
+    // the product of both held values travels on.
+    void SetFloat(DWORD w1, DWORD w2, int index) override;
+    // The element-wise product of both inputs' blocks.
+    void GetMonoBlockLeft(DWORD a1, DWORD a2, float* block, int n, int index, int linkNumber,
+                          UINT stamp) override;
+
+    short GetSpeedLeft(UINT stamp, int index) override;
+    void GetPointersLeft(CDynCode* unit, DWORD* pCode, DWORD* pData, int index) override;
+    void BuildCodeRight(CDynCode* unit, int index) override;
+    void GetPointers2Left(CDynCode* unit, DWORD* pCode, DWORD* pData, int index) override;
+    void BuildCode2Right(CDynCode* unit, int index) override;
+
+    CTwoInputStream m_stream;
+    UINT m_lastEventStamp = 0;
+    UINT m_floatStamp = 0xFFFFFFFFu;
+    float m_floatProduct = 0.0f;
+    UINT m_valueStamp = 0xFFFFFFFFu;
+    float m_valueProduct = 0.0f;
+    float m_held0 = 1.0f;  // last values received by SetFloat at inputs 0 and 1
+    float m_held1 = 1.0f;
 };

@@ -1,0 +1,94 @@
+/* Tick routine of the voice envelope: the four lanes of attack, decay, sustain and release
+   computed without branches from compare masks. The 224-byte data block is laid out in
+   InstADSR.h; the stage row holds 1.5 attack, 2.5 decay, 3.5 sustain, 4.5 release and 5.5
+   over per lane, and the code unit writes 1.5 and 4.5 on note-on and note-off.
+
+   Entered with ecx = tick stamp and esi = the closure; ecx, esi and ebp are kept, the four
+   values come back in xmm0. */
+    .intel_syntax noprefix
+    .text
+
+    .set ADSR_STAMP, 0x00
+    .set ADSR_VALUE, 0x10
+    .set ADSR_ATTACK_RATE, 0x20
+    .set ADSR_DECAY_RATE, 0x30
+    .set ADSR_SUSTAIN, 0x40
+    .set ADSR_RELEASE_STEP, 0x50   /* the release rate, negated */
+    .set ADSR_PEAK, 0x60
+    .set ADSR_STAGE, 0x70
+    .set ADSR_ZERO, 0x80
+    .set ADSR_ONE, 0x90
+    .set ADSR_TWO, 0xA0
+    .set ADSR_THREE, 0xB0
+    .set ADSR_FOUR, 0xC0
+    .set ADSR_FIVE, 0xD0
+
+/* xmm = (lower <= stage) and (stage < upper), stage in xmm7. */
+.macro ADSR_RANGE mask, scratch, lower, upper
+    movaps \mask, xmmword ptr [ebp + \lower]
+    cmpleps \mask, xmm7
+    movaps \scratch, xmm7
+    cmpltps \scratch, xmmword ptr [ebp + \upper]
+    andps \mask, \scratch
+.endm
+
+    .globl _ADSRTick
+    .def _ADSRTick; .scl 2; .type 32; .endef
+    .balign 16
+_ADSRTick:
+    push esi
+    push ebp
+    mov ebp, dword ptr [esi + 4]
+    cmp dword ptr [ebp + ADSR_STAMP], ecx
+    je 9f
+    mov dword ptr [ebp + ADSR_STAMP], ecx
+
+    movaps xmm7, xmmword ptr [ebp + ADSR_STAGE]
+    ADSR_RANGE xmm1, xmm4, ADSR_ONE, ADSR_TWO      /* attack */
+    ADSR_RANGE xmm2, xmm4, ADSR_TWO, ADSR_THREE    /* decay */
+    ADSR_RANGE xmm3, xmm4, ADSR_FOUR, ADSR_FIVE    /* release */
+
+    /* The value moves by the rate of its stage. */
+    movaps xmm0, xmmword ptr [ebp + ADSR_VALUE]
+    movaps xmm4, xmmword ptr [ebp + ADSR_ATTACK_RATE]
+    andps xmm4, xmm1
+    addps xmm0, xmm4
+    movaps xmm4, xmmword ptr [ebp + ADSR_DECAY_RATE]
+    andps xmm4, xmm2
+    subps xmm0, xmm4
+    movaps xmm4, xmmword ptr [ebp + ADSR_RELEASE_STEP]
+    andps xmm4, xmm3
+    addps xmm0, xmm4
+
+    /* Stage ends, judged on the new value: attack at the peak, decay below the sustain
+       level, release once the value no longer falls above zero. The last one is the plain
+       "value <= 0" test, and it also ends a release that a step too small to change the
+       value, or a NaN, would otherwise hold forever. */
+    movaps xmm4, xmmword ptr [ebp + ADSR_PEAK]
+    cmpleps xmm4, xmm0
+    andps xmm4, xmm1
+    movaps xmm5, xmm0
+    cmpltps xmm5, xmmword ptr [ebp + ADSR_SUSTAIN]
+    andps xmm5, xmm2
+    orps xmm4, xmm5
+    movaps xmm5, xmmword ptr [ebp + ADSR_ZERO]
+    cmpltps xmm5, xmm0
+    /* Still falling: the new value below the one before this tick (still in the row). */
+    movaps xmm6, xmm0
+    cmpltps xmm6, xmmword ptr [ebp + ADSR_VALUE]
+    andps xmm5, xmm6
+    andnps xmm5, xmm3
+    orps xmm4, xmm5
+
+    andps xmm4, xmmword ptr [ebp + ADSR_ONE]
+    addps xmm7, xmm4
+    movaps xmmword ptr [ebp + ADSR_STAGE], xmm7
+    movaps xmmword ptr [ebp + ADSR_VALUE], xmm0
+    pop ebp
+    pop esi
+    ret
+9:
+    movaps xmm0, xmmword ptr [ebp + ADSR_VALUE]
+    pop ebp
+    pop esi
+    ret

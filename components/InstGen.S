@@ -1,0 +1,210 @@
+/* Tick routines of the four-voice oscillators: a sine read from the sine table and a
+   band-limited sawtooth read from the note table that each lane's frequency picks. Their
+   480-byte data block is laid out in InstGen.h.
+
+   Entered with ecx = tick stamp and esi = the closure; ecx, esi and ebp are kept, the four
+   lanes come back in xmm0. A per-voice input (speed 0) is latched on the first tick after
+   a note-on; a per-sample input (speed 2) is called every tick. A code word of 0 is never
+   called: that input gives a row of zeros. */
+    .intel_syntax noprefix
+
+    .section .rdata,"dr"
+    .balign 16
+GenIndexMask:
+    .long 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF
+GenAbsMask:
+    .long 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF
+
+    .text
+
+/* Block offsets. */
+    .set GEN_STAMP, 0x000
+    .set GEN_ACCUMULATOR, 0x010
+    .set GEN_OUTPUT, 0x020
+    .set GEN_FREQ, 0x030
+    .set GEN_PHASE, 0x038
+    .set GEN_INDEX, 0x040
+    .set GEN_TABLE, 0x050
+    .set GEN_SCALE, 0x060
+    .set GEN_MAP, 0x0F0
+    .set GEN_LOWER_WRAP, 0x140
+    .set GEN_TICK_OFFSET, 0x160
+    .set GEN_LATCHED_INCREMENT, 0x170
+    .set GEN_LATCHED_OFFSET, 0x180
+    .set GEN_NOTE_ON, 0x190
+    .set GEN_FREQ_SPEED, 0x194
+    .set GEN_PHASE_SPEED, 0x198
+    .set GEN_NOTE, 0x1A0
+    .set GEN_FREQ_AS_READ, 0x1B0
+    .set GEN_BINS, 0x1C0
+    .set GEN_BIN, 0x1D0
+
+/* Calls the input whose closure lies at `closure` in the block, or gives zeros when its
+   code word is 0. */
+.macro GEN_CALL_INPUT closure
+    xorps xmm0, xmm0
+    cmp dword ptr [ebp + \closure], 0
+    je 100f
+    lea esi, [ebp + \closure]
+    call dword ptr [esi]
+100:
+.endm
+
+/* Everything up to the table index in GEN_INDEX; \saw keeps the frequency as read for the
+   choice of the note table. */
+.macro GEN_PHASE_STEP saw
+    push esi
+    push ebp
+    mov ebp, dword ptr [esi + 4]
+    cmp dword ptr [ebp + GEN_STAMP], ecx
+    je 99f
+
+    /* First tick after a note-on in the unit: latch the per-voice inputs for all lanes. */
+    cmp dword ptr [ebp + GEN_NOTE_ON], 0
+    je 3f
+    mov dword ptr [ebp + GEN_STAMP], ecx
+    cmp dword ptr [ebp + GEN_FREQ], 0
+    je 1f
+    lea esi, [ebp + GEN_FREQ]
+    call dword ptr [esi]
+  .if \saw
+    movaps xmmword ptr [ebp + GEN_FREQ_AS_READ], xmm0
+  .endif
+    mulps xmm0, xmmword ptr [ebp + GEN_SCALE]
+    movaps xmmword ptr [ebp + GEN_LATCHED_INCREMENT], xmm0
+1:
+    cmp dword ptr [ebp + GEN_PHASE], 0
+    je 2f
+    lea esi, [ebp + GEN_PHASE]
+    call dword ptr [esi]
+    mulps xmm0, xmmword ptr [ebp + GEN_SCALE]
+    movaps xmmword ptr [ebp + GEN_LATCHED_OFFSET], xmm0
+2:
+    mov dword ptr [ebp + GEN_NOTE_ON], 0
+3:
+    /* The stamp goes in before the inputs run, so a path back into this block in the same
+       tick finds the previous output. */
+    mov dword ptr [ebp + GEN_STAMP], ecx
+
+    /* A per-sample phase input gives this tick's offset. */
+    cmp dword ptr [ebp + GEN_PHASE_SPEED], 2
+    jne 4f
+    GEN_CALL_INPUT GEN_PHASE
+    mulps xmm0, xmmword ptr [ebp + GEN_SCALE]
+    movaps xmmword ptr [ebp + GEN_TICK_OFFSET], xmm0
+4:
+    /* The increment: called per sample, latched per voice, none without a stream. */
+    mov eax, dword ptr [ebp + GEN_FREQ_SPEED]
+    cmp eax, 2
+    jne 5f
+    GEN_CALL_INPUT GEN_FREQ
+  .if \saw
+    movaps xmmword ptr [ebp + GEN_FREQ_AS_READ], xmm0
+  .endif
+    mulps xmm0, xmmword ptr [ebp + GEN_SCALE]
+    jmp 6f
+5:
+    xorps xmm0, xmm0
+    test eax, eax
+    jne 6f
+    movaps xmm0, xmmword ptr [ebp + GEN_LATCHED_INCREMENT]
+6:
+    /* phase = accumulator + increment, wrapped once upward and once downward. */
+    addps xmm0, xmmword ptr [ebp + GEN_ACCUMULATOR]
+    movaps xmm1, xmmword ptr [ebp + GEN_SCALE]
+    cmpleps xmm1, xmm0
+    andps xmm1, xmmword ptr [ebp + GEN_SCALE]
+    subps xmm0, xmm1
+    movaps xmm1, xmm0
+    cmpltps xmm1, xmmword ptr [ebp + GEN_LOWER_WRAP]
+    andps xmm1, xmmword ptr [ebp + GEN_SCALE]
+    addps xmm0, xmm1
+    movaps xmmword ptr [ebp + GEN_ACCUMULATOR], xmm0
+
+    /* The phase offset: this tick's, the latched one, or none. */
+    mov eax, dword ptr [ebp + GEN_PHASE_SPEED]
+    cmp eax, 2
+    jne 7f
+    addps xmm0, xmmword ptr [ebp + GEN_TICK_OFFSET]
+    jmp 8f
+7:
+    test eax, eax
+    jne 8f
+    addps xmm0, xmmword ptr [ebp + GEN_LATCHED_OFFSET]
+8:
+    /* Round to nearest (the default rounding) and keep 16 bits: the index never leaves
+       the table. */
+    cvtps2dq xmm0, xmm0
+    pand xmm0, xmmword ptr [GenIndexMask]
+    movdqa xmmword ptr [ebp + GEN_INDEX], xmm0
+.endm
+
+/* The result row from four table entries whose addresses are edx + 4 * [ebp + at + 4k]. */
+.macro GEN_GATHER at
+    mov eax, dword ptr [ebp + \at]
+    movss xmm0, dword ptr [edx + eax * 4]
+    mov eax, dword ptr [ebp + \at + 4]
+    movss xmm1, dword ptr [edx + eax * 4]
+    mov eax, dword ptr [ebp + \at + 8]
+    movss xmm2, dword ptr [edx + eax * 4]
+    mov eax, dword ptr [ebp + \at + 12]
+    movss xmm3, dword ptr [edx + eax * 4]
+    unpcklps xmm0, xmm1
+    unpcklps xmm2, xmm3
+    movlhps xmm0, xmm2
+.endm
+
+.macro GEN_FINISH
+    movaps xmmword ptr [ebp + GEN_OUTPUT], xmm0
+    pop ebp
+    pop esi
+    ret
+99:
+    movaps xmm0, xmmword ptr [ebp + GEN_OUTPUT]
+    pop ebp
+    pop esi
+    ret
+.endm
+
+    .globl _GenSineTick
+    .def _GenSineTick; .scl 2; .type 32; .endef
+    .balign 16
+_GenSineTick:
+    GEN_PHASE_STEP 0
+    mov edx, dword ptr [ebp + GEN_TABLE]
+    GEN_GATHER GEN_INDEX
+    GEN_FINISH
+
+/* Note of one lane: the map entry of its bin, kept in GEN_NOTE; the table entry's index,
+   (note mod 128) * 65536 + phase index, goes back into the lane's GEN_INDEX word. */
+.macro GEN_NOTE_OF_LANE k
+    mov eax, dword ptr [ebp + GEN_BIN + 4 * \k]
+    mov eax, dword ptr [ebx + eax * 4]
+    mov dword ptr [ebp + GEN_NOTE + 4 * \k], eax
+    and eax, 127
+    shl eax, 16
+    add dword ptr [ebp + GEN_INDEX + 4 * \k], eax
+.endm
+
+    .globl _GenSawtoothTick
+    .def _GenSawtoothTick; .scl 2; .type 32; .endef
+    .balign 16
+_GenSawtoothTick:
+    GEN_PHASE_STEP 1
+    /* The map bin of each lane's frequency. A negative frequency plays the table of its
+       magnitude; a bin past the map, and a NaN, take the last bin: the map is never read
+       outside its 1,024 entries. */
+    movaps xmm1, xmmword ptr [ebp + GEN_FREQ_AS_READ]
+    andps xmm1, xmmword ptr [GenAbsMask]
+    mulps xmm1, xmmword ptr [ebp + GEN_BINS]
+    minps xmm1, xmmword ptr [ebp + GEN_BINS]
+    cvtps2dq xmm1, xmm1
+    movdqa xmmword ptr [ebp + GEN_BIN], xmm1
+    mov ebx, dword ptr [ebp + GEN_MAP]
+    GEN_NOTE_OF_LANE 0
+    GEN_NOTE_OF_LANE 1
+    GEN_NOTE_OF_LANE 2
+    GEN_NOTE_OF_LANE 3
+    mov edx, dword ptr [ebp + GEN_TABLE]
+    GEN_GATHER GEN_INDEX
+    GEN_FINISH

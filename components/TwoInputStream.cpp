@@ -1,0 +1,199 @@
+#include "components/TwoInputStream.h"
+
+#include <cstring>
+#include "engine/Inst.h"
+#include "engine/InstInput.h"
+#include "engine/InstOutput.h"
+#include "engine/PassStamp.h"
+#include "engine/codegen/DynCode.h"
+#include "platform/MessageBox.h"
+
+namespace {
+
+short InputSpeed(CInst& owner, int input, UINT stamp)
+{
+    CInstInput* in = owner.GetInput(input);
+    return in ? in->GetSpeedLeft(stamp) : short(-1);
+}
+
+void InputPointers(CInst& owner, int input, CDynCode* unit, DWORD* pCode, DWORD* pData)
+{
+    *pCode = 0;
+    *pData = 0;
+    if (CInstInput* in = owner.GetInput(input))
+        in->GetPointersLeft(unit, pCode, pData);
+}
+
+void InputPointers2(CInst& owner, int input, CDynCode* unit, DWORD* pCode, DWORD* pData)
+{
+    *pCode = 0;
+    *pData = 0;
+    if (CInstInput* in = owner.GetInput(input))
+        in->GetPointers2Left(unit, pCode, pData);
+}
+
+void PutWord(BYTE* block, int offset, DWORD value)
+{
+    std::memcpy(block + offset, &value, sizeof value);
+}
+
+void Answer(const CBuildRecord& build, DWORD* pCode, DWORD* pData)
+{
+    if (pCode)
+        *pCode = build.m_closure.code;
+    if (pData)
+        *pData = build.m_closure.data;
+}
+
+bool HasStream(short speed) { return speed >= 0; }
+
+}  // namespace
+
+DWORD TwoInputRoutine(TwoInputOp op)
+{
+    switch (op) {
+    case TwoInputOp::Add: return DWORD(reinterpret_cast<UINT_PTR>(&TwoInputAddTick));
+    case TwoInputOp::Mult: return DWORD(reinterpret_cast<UINT_PTR>(&TwoInputMultTick));
+    case TwoInputOp::Max: return DWORD(reinterpret_cast<UINT_PTR>(&TwoInputMaxTick));
+    case TwoInputOp::Min: return DWORD(reinterpret_cast<UINT_PTR>(&TwoInputMinTick));
+    }
+    return 0;
+}
+
+DWORD MultX87Routine() { return DWORD(reinterpret_cast<UINT_PTR>(&MultX87Tick)); }
+
+short CTwoInputStream::Speed(CInst& owner, UINT stamp)
+{
+    if (stamp == m_speedStamp)
+        return m_speed;
+    m_speedStamp = stamp;
+    short speed0 = InputSpeed(owner, 0, stamp);
+    short speed1 = InputSpeed(owner, 1, stamp);
+    m_speed = speed0 > speed1 ? speed0 : speed1;
+    return m_speed;
+}
+
+int CTwoInputStream::LinkedAlone(CInst& owner, const char* bothAbsentMessage)
+{
+    short speed0 = InputSpeed(owner, 0, TakePassStamp());
+    short speed1 = InputSpeed(owner, 1, TakePassStamp());
+    if (!HasStream(speed0) && !HasStream(speed1)) {
+        AfxMessageBox(bothAbsentMessage, MB_OK);
+        return -2;
+    }
+    if (!HasStream(speed0))
+        return 1;
+    if (!HasStream(speed1))
+        return 0;
+    return -1;
+}
+
+void CTwoInputStream::GetPointers(CInst& owner, CDynCode* unit, DWORD* pCode, DWORD* pData, TwoInputOp op,
+                                  const char* bothAbsentMessage)
+{
+    if (!unit)
+        return;
+    int alone = LinkedAlone(owner, bothAbsentMessage);
+    if (alone == -2)
+        return;
+    if (alone >= 0) {
+        DWORD code = 0, data = 0;
+        InputPointers(owner, alone, unit, &code, &data);
+        if (pCode)
+            *pCode = code;
+        if (pData)
+            *pData = data;
+        return;
+    }
+    if (!m_build.IsFor(unit->m_id))
+        Build(owner, unit, op);
+    Answer(m_build, pCode, pData);
+}
+
+void CTwoInputStream::Build(CInst& owner, CDynCode* unit, TwoInputOp op)
+{
+    BYTE* block = unit->CarveBlock(kTwoInputBlockBytes);
+    if (!block) {
+        // No room left in the unit: the consumer gets no stream for it.
+        m_build.Set(unit->m_id, 0, 0);
+        return;
+    }
+    m_build.Set(unit->m_id, TwoInputRoutine(op), DWORD(reinterpret_cast<UINT_PTR>(block)));
+
+    CCodeClosure input0, input1;
+    InputPointers(owner, 0, unit, &input0.code, &input0.data);
+    InputPointers(owner, 1, unit, &input1.code, &input1.data);
+
+    InitStampRow(block);
+    std::memset(block + kTwoInputResultRow, 0, kRowBytes);
+    // A unit that never hears a note-on holds zeros for its per-voice inputs.
+    std::memset(block + kTwoInputHeld0, 0, 2 * kRowBytes);
+    std::memcpy(block + kTwoInputClosure0, &input0, sizeof input0);
+    std::memcpy(block + kTwoInputClosure1, &input1, sizeof input1);
+    PutWord(block, kTwoInputSpeed0, DWORD(int(InputSpeed(owner, 0, TakePassStamp()))));
+    PutWord(block, kTwoInputSpeed1, DWORD(int(InputSpeed(owner, 1, TakePassStamp()))));
+
+    unit->AddTrigger(reinterpret_cast<DWORD*>(block + kTwoInputTrigger));
+    unit->AppendLaneVariable(new CLaneVariable(reinterpret_cast<DWORD*>(block + kTwoInputResultRow), 0));
+}
+
+void CTwoInputStream::GetPointers2(CInst& owner, CDynCode* unit, DWORD* pCode, DWORD* pData,
+                                   const char* bothAbsentMessage)
+{
+    if (!unit)
+        return;
+    int alone = LinkedAlone(owner, bothAbsentMessage);
+    if (alone == -2)
+        return;
+    if (alone >= 0) {
+        DWORD code = 0, data = 0;
+        InputPointers2(owner, alone, unit, &code, &data);
+        if (pCode)
+            *pCode = code;
+        if (pData)
+            *pData = data;
+        return;
+    }
+    if (!m_build2.IsFor(unit->m_id))
+        Build2(owner, unit);
+    Answer(m_build2, pCode, pData);
+}
+
+void CTwoInputStream::Build2(CInst& owner, CDynCode* unit)
+{
+    // The single-voice kind keeps its blocks back to back without alignment; a block that
+    // would pass the end of the area is refused like any other.
+    if (unit->codeSize < 0 || unit->codeSize > kUnitDataBytes - kMultX87BlockBytes) {
+        AfxMessageBox("CInstMult::GetPointers2Left> block passes the end of the data area", MB_OK);
+        m_build2.Set(unit->m_id, 0, 0);
+        return;
+    }
+    BYTE* block = unit->m_pData + unit->codeSize;
+    unit->codeSize += kMultX87BlockBytes;
+    m_build2.Set(unit->m_id, MultX87Routine(), DWORD(reinterpret_cast<UINT_PTR>(block)));
+
+    CCodeClosure input0, input1;
+    InputPointers2(owner, 0, unit, &input0.code, &input0.data);
+    InputPointers2(owner, 1, unit, &input1.code, &input1.data);
+    PutWord(block, kStampOffset, kNoStamp);
+    PutWord(block, kMultX87Result, 0);
+    PutWord(block, kMultX87Value0, 0);
+    std::memcpy(block + kMultX87Closure0, &input0, sizeof input0);
+    std::memcpy(block + kMultX87Closure1, &input1, sizeof input1);
+}
+
+void CTwoInputStream::Announce(CInst& owner, CDynCode* unit)
+{
+    if (!unit || !m_announce.TakeNew(unit->m_id))
+        return;
+    if (CInstOutput* out = owner.GetOutput(0))
+        out->BuildCodeRight(unit);
+}
+
+void CTwoInputStream::Announce2(CInst& owner, CDynCode* unit)
+{
+    if (!unit || !m_announce.TakeNew(unit->m_id))
+        return;
+    if (CInstOutput* out = owner.GetOutput(0))
+        out->BuildCode2Right(unit);
+}

@@ -1,0 +1,71 @@
+// The stream side that the two-input arithmetic components share: the speed of the pair,
+// the hand-out of the one linked input when the other gives no stream, the 128-byte data
+// block of the tick routines in TwoInputTick.S and the once-per-unit announcement.
+#pragma once
+#include <windows.h>
+#include "engine/codegen/CodeContract.h"
+
+class CInst;
+class CDynCode;
+
+// The data block of the two-input routines, in bytes from the block's start.
+constexpr int kTwoInputBlockBytes = 128;
+constexpr int kTwoInputResultRow = 16;   // the result of the last tick
+constexpr int kTwoInputScratchRow = 32;  // input 0's row during a tick
+constexpr int kTwoInputClosure0 = 64;
+constexpr int kTwoInputClosure1 = 72;
+constexpr int kTwoInputSpeed0 = 80;      // i32 speed codes, read by the routine
+constexpr int kTwoInputSpeed1 = 84;
+constexpr int kTwoInputTrigger = 88;     // set by every note-on of the unit
+constexpr int kTwoInputHeld0 = 96;       // per-voice inputs as read after the last note-on
+constexpr int kTwoInputHeld1 = 112;
+
+// The single-voice (x87) product block: stamp, result, input 0's value, two closures.
+constexpr int kMultX87BlockBytes = 28;
+constexpr int kMultX87Result = 4;
+constexpr int kMultX87Value0 = 8;
+constexpr int kMultX87Closure0 = 12;
+constexpr int kMultX87Closure1 = 20;
+
+extern "C" {
+void TwoInputAddTick();
+void TwoInputMultTick();
+void TwoInputMaxTick();
+void TwoInputMinTick();
+void MultX87Tick();
+}
+
+enum class TwoInputOp { Add, Mult, Max, Min };
+
+// The entry address of the routine of the operation.
+DWORD TwoInputRoutine(TwoInputOp op);
+DWORD MultX87Routine();
+
+class CTwoInputStream {
+public:
+    // The larger speed code of the two inputs, asked once per pass stamp; 2 before the
+    // first pass, so a cycle back into the component ends.
+    short Speed(CInst& owner, UINT stamp);
+    // GetPointersLeft: both inputs without a stream show the message and answer nothing;
+    // one of them without a stream hands out the other's closure; otherwise the block for
+    // the unit is built once and its closure answered.
+    void GetPointers(CInst& owner, CDynCode* unit, DWORD* pCode, DWORD* pData, TwoInputOp op,
+                     const char* bothAbsentMessage);
+    // The same for the single-voice kind of unit, with the x87 product.
+    void GetPointers2(CInst& owner, CDynCode* unit, DWORD* pCode, DWORD* pData, const char* bothAbsentMessage);
+    // BuildCodeRight and BuildCode2Right: the unit travels down output 0 once.
+    void Announce(CInst& owner, CDynCode* unit);
+    void Announce2(CInst& owner, CDynCode* unit);
+
+    CBuildRecord m_build;
+    CBuildRecord m_build2;
+    CAnnounceRecord m_announce;  // one for both kinds of unit
+    UINT m_speedStamp = 0xFFFFFFFFu;
+    short m_speed = 2;
+
+private:
+    // Which input alone carries a stream (0 or 1), -1 for both, -2 for neither (message shown).
+    int LinkedAlone(CInst& owner, const char* bothAbsentMessage);
+    void Build(CInst& owner, CDynCode* unit, TwoInputOp op);
+    void Build2(CInst& owner, CDynCode* unit);
+};
