@@ -1,4 +1,4 @@
-/* The probe's tick routine and an x87 variant of the closure thunk, for the component tests. */
+/* The probe's tick routines, for the component tests. */
     .intel_syntax noprefix
     .text
 
@@ -24,32 +24,6 @@ _StreamProbeTick:
     mov edx, ebx
     mov edi, ebx
     mov eax, ebx
-    ret
-
-/* float CallClosureX87(closure, stamp): cdecl; saves ebx, esi, edi, ebp; the routine's
-   st(0) is the result. A null closure or code word gives 0.0. */
-    .globl _CallClosureX87
-    .def _CallClosureX87; .scl 2; .type 32; .endef
-_CallClosureX87:
-    push ebx
-    push esi
-    push edi
-    push ebp
-    mov esi, dword ptr [esp + 20]
-    mov ecx, dword ptr [esp + 24]
-    test esi, esi
-    jz 1f
-    cmp dword ptr [esi], 0
-    je 1f
-    call dword ptr [esi]
-    jmp 2f
-1:
-    fldz
-2:
-    pop ebp
-    pop edi
-    pop esi
-    pop ebx
     ret
 
 /* The probe for single-voice consumers: lane 0 of the row in st(0). */

@@ -10,8 +10,6 @@
 extern "C" {
 void StreamProbeTick();
 void StreamProbeX87Tick();
-// Runs an x87 routine (result in st(0)) through the same contract as CallClosure.
-float CallClosureX87(const void* closure, DWORD stamp);
 }
 
 class CStreamProbe : public CInst {

@@ -16,6 +16,7 @@
 #include "tests/components/StreamFixture.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/RecordingInst.h"
+#include "tests/support/StreamFixtures.h"
 
 namespace {
 
