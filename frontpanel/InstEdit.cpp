@@ -196,12 +196,14 @@ void CInstEdit::MakeEditWindow(HWND parent)
         m_pEdit = nullptr;
         m_bWindowReady = 0;
     }
-    if (m_bWindowReady)
+    // Without a window to stand in (a view drawn off-screen) nothing is tried, and the
+    // next draw in a window makes the control.
+    if (m_bWindowReady || !parent)
         return;
     if (!m_pEdit)
         m_pEdit = new CEdit;
     CSymbolArea* area = FindEditArea(*this);
-    if (area && !m_pEdit->m_hWnd && parent) {
+    if (area && !m_pEdit->m_hWnd) {
         // The id comes from the table the edit-base components use, so that no two live
         // controls carry the same id; the box keeps it for its life.
         if (controlId < kFirstEditControlId)

@@ -25,7 +25,8 @@ public:
     // ---- Window controls ----
     // Keeps the control's text, then throws the control away; the next draw makes a new one.
     void DestroyWindowControls() override;
-    // Throws the control away and makes a new one under the window the old one stood in.
+    // Throws the control away and makes a new one under the window the old one stood in;
+    // without one, the next draw makes it.
     void CreateWindowControls() override;
     // Makes the control on the first draw (under the view's window, with an id from the
     // id table), draws the box and places the control over it at the view's zoom.

@@ -46,7 +46,9 @@ void CInstEditBase::CreateEditWindow(HWND parent)
         m_pEdit = nullptr;
         m_bWindowReady = 0;
     }
-    if (m_bWindowReady)
+    // Without a window to stand in (a view drawn off-screen) nothing is tried, and the
+    // next draw in a window makes the control.
+    if (m_bWindowReady || !parent)
         return;
     if (!m_pEdit)
         m_pEdit = new CEdit;

@@ -16,7 +16,8 @@ public:
     ~CInstEditBase() override;
     const char* GetClassName() const override { return "CInstEditBase"; }
 
-    // Throws the control away and makes a new one under the window the old one stood in.
+    // Throws the control away and makes a new one under the window the old one stood in;
+    // without one, the next draw makes it.
     void CreateWindowControls() override;
     // Makes the control on the first draw (under the view's window), draws the box and
     // places the control over the box at the view's zoom.

@@ -257,6 +257,18 @@ TEST_F(EditBase, AControlLostWithItsParentIsMadeAgainAtTheNextDraw)
     EXPECT_FLOAT_EQ(4.0f, box->m_value);
 }
 
+TEST_F(EditBase, ADrawWithoutAWindowLeavesTheControlToTheNextDrawInOne)
+{
+    auto* box = bench.Add<CInstEditFloat>(EditBench::ToolboxRecord("EditFloat"));
+    CViewBase offscreen;
+    offscreen.m_viewName = "sch";
+    TestCanvas canvas(100, 100);
+    box->Draw(&offscreen, canvas.Graphics(), 8);
+    EXPECT_FALSE(box->HasEditWindow());
+    bench.Draw(box);
+    EXPECT_TRUE(box->HasEditWindow());
+}
+
 TEST_F(EditBase, CreateWindowControlsMakesANewControlInThePlaceOfTheOld)
 {
     auto* box = bench.Add<CInstEditString>(EditBench::ToolboxRecord("EditString"));
