@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/SystemMessage.h"
 #include "tools/pack/Trailer.h"
 
 namespace {
@@ -36,14 +37,7 @@ int Fail(const std::string& message)
 
 std::string SystemMessage(DWORD code)
 {
-    char* text = nullptr;
-    FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                   nullptr, code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
-    std::string message = text ? text : "";
-    LocalFree(text);
-    while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' ' ||
-                                message.back() == '.'))
-        message.pop_back();
+    std::string message = SystemErrorText(code);
     return message.empty() ? "error " + std::to_string(code) : message;
 }
 
