@@ -34,26 +34,17 @@ bool CInstMidiExtIn::ToggleSelected()
 
 void CInstMidiExtIn::WriteXml(CStdioFile* file, int& depth)
 {
-    XmlWriteIndented(file, "<MidiLiveIn", depth);
-    XmlWriteStrAttr(file, " name", m_name);
-    XmlWriteIntAttr(file, " x", m_x);
-    XmlWriteIntAttr(file, " y", m_y);
-    XmlWriteLine(file, " />");
+    XmlWriteIndentedLine(file, XmlNamedPlaceElement("MidiLiveIn", m_name, m_x, m_y), depth);
 }
 
 void CInstMidiExtIn::WriteXmlPanel(CFile* file, int& depth)
 {
-    XmlWriteIndentedBin(file, "<MidiLiveIn", depth);
-    XmlWriteStrAttrBin(file, " name", m_name);
-    XmlWriteIntAttrBin(file, " x", m_x);
-    XmlWriteIntAttrBin(file, " y", m_y);
-    XmlWriteLineBin(file, " />");
+    XmlWriteIndentedLineBin(file, XmlNamedPlaceElement("MidiLiveIn", m_name, m_x, m_y), depth);
 }
 
 CString CInstMidiExtIn::WriteXmlText(int& depth)
 {
-    return XmlIndent(depth) + "<MidiLiveIn" + XmlStrAttr(" name", m_name) + XmlIntAttr(" x", m_x) +
-           XmlIntAttr(" y", m_y) + " />\n";
+    return XmlIndent(depth) + XmlNamedPlaceElement("MidiLiveIn", m_name, m_x, m_y) + "\n";
 }
 
 void CInstMidiExtIn::LoadBin(CArchive& ar) { LoadGenericRecord(ar); }

@@ -71,20 +71,12 @@ CInstCustomIn::~CInstCustomIn()
 
 void CInstCustomIn::WriteXml(CStdioFile* file, int& depth)
 {
-    XmlWriteIndented(file, "<TriggerIn", depth);
-    XmlWriteStrAttr(file, " name", GetName());
-    XmlWriteIntAttr(file, " x", m_x);
-    XmlWriteIntAttr(file, " y", m_y);
-    XmlWriteLine(file, " />");
+    XmlWriteIndentedLine(file, XmlNamedPlaceElement("TriggerIn", GetName(), m_x, m_y), depth);
 }
 
 void CInstCustomIn::WriteXmlPanel(CFile* file, int& depth)
 {
-    XmlWriteIndentedBin(file, "<TriggerIn", depth);
-    XmlWriteStrAttrBin(file, " name", GetName());
-    XmlWriteIntAttrBin(file, " x", m_x);
-    XmlWriteIntAttrBin(file, " y", m_y);
-    XmlWriteLineBin(file, " />");
+    XmlWriteIndentedLineBin(file, XmlNamedPlaceElement("TriggerIn", GetName(), m_x, m_y), depth);
 }
 
 // ---- CInstAllIn ----

@@ -103,20 +103,12 @@ int CInstCustomOut::GetFuncPassIndex(DWORD, DWORD, DWORD)
 
 void CInstCustomOut::WriteXml(CStdioFile* file, int& depth)
 {
-    XmlWriteIndented(file, "<TriggerOut", depth);
-    XmlWriteStrAttr(file, " name", GetName());
-    XmlWriteIntAttr(file, " x", m_x);
-    XmlWriteIntAttr(file, " y", m_y);
-    XmlWriteLine(file, " />");
+    XmlWriteIndentedLine(file, XmlNamedPlaceElement("TriggerOut", GetName(), m_x, m_y), depth);
 }
 
 void CInstCustomOut::WriteXmlPanel(CFile* file, int& depth)
 {
-    XmlWriteIndentedBin(file, "<TriggerOut", depth);
-    XmlWriteStrAttrBin(file, " name", GetName());
-    XmlWriteIntAttrBin(file, " x", m_x);
-    XmlWriteIntAttrBin(file, " y", m_y);
-    XmlWriteLineBin(file, " />");
+    XmlWriteIndentedLineBin(file, XmlNamedPlaceElement("TriggerOut", GetName(), m_x, m_y), depth);
 }
 
 // ---- CInstAllOut ----

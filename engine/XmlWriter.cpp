@@ -28,6 +28,11 @@ CString XmlIntAttr(const CString& name, int value)
     return XmlStrAttr(name, number);
 }
 
+CString XmlNamedPlaceElement(const CString& tag, const CString& name, int x, int y)
+{
+    return "<" + tag + XmlStrAttr(" name", name) + XmlIntAttr(" x", x) + XmlIntAttr(" y", y) + " />";
+}
+
 void XmlWriteText(CFile* file, const CString& text)
 {
     if (file && text.GetLength() > 0)

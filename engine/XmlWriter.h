@@ -24,6 +24,9 @@ void XmlWriteText(CFile* file, const CString& text);
 // The attribute text itself: name="value".
 CString XmlStrAttr(const CString& name, const CString& value);
 CString XmlIntAttr(const CString& name, int value);
+// A childless element that names a component and gives its place:
+// <tag name="..." x="..." y="..." />, without indentation or line end.
+CString XmlNamedPlaceElement(const CString& tag, const CString& name, int x, int y);
 // Every occurrence of `what` replaced by `with`, left to right without overlap; an empty
 // `what` leaves the text unchanged.
 CString ReplaceAll(const CString& text, const CString& what, const CString& with);
