@@ -5,6 +5,7 @@
 #include "engine/InstOutput.h"
 #include "engine/PassStamp.h"
 #include "engine/PortGuard.h"
+#include "engine/PortKinds.h"
 #include "engine/Truncate.h"
 #include "engine/XmlWriter.h"
 #include "platform/Archive.h"
@@ -12,11 +13,6 @@
 #include "platform/MessageBox.h"
 
 namespace {
-
-struct PortKindId {
-    const char* kind;
-    WORD id;
-};
 
 // The archive type id written for each input-port kind.
 const PortKindId kInputPortIds[] = {
@@ -41,12 +37,6 @@ const PortKindId kInputPortIds[] = {
     {"sampleBipolarInput", 114},
     {"penInput", 232},
 };
-
-bool EndsWithXY(const CString& kind)
-{
-    int n = kind.GetLength();
-    return n >= 2 && kind.GetAt(n - 2) == 'X' && kind.GetAt(n - 1) == 'Y';
-}
 
 }
 
@@ -90,10 +80,7 @@ CInstAllIn::CInstAllIn(CSynth* synth, CInstModule* parent, CSymbol* symbol, int 
 
 WORD CInstAllIn::TypeIdForKind(const CString& kind)
 {
-    for (const PortKindId& row : kInputPortIds)
-        if (kind == row.kind)
-            return row.id;
-    return kDefaultTypeId;
+    return PortTypeIdForKind(kInputPortIds, kind, kDefaultTypeId);
 }
 
 bool CInstAllIn::KindForTypeId(WORD typeId, CString& kind)
@@ -102,19 +89,17 @@ bool CInstAllIn::KindForTypeId(WORD typeId, CString& kind)
         kind = "stringInput";
         return true;
     }
-    for (const PortKindId& row : kInputPortIds) {
-        if (row.id == typeId) {
-            kind = row.kind;
-            return true;
-        }
-    }
-    return false;
+    const PortKindId* row = PortKindRow(kInputPortIds, typeId);
+    if (!row)
+        return false;
+    kind = row->kind;
+    return true;
 }
 
 void CInstAllIn::LoadBin(CArchive& ar) { LoadGenericRecord(ar); }
 void CInstAllIn::SaveBin(CArchive& ar) { SaveGenericRecord(ar, TypeIdForKind(m_kind)); }
 
-bool CInstAllIn::IsXYKind() const { return EndsWithXY(m_kind); }
+bool CInstAllIn::IsXYKind() const { return IsXYPortKind(m_kind); }
 
 CInstInput* CInstAllIn::ModuleInput(const char* message)
 {
@@ -138,10 +123,7 @@ void CInstAllIn::InitValues()
     CInstInput* inY = GetInput(1);
     if (!connector || !inX || !inY)
         return;
-    float x = inX->GetFloat(TakePassStamp());
-    float y = inY->GetFloat(TakePassStamp());
-    connector->m_offsetX = TruncToInt(x);
-    connector->m_offsetY = TruncToInt(y);
+    PlaceConnectorFromInputs(connector, inX, inY);
 }
 
 void CInstAllIn::TriggerId(CInst*, UINT, int index)

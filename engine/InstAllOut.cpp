@@ -3,20 +3,14 @@
 #include "engine/InstInput.h"
 #include "engine/InstModule.h"
 #include "engine/InstOutput.h"
-#include "engine/PassStamp.h"
 #include "engine/PortGuard.h"
-#include "engine/Truncate.h"
+#include "engine/PortKinds.h"
 #include "engine/XmlWriter.h"
 #include "platform/Archive.h"
 #include "platform/File.h"
 #include "platform/MessageBox.h"
 
 namespace {
-
-struct PortKindId {
-    const char* kind;
-    WORD id;
-};
 
 // The archive type id written for each output-port kind.
 const PortKindId kOutputPortIds[] = {
@@ -47,7 +41,6 @@ const PortKindId kOutputPortIds[] = {
     {"gateOutput", 76},
     {"sampleBipolarOutput", 115},
 };
-
 
 }
 
@@ -122,10 +115,7 @@ CInstAllOut::CInstAllOut(CSynth* synth, CInstModule* parent, CSymbol* symbol, in
 
 WORD CInstAllOut::TypeIdForKind(const CString& kind)
 {
-    for (const PortKindId& row : kOutputPortIds)
-        if (kind == row.kind)
-            return row.id;
-    return kDefaultTypeId;
+    return PortTypeIdForKind(kOutputPortIds, kind, kDefaultTypeId);
 }
 
 bool CInstAllOut::KindForTypeId(WORD typeId, CString& kind)
@@ -137,26 +127,20 @@ bool CInstAllOut::KindForTypeId(WORD typeId, CString& kind)
     // These kinds are written under their ids but never given to a port by the reader.
     static const char* const kNotReadBack[] = {"mouseOutput", "notesOutput", "fileOutput",
                                                "colorOutput", "graphOutput", "pointArrayOutput"};
-    for (const PortKindId& row : kOutputPortIds) {
-        if (row.id != typeId)
-            continue;
-        for (const char* skipped : kNotReadBack)
-            if (CString(row.kind) == skipped)
-                return false;
-        kind = row.kind;
-        return true;
-    }
-    return false;
+    const PortKindId* row = PortKindRow(kOutputPortIds, typeId);
+    if (!row)
+        return false;
+    for (const char* skipped : kNotReadBack)
+        if (CString(row->kind) == skipped)
+            return false;
+    kind = row->kind;
+    return true;
 }
 
 void CInstAllOut::LoadBin(CArchive& ar) { LoadGenericRecord(ar); }
 void CInstAllOut::SaveBin(CArchive& ar) { SaveGenericRecord(ar, TypeIdForKind(m_kind)); }
 
-bool CInstAllOut::IsXYKind() const
-{
-    int n = m_kind.GetLength();
-    return n >= 2 && m_kind.GetAt(n - 2) == 'X' && m_kind.GetAt(n - 1) == 'Y';
-}
+bool CInstAllOut::IsXYKind() const { return IsXYPortKind(m_kind); }
 
 // "XY" ports place their module connector from their inputs 1 and 2; input 0 carries the
 // signal.
@@ -169,10 +153,7 @@ void CInstAllOut::InitValues()
     CInstInput* inY = GetInput(2);
     if (!connector || !inX || !inY)
         return;
-    float x = inX->GetFloat(TakePassStamp());
-    float y = inY->GetFloat(TakePassStamp());
-    connector->m_offsetX = TruncToInt(x);
-    connector->m_offsetY = TruncToInt(y);
+    PlaceConnectorFromInputs(connector, inX, inY);
 }
 
 void CInstAllOut::TriggerId(CInst* sender, UINT stamp, int)

@@ -1,0 +1,52 @@
+// What the module ports of both directions share: the rows that give each port kind its
+// archive type id, and the "XY" kinds, which place their module connector from the values
+// at two of their inputs.
+#pragma once
+#include <cstddef>
+#include <windows.h>
+#include "engine/InstInput.h"
+#include "engine/PassStamp.h"
+#include "engine/Truncate.h"
+#include "platform/String.h"
+
+struct PortKindId {
+    const char* kind;
+    WORD id;
+};
+
+// The id of the kind's row; `fallback` for a kind that has none.
+template <size_t N>
+WORD PortTypeIdForKind(const PortKindId (&rows)[N], const CString& kind, WORD fallback)
+{
+    for (const PortKindId& row : rows)
+        if (kind == row.kind)
+            return row.id;
+    return fallback;
+}
+
+// The first row with the id; null for an id that has none.
+template <size_t N>
+const PortKindId* PortKindRow(const PortKindId (&rows)[N], WORD typeId)
+{
+    for (const PortKindId& row : rows)
+        if (row.id == typeId)
+            return &row;
+    return nullptr;
+}
+
+inline bool IsXYPortKind(const CString& kind)
+{
+    int n = kind.GetLength();
+    return n >= 2 && kind.GetAt(n - 2) == 'X' && kind.GetAt(n - 1) == 'Y';
+}
+
+// Moves a module connector by the values at two inputs, in whole grid units; x is asked
+// first, each with a fresh stamp.
+template <class Connector>
+void PlaceConnectorFromInputs(Connector* connector, CInstInput* inX, CInstInput* inY)
+{
+    float x = inX->GetFloat(TakePassStamp());
+    float y = inY->GetFloat(TakePassStamp());
+    connector->m_offsetX = TruncToInt(x);
+    connector->m_offsetY = TruncToInt(y);
+}
