@@ -1,0 +1,127 @@
+// The demo as the demo script makes it: makedemo writes the schematic, the packer puts it
+// into a copy of the plug-in and the host plays a phrase into a WAV file, whose pitches
+// and envelopes are checked here, together with the volume host parameter.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include "tests/tools/RunProgram.h"
+#include "tests/tools/WaveReader.h"
+#include "tools/demo/DemoSchematic.h"
+
+namespace {
+
+constexpr int kRate = 44100;
+
+std::string PluginPath() { return ToolPath("..\\RavelboxVST2.dll"); }
+
+// makedemo's schematic packed into a copy of the plug-in, in the folder.
+std::string MakeDemoPlugin(const ScratchFolder& folder)
+{
+    const std::string qvl = folder.Path("demo.qvl");
+    const std::string dll = folder.Path("RavelboxDemo.dll");
+    ProgramResult made = RunProgram(ToolPath("makedemo.exe"), {qvl});
+    EXPECT_EQ(0, made.exitCode) << made.out << made.err;
+    ProgramResult packed = RunProgram(ToolPath("pack.exe"), {PluginPath(), dll, "schematic.qvl=" + qvl});
+    EXPECT_EQ(0, packed.exitCode) << packed.out << packed.err;
+    return dll;
+}
+
+std::vector<float> Play(const std::string& dll, const ScratchFolder& folder, const std::string& notes, double seconds,
+                        const std::vector<std::string>& extra = {})
+{
+    const std::string wav = folder.Path("out.wav");
+    std::vector<std::string> args = {dll, "--notes", notes, "--seconds", std::to_string(seconds), "--out", wav};
+    args.insert(args.end(), extra.begin(), extra.end());
+    ProgramResult r = RunProgram(ToolPath("host.exe"), args);
+    EXPECT_EQ(0, r.exitCode) << r.out << r.err;
+    Wave wave;
+    EXPECT_TRUE(ReadWave(wav, wave));
+    if (wave.samples.size() != 2)
+        return {};
+    EXPECT_EQ(wave.samples[0], wave.samples[1]) << "both outputs play the mix-down";
+    return wave.samples[0];
+}
+
+size_t At(double seconds) { return size_t(seconds * kRate); }
+
+double Peak(const std::vector<float>& s, double from, double to)
+{
+    double peak = 0.0;
+    for (size_t i = At(from); i < At(to) && i < s.size(); ++i)
+        peak = std::fmax(peak, std::fabs(double(s[i])));
+    return peak;
+}
+
+// Hz from the sawtooth's jumps (one upward zero crossing per cycle).
+double Pitch(const std::vector<float>& s, double from, double to)
+{
+    int jumps = 0;
+    size_t first = 0, last = 0;
+    for (size_t i = At(from) + 1; i < At(to) && i < s.size(); ++i)
+        if (s[i - 1] < 0.0f && s[i] >= 0.0f) {
+            if (jumps++ == 0)
+                first = i;
+            last = i;
+        }
+    return jumps > 1 ? double(kRate) * (jumps - 1) / double(last - first) : 0.0;
+}
+
+}  // namespace
+
+TEST(Demo, APhraseOfSawtoothNotesAtConcertPitchWithTheirEnvelopes)
+{
+    if (ReadBytes(PluginPath()).empty())
+        GTEST_SKIP() << "plug-in not built at " << PluginPath();
+    ScratchFolder folder;
+    const std::string dll = MakeDemoPlugin(folder);
+    // Four notes of 0.3 s, each ended before the next; events start at the block (of 256
+    // samples) that they fall in.
+    const std::vector<float> s = Play(dll, folder, "60,100,0.1,0.3:64,100,0.6,0.3:69,100,1.1,0.3:72,100,1.6,0.3", 2.2);
+    ASSERT_EQ(At(2.2), s.size());
+
+    struct Note {
+        double start;
+        double hz;
+    };
+    const Note notes[] = {{0.1, 261.63}, {0.6, 329.63}, {1.1, 440.0}, {1.6, 523.25}};
+    EXPECT_EQ(Peak(s, 0.0, 0.09), 0.0) << "silence before the first note";
+    for (const Note& n : notes) {
+        SCOPED_TRACE(n.hz);
+        EXPECT_NEAR(Pitch(s, n.start + 0.05, n.start + 0.28), n.hz, n.hz * 0.003);
+        // The note begins with the block it falls in: its first sound.
+        size_t onset = At(n.start - 0.01);
+        while (onset < s.size() && s[onset] == 0.0f)
+            ++onset;
+        ASSERT_LT(onset, At(n.start + 0.001));
+        const double begun = double(onset) / kRate;
+        // Attack of 5 ms, then the decay towards the sustain level over the held note.
+        const double early = Peak(s, begun, begun + 0.001);
+        const double top = Peak(s, begun + 0.004, begun + 0.03);
+        const double held = Peak(s, n.start + 0.25, n.start + 0.29);
+        EXPECT_LT(early, 0.5 * top) << "rising";
+        EXPECT_GT(top, 0.15);
+        EXPECT_LT(held, 0.8 * top) << "decaying";
+        EXPECT_GT(held, 0.25 * top) << "sustained";
+        // Release after the note-off: from the sustain level of 0.4 in 0.1 s.
+        EXPECT_GT(Peak(s, n.start + 0.31, n.start + 0.33), 0.1 * top);
+        EXPECT_LT(Peak(s, n.start + 0.36, n.start + 0.38), held);
+        EXPECT_EQ(Peak(s, n.start + 0.42, n.start + 0.49), 0.0) << "the voice has ended";
+    }
+    EXPECT_EQ(Peak(s, 2.05, 2.2), 0.0);
+}
+
+TEST(Demo, TheVolumeParameterScalesTheSound)
+{
+    if (ReadBytes(PluginPath()).empty())
+        GTEST_SKIP() << "plug-in not built at " << PluginPath();
+    ScratchFolder folder;
+    const std::string dll = MakeDemoPlugin(folder);
+    ProgramResult info = RunProgram(ToolPath("host.exe"), {dll, "--info"});
+    EXPECT_NE(std::string::npos, info.out.find("parameter 0:    name \"Volume\"")) << info.out;
+    const std::vector<float> full = Play(dll, folder, "57,100,0.05,0.3", 0.5);
+    const std::vector<float> half = Play(dll, folder, "57,100,0.05,0.3", 0.5, {"--param", "0=" + std::to_string(kDemoVolume / 2)});
+    ASSERT_EQ(full.size(), half.size());
+    ASSERT_GT(Peak(full, 0.0, 0.5), 0.1);
+    for (size_t i = 0; i < full.size(); ++i)
+        ASSERT_NEAR(half[i], full[i] / 2, 1e-6) << "sample " << i;
+}

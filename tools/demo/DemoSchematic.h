@@ -1,0 +1,24 @@
+// The demo schematic, built with the engine's own classes and written with the project's
+// writers: a playable sawtooth synthesizer. MIDI input and note-to-voice; the voice
+// frequency halved (the note-to-voice output counts in twice the oscillator's unit) into a
+// band-limited sawtooth; an envelope whose four times are small edit boxes; the product
+// scaled by a volume that is the plug-in's host parameter "Volume"; the voices mixed down
+// to both audio outputs.
+#pragma once
+
+class CFile;
+class CSynth;
+
+// The demo's settings, as the boxes of the schematic hold them.
+constexpr float kDemoAttack = 0.005f;   // seconds
+constexpr float kDemoDecay = 0.3f;      // seconds for a fall of 1.0
+constexpr float kDemoSustain = 0.4f;    // level
+constexpr float kDemoRelease = 0.25f;   // seconds for a fall of 1.0
+constexpr float kDemoPitchScale = 0.5f; // Hz / 22,050 to cycles per tick at 44,100 ticks
+constexpr float kDemoVolume = 0.7f;     // the host parameter's value as stored
+
+// Fills the synth's empty root level (it makes the root module) with the demo.
+void BuildDemoSchematic(CSynth& synth);
+// The schematic archive of the synth's root: header of an instrument without an editor,
+// the root module's record and the closing byte.
+void WriteDemoArchive(CSynth& synth, CFile& file);
