@@ -13,3 +13,6 @@
 #define IDC_CURSOR_NO         3014
 #define IDC_CURSOR_WAIT       3011
 #define IDC_CURSOR_PANEL      216  // over a front-panel graphic
+
+// Dialogs.
+#define IDD_EDITOR_BLANK      1003 // owned by the editor window, never shown
