@@ -52,33 +52,6 @@ void CSynth::MidiEvent(int status, int channel, int data1, int data2, int)
         midi->SendMidi(status, channel, data1, data2);
 }
 
-void CSynth::OnEditorIdle()
-{
-    if (m_pPendingViewModule) {
-        if (m_pViewModule)
-            m_pViewModule->HideLevelControls();
-        m_pViewModule = m_pPendingViewModule;
-        m_pViewModule->ShowLevelControls();
-        m_pPendingViewModule = nullptr;
-    }
-    while (!m_redrawQueue.IsEmpty()) {
-        CInst* inst = m_redrawQueue.GetAt(0);
-        inst->QueuedUpdate();
-        m_redrawQueue.RemoveAt(0);
-    }
-}
-
-void CSynth::IdleInstances()
-{
-    for (int i = 0; i < m_blockHooks.GetSize(); ++i)
-        m_blockHooks.GetAt(i)->OnEditorIdle();
-}
-
-CInst* CSynth::FindControl(int controlId)
-{
-    return m_pViewModule ? m_pViewModule->FindControl(controlId) : nullptr;
-}
-
 void CSynth::CloseWindowControls(DWORD word)
 {
     if (m_pRoot)

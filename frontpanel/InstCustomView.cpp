@@ -1,8 +1,31 @@
 #include "frontpanel/InstCustomView.h"
 
+#include "engine/InstInput.h"
+#include "engine/PassStamp.h"
 #include "engine/Synth.h"
+#include "engine/Truncate.h"
 #include "engine/symbols/Symbol.h"
 #include "platform/Archive.h"
+
+namespace {
+constexpr int kAreaInput = 0;
+constexpr int kGridSizeInput = 1;
+constexpr int kDefaultGridSize = 10;
+
+// GridS times the area's width or height, each pulled with its own fresh stamp.
+int ViewSize(CInst& view, bool width)
+{
+    float x = 0.0f, y = 0.0f, w = 0.0f, h = 0.0f;
+    if (CInstInput* area = view.GetInput(kAreaInput))
+        area->GetAreaLeft(&x, &y, &w, &h, TakePassStamp());
+    int grid = 0;
+    if (CInstInput* gridSize = view.GetInput(kGridSizeInput))
+        grid = gridSize->GetInt(TakePassStamp());
+    if (grid < 1)
+        grid = kDefaultGridSize;
+    return TruncToInt(double(grid) * double(width ? w : h));
+}
+}
 
 namespace {
 
@@ -40,3 +63,6 @@ void CInstCustomView::LoadBin(CArchive& ar)
 }
 
 void CInstCustomView::SaveBin(CArchive&) {}
+
+int CInstCustomView::GetViewWidth() { return ViewSize(*this, true); }
+int CInstCustomView::GetViewHeight() { return ViewSize(*this, false); }

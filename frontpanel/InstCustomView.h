@@ -17,6 +17,11 @@ public:
     // The view writes no record at all.
     void SaveBin(CArchive& ar) override;
 
+    // The editor's size for a panel view: GridS (input 1; below 1 gives 10) times the width
+    // or height of the area at input 0, truncated. An unlinked area counts as 0 x 0.
+    int GetViewWidth();
+    int GetViewHeight();
+
     static constexpr WORD kCustomViewTypeId = 201;
     static constexpr WORD kVstViewTypeId = 275;
 

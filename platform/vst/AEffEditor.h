@@ -27,9 +27,20 @@ public:
     }
     virtual void close() { systemWindow = nullptr; }
     virtual bool isOpen() { return systemWindow != nullptr; }
-    virtual void idle() {}
+    // Runs a pending update once the editor idles.
+    virtual void idle()
+    {
+        if (updateFlag) {
+            updateFlag = 0;
+            update();
+        }
+    }
+    virtual void update() {}
+    // Asks for an update at the next idle.
+    virtual void postUpdate() { updateFlag = 1; }
 
 protected:
     AudioEffect* effect;
     void* systemWindow = nullptr;
+    short updateFlag = 0;
 };

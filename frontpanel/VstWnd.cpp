@@ -1,0 +1,237 @@
+#include "frontpanel/VstWnd.h"
+
+#include <windowsx.h>
+#include "engine/Drawing.h"
+#include "engine/InstModule.h"
+#include "engine/PlayerApp.h"
+#include "engine/Synth.h"
+#include "platform/Dc.h"
+
+const char* const CVstWnd::kBanner = "www.ravelbox.example  version 1.0";
+
+namespace {
+
+// Menu commands of the editor's resources, and a private message: all answered with nothing.
+constexpr UINT kIgnoredCommands[] = {32768, 32769, 32770, 32784, 32785, 32786};
+constexpr UINT kIgnoredMessage = 0x465;
+
+CVstWnd* Self(CWnd* w) { return static_cast<CVstWnd*>(w); }
+
+LRESULT Nothing(CWnd*, WPARAM, LPARAM) { return 0; }
+LRESULT AnswerTrue(CWnd*, WPARAM, LPARAM) { return TRUE; }
+LRESULT DefaultProcessing(CWnd* w, WPARAM, LPARAM) { return w->Default(); }
+
+const MessageMapEntry kVstWndEntries[] = {
+    OnMessage(WM_PAINT, [](CWnd* w, WPARAM, LPARAM) -> LRESULT {
+        Self(w)->OnPaint();
+        return 0;
+    }),
+    // The window paints every pixel itself and never erases.
+    OnMessage(WM_ERASEBKGND, &AnswerTrue),
+    // The mouse handlers set the cursor.
+    OnMessage(WM_SETCURSOR, &AnswerTrue),
+    OnMessage(WM_LBUTTONDOWN, [](CWnd* w, WPARAM, LPARAM lParam) -> LRESULT {
+        Self(w)->OnLButtonDown(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        return 0;
+    }),
+    OnMessage(WM_MOUSEMOVE, [](CWnd* w, WPARAM, LPARAM lParam) -> LRESULT {
+        Self(w)->OnMouseMove(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        return 0;
+    }),
+    OnMessage(WM_LBUTTONUP, [](CWnd* w, WPARAM, LPARAM lParam) -> LRESULT {
+        Self(w)->OnLButtonUp(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        return 0;
+    }),
+    OnMessage(WM_RBUTTONDOWN, [](CWnd* w, WPARAM, LPARAM) -> LRESULT {
+        Self(w)->GoUpOneLevel();
+        return 0;
+    }),
+    OnNotify(EN_CHANGE, CVstWnd::kFirstControlId, CVstWnd::kLastControlId, [](CWnd* w, WPARAM wParam, LPARAM) -> LRESULT {
+        Self(w)->OnChangeEdit(LOWORD(wParam));
+        return 0;
+    }),
+    OnNotify(CBN_EDITCHANGE, CVstWnd::kFirstControlId, CVstWnd::kLastControlId,
+             [](CWnd* w, WPARAM wParam, LPARAM) -> LRESULT {
+                 Self(w)->OnChangeEdit(LOWORD(wParam));
+                 return 0;
+             }),
+    OnNotify(CBN_SELCHANGE, CVstWnd::kFirstControlId, CVstWnd::kLastControlId,
+             [](CWnd* w, WPARAM wParam, LPARAM) -> LRESULT {
+                 Self(w)->OnSelChangeCombo(LOWORD(wParam));
+                 return 0;
+             }),
+    OnMenuCommand(kIgnoredCommands[0], &Nothing),
+    OnMenuCommand(kIgnoredCommands[1], &Nothing),
+    OnMenuCommand(kIgnoredCommands[2], &Nothing),
+    OnMenuCommand(kIgnoredCommands[3], &Nothing),
+    OnMenuCommand(kIgnoredCommands[4], &Nothing),
+    OnMenuCommand(kIgnoredCommands[5], &Nothing),
+    OnMessage(kIgnoredMessage, &Nothing),
+    // Keys and activation stay with the host.
+    OnMessage(WM_ACTIVATE, &Nothing),
+    OnMessage(WM_KEYDOWN, &Nothing),
+    OnMessage(WM_SYSKEYDOWN, &DefaultProcessing),
+    OnMessage(WM_SHOWWINDOW, &DefaultProcessing),
+    EndOfMessageMap(),
+};
+
+}
+
+const MessageMap CVstWnd::s_messageMap = {&CViewBase::s_messageMap, kVstWndEntries};
+
+CVstWnd::CVstWnd() : m_blankDialog(IDD_EDITOR_BLANK, this)
+{
+    m_viewName = "sch";
+    m_zoom = kSchematicZoom;
+}
+
+CVstWnd::~CVstWnd()
+{
+    delete m_pHoverImage;
+    m_pHoverImage = nullptr;
+    if (m_pSynth && m_pSynth->m_pWnd == this)
+        m_pSynth->m_pWnd = nullptr;
+}
+
+const MessageMap* CVstWnd::GetMessageMap() const { return &s_messageMap; }
+
+BOOL CVstWnd::Create(const char* className, const char* windowName, DWORD style, const RECT& rect, HWND parent,
+                     UINT id)
+{
+    return CViewBase::Create(className, windowName, style, rect, parent, id);
+}
+
+bool CVstWnd::IsPanelMode() const { return m_pSynth && m_pSynth->m_pVstView; }
+
+void CVstWnd::SetCursorById(UINT resourceId)
+{
+    if (HCURSOR cursor = CursorForId(resourceId))
+        ::SetCursor(cursor);
+}
+
+// ---- Painting ----
+
+void CVstWnd::OnPaint()
+{
+    // The window paints straight onto the paint device context, without the base's cache.
+    CPaintDC dc(this);
+    if (!dc.GetSafeHdc())
+        return;
+    RECT client;
+    GetClientRect(&client);
+    Gdiplus::Graphics graphics(dc.GetSafeHdc());
+    SetViewQuality(&graphics);
+    Draw(&graphics, client.right - client.left, client.bottom - client.top);
+}
+
+void CVstWnd::Draw(Gdiplus::Graphics* graphics, int width, int height)
+{
+    if (!graphics)
+        return;
+    Gdiplus::SolidBrush grey{Gdiplus::Color(kBackgroundColor)};
+    graphics->FillRectangle(&grey, -5, -5, width + 10, height + 10);
+    DrawGridLines(graphics, width, height);
+    // The front panel needs the panel view's draw chain; until it stands, panel mode shows
+    // the viewed level as schematic mode does.
+    if (m_pSynth && m_pSynth->m_pViewModule)
+        m_pSynth->m_pViewModule->DrawSchematic(this, graphics, m_zoom);
+    DrawTextBox(graphics, Gdiplus::Color(kBannerBoxColor), Gdiplus::Color(kBannerTextColor), kBanner, 0, 0,
+                kBannerFontSize);
+}
+
+void CVstWnd::DrawGridLines(Gdiplus::Graphics* graphics, int width, int height)
+{
+    // A zoom below 1 would divide by zero and has no grid to show.
+    if (!graphics || m_zoom < 1)
+        return;
+    Gdiplus::Pen pen(Gdiplus::Color(kGridColor), 1.0f);
+    const int zoom = m_zoom;
+    for (int i = 0; i <= width / zoom; ++i)
+        graphics->DrawLine(&pen, zoom * i, 0, zoom * i, height);
+    for (int j = 0; j <= height / zoom; ++j)
+        graphics->DrawLine(&pen, 0, zoom * j, width, zoom * j);
+}
+
+void CVstWnd::DrawGridOffset(Gdiplus::Graphics* graphics, int originX, int originY, int width, int height)
+{
+    if (!graphics || m_zoom < 1)
+        return;
+    Gdiplus::Pen pen(Gdiplus::Color(kGridColor), 1.0f);
+    const int zoom = m_zoom;
+    const int firstColumn = originX / zoom;
+    for (int i = firstColumn; i <= firstColumn + width / zoom; ++i) {
+        const int x = zoom * i - originX;
+        graphics->DrawLine(&pen, x, 0, x, height);
+    }
+    const int firstRow = originY / zoom;
+    for (int j = firstRow; j <= firstRow + height / zoom; ++j) {
+        const int y = zoom * j - originY;
+        graphics->DrawLine(&pen, 0, y, width, y);
+    }
+}
+
+namespace {
+// A module's panel on a client-area device context of the window, when it has a window.
+void DrawModulePanel(CVstWnd* wnd, CInstModule* module, int zoom)
+{
+    if (!module)
+        return;
+    CClientDC dc(wnd);
+    if (!dc.GetSafeHdc())
+        return;
+    Gdiplus::Graphics graphics(dc.GetSafeHdc());
+    SetViewQuality(&graphics);
+    wnd->m_viewMode = "dynamic";
+    module->DrawPanel(wnd, 0.0f, 0.0f, &graphics, zoom);
+}
+}
+
+void CVstWnd::DrawModuleFront(CInstModule* module)
+{
+    if (m_viewName == "front")
+        DrawModulePanel(this, module, kFrontZoom);
+}
+
+void CVstWnd::DrawModuleSch(CInstModule* module)
+{
+    if (m_viewName == "sch")
+        DrawModulePanel(this, module, kSchematicZoom);
+}
+
+// ---- Level switching and edit controls ----
+
+void CVstWnd::GoUpOneLevel()
+{
+    if (m_pSynth) {
+        CInstModule* shown = m_pSynth->m_pViewModule;
+        if (shown && shown != m_pSynth->m_pRoot && !shown->isRoot && shown->m_pParent)
+            m_pSynth->m_pPendingViewModule = shown->m_pParent;
+    }
+    m_pHoverInst = nullptr;
+    m_hoverAction = 0;
+}
+
+void CVstWnd::OnChangeEdit(int controlId)
+{
+    if (!m_pSynth)
+        return;
+    CInst* inst = m_pSynth->FindControl(controlId);
+    if (inst && m_bEditChangeEnable)
+        inst->OnEditChange();
+}
+
+void CVstWnd::OnSelChangeCombo(int controlId)
+{
+    if (!m_pSynth)
+        return;
+    if (CInst* inst = m_pSynth->FindControl(controlId))
+        inst->OnComboChange();
+}
+
+// ---- Mouse ----
+// The front panel's mouse events and the schematic editing come with the panel view's draw
+// chain and the editing of the schematic; until then the buttons and moves do nothing.
+
+void CVstWnd::OnLButtonDown(int, int) {}
+void CVstWnd::OnMouseMove(int, int) {}
+void CVstWnd::OnLButtonUp(int, int) {}

@@ -1,0 +1,97 @@
+// CVstWnd: the editor window, a child of the host's window. It shows the front panel when
+// the synth has a panel view and the module level being viewed, on a grid, when it has
+// none; it is the parent of the front panel's edit controls and routes their change
+// notifications back to the components that own them.
+#pragma once
+#include "frontpanel/ViewBase.h"
+#include "platform/Dialog.h"
+#include "resources/resource.h"
+
+class CInst;
+class CInstInput;
+class CInstOutput;
+class CInstModule;
+class CLink;
+class CSynth;
+class CVstEditor;
+
+class CVstWnd : public CViewBase {
+public:
+    CVstWnd();
+    ~CVstWnd() override;
+    const char* GetClassName() const override { return "CVstWnd"; }
+    const MessageMap* GetMessageMap() const override;
+    // The window library's own creation, with the same arguments.
+    BOOL Create(const char* className, const char* windowName, DWORD style, const RECT& rect, HWND parent,
+                UINT id) override;
+    // Grey, the grid, the viewed level (or, later, the front panel) and the banner.
+    void Draw(Gdiplus::Graphics* graphics, int width, int height) override;
+
+    // Panel mode when the synth has a panel view; the mode is not stored.
+    bool IsPanelMode() const;
+
+    // ---- Operations other parts call ----
+    // Asks for the parent of the viewed level; the switch happens at the next editor idle.
+    void GoUpOneLevel();
+    // An edit control's text changed: its component gets OnEditChange.
+    void OnChangeEdit(int controlId);
+    // A combo box's selection changed: its component gets OnComboChange.
+    void OnSelChangeCombo(int controlId);
+    // Grid lines every zoom pixels over width x height, both ends included.
+    void DrawGridLines(Gdiplus::Graphics* graphics, int width, int height);
+    // The grid lines of a grid whose origin lies at (-originX, -originY).
+    void DrawGridOffset(Gdiplus::Graphics* graphics, int originX, int originY, int width, int height);
+    // A module's own panel drawn straight onto the window, for a view of that name only.
+    void DrawModuleFront(CInstModule* module);
+    void DrawModuleSch(CInstModule* module);
+
+    // ---- Message handlers ----
+    void OnPaint();
+    void OnLButtonDown(int x, int y);
+    void OnMouseMove(int x, int y);
+    void OnLButtonUp(int x, int y);
+
+    // Shows one of the cursors the application loaded, by resource id (IDC_CURSOR_...).
+    static void SetCursorById(UINT resourceId);
+
+    // The fixed line drawn at the top-left corner over everything else.
+    static const char* const kBanner;
+    static constexpr int kSchematicZoom = 8;
+    static constexpr int kFrontZoom = 10;
+    static constexpr Gdiplus::ARGB kBackgroundColor = 0xFFC4C4C4;
+    static constexpr Gdiplus::ARGB kGridColor = 0x40FFFFFF;
+    static constexpr Gdiplus::ARGB kBannerBoxColor = 0xFF808080;
+    static constexpr Gdiplus::ARGB kBannerTextColor = 0xFFFFFFFF;
+    static constexpr int kBannerFontSize = 10;
+    // Control ids of edit controls whose notifications are routed.
+    static constexpr UINT kFirstControlId = 1024;
+    static constexpr UINT kLastControlId = 6024;
+
+    // ---- Fields ----
+    Gdiplus::Bitmap* m_pHoverImage = nullptr;  // owned; the plain picture under a hover
+    RECT m_hoverImageRect = {0, 0, 0, 0};      // pixels
+    RECT m_hoverBox = {0, 0, 0, 0};            // pixels
+    CInst* m_pHoverInst = nullptr;
+    int m_hoverAction = 0;                     // pending action code
+    CInstInput* m_pDragInput = nullptr;
+    CInstOutput* m_pNewLinkOutput = nullptr;
+    CLink* m_pRewiredLink = nullptr;
+    int m_rewireX = 0;                         // the re-wired end's grid point
+    int m_rewireY = 0;
+    int m_linkStartX = 0;                      // pixels
+    int m_linkStartY = 0;
+    int m_linkEndX = 0;                        // pixels, or the move frame's grid position
+    int m_linkEndY = 0;
+    BYTE m_bDragging = 0;
+    CInst* m_pMovedInst = nullptr;
+    int m_grabX = 0;                           // grid units
+    int m_grabY = 0;
+    CDialog m_blankDialog;                     // resource 1003, never shown
+    CSynth* m_pSynth = nullptr;                // not owned
+    CVstEditor* m_pEditor = nullptr;           // not owned
+    BYTE m_bEditChangeEnable = 1;
+    int m_toolMode = 1;
+
+protected:
+    static const MessageMap s_messageMap;
+};

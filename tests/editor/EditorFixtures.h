@@ -1,0 +1,64 @@
+// Fixtures of the editor tests: an effect with its editor over a built schematic, parent
+// windows like a host's, a probe component that records what the editor window asks of
+// it, and pixel reads from real windows.
+#pragma once
+#include <windows.h>
+#include <memory>
+#include "engine/Inst.h"
+#include "frontpanel/VstEditor.h"
+#include "frontpanel/VstWnd.h"
+#include "platform/Wnd.h"
+#include "platform/vst/AudioEffect.h"
+#include "tests/support/SchematicBuilder.h"
+
+// A host's window for the editor. A visible top-level window costs Wine about two seconds
+// to take down on this display, so the tests that need one on screen share one, and the
+// others use hidden ones.
+class HostWindow : public CWnd {
+public:
+    explicit HostWindow(int width = 700, int height = 500);
+};
+// The visible host window that painting tests share; it lives until the program ends.
+HWND SharedVisibleHostWindow();
+
+// An effect that owns its editor, as the plug-in object does.
+class EditorRig {
+public:
+    EditorRig();
+    ~EditorRig();
+    SchematicBuilder& Builder() { return *m_builder; }
+    CSynth& Synth() { return m_builder->Synth(); }
+    AudioEffect& Effect() { return *m_effect; }
+    // Makes the editor over the rig's synth (or none); the effect owns it.
+    CVstEditor* MakeEditor(bool withSynth = true);
+    CVstEditor* Editor() { return m_editor; }
+
+private:
+    std::unique_ptr<SchematicBuilder> m_builder;
+    std::unique_ptr<AudioEffect> m_effect;
+    CVstEditor* m_editor = nullptr;
+};
+
+// Counts the editor-side calls a component receives.
+class ControlProbe : public CInst {
+public:
+    using CInst::CInst;
+    const char* GetClassName() const override { return "ControlProbe"; }
+    void OnEditChange() override { ++m_editChanges; }
+    void OnComboChange() override { ++m_comboChanges; }
+    void HideWindowControls() override { ++m_hides; }
+    void ShowWindowControls() override { ++m_shows; }
+    void OnEditorIdle() override { ++m_idles; }
+    int m_editChanges = 0;
+    int m_comboChanges = 0;
+    int m_hides = 0;
+    int m_shows = 0;
+    int m_idles = 0;
+};
+
+// The colour of a window's client pixel as the display shows it, as 0xFFRRGGBB.
+DWORD WindowPixel(HWND window, int x, int y);
+// Whether each of R, G and B of two 0x..RRGGBB colours differ by at most the tolerance.
+bool RgbNear(DWORD a, DWORD b, int tolerance);
+// Lets the window's pending messages (painting included) run.
+void PumpMessages();
