@@ -10,6 +10,7 @@
 #include "engine/InstModule.h"
 #include "engine/Registries.h"
 #include "engine/Schematic.h"
+#include "platform/Archive.h"
 #include "tests/loader/LoaderSetup.h"
 #include "tests/support/ComponentRecord.h"
 #include "tests/support/MessageRecorder.h"
@@ -34,12 +35,11 @@ bool WritesItsOwnRecord(CInst& inst, short id)
     return record.size() >= 2 && short(RecordTypeId(record)) == id;
 }
 
-TEST(EveryType, LoadsIntoTheSameClassesAndIsWrittenAgainByteForByte)
+// One component of every type that writes its own record, in a module of the root level;
+// gives their class names and type ids in level order.
+ArchiveBytes WriteEveryType(std::vector<std::string>& classes, std::vector<short>& ids)
 {
-    EnsureRegistered();
     ArchiveBytes bytes;
-    std::vector<std::string> classes;
-    std::vector<short> ids;
     {
         SchematicBuilder b;
         // Inside a module, so that module-facing registrations have a module that is not the root.
@@ -61,6 +61,15 @@ TEST(EveryType, LoadsIntoTheSameClassesAndIsWrittenAgainByteForByte)
         }
         bytes = WriteSchematicArchive(b.Root());
     }
+    return bytes;
+}
+
+TEST(EveryType, LoadsIntoTheSameClassesAndIsWrittenAgainByteForByte)
+{
+    EnsureRegistered();
+    std::vector<std::string> classes;
+    std::vector<short> ids;
+    ArchiveBytes bytes = WriteEveryType(classes, ids);
     ASSERT_GT(classes.size(), 100u);
 
     MessageRecorder rec;
@@ -78,6 +87,35 @@ TEST(EveryType, LoadsIntoTheSameClassesAndIsWrittenAgainByteForByte)
         EXPECT_EQ(expected, insts.GetAt(i)->m_pSymbol);
     }
     EXPECT_EQ(bytes, WriteSchematicArchive(synth->m_pRoot));
+}
+
+TEST(EveryType, EveryTruncationEndsWithTheArchiveExceptionAndFreesEverything)
+{
+    EnsureRegistered();
+    std::vector<std::string> classes;
+    std::vector<short> ids;
+    ArchiveBytes bytes = WriteEveryType(classes, ids);
+    MessageRecorder rec;
+    const int before = LiveComponentCount;
+    for (size_t cut = 0; cut < bytes.size(); ++cut) {
+        ArchiveBytes prefix(bytes.begin(), bytes.begin() + cut);
+        ScopedSchematicFile file(prefix);
+        auto synth = std::make_unique<CSynth>();
+        bool thrown = false;
+        try {
+            synth->New();
+        } catch (const CArchiveException& e) {
+            thrown = e.m_cause == CArchiveException::endOfFile;
+        }
+        synth.reset();
+        const int alive = LiveComponentCount - before;
+        if (!thrown || alive != 0) {
+            ADD_FAILURE() << "cut at " << cut << ": " << (thrown ? "" : "no end-of-file exception; ") << alive
+                          << " components left alive";
+            break;
+        }
+    }
+    EXPECT_TRUE(rec.Texts().empty()) << rec.Texts().front();
 }
 
 } // namespace
