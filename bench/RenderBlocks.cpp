@@ -1,6 +1,7 @@
 // Times what a host waits for: processReplacing of 256-sample blocks with 0, 1, 4, 8 and 16
-// sounding notes, on an instance made through the plug-in's entry from a schematic written
-// with the project's writers (MIDI input -> note-to-voice -> mix-down -> both outputs), and
+// sounding notes, on instances made through the plug-in's entry from two schematics written
+// with the project's writers: the bare voice path (MIDI input -> note-to-voice -> mix-down
+// -> both outputs) and the demo's sawtooth synthesizer (oscillator, envelope, volume), and
 // the load itself: CSynth::New of a schematic of about 200 components in nested modules.
 // Run under Wine: wine bench_RenderBlocks.exe [blocks]
 #include <windows.h>
@@ -23,6 +24,7 @@
 #include "platform/vst/AEffect.h"
 #include "tests/support/SchematicArchive.h"
 #include "tests/support/StreamFixtures.h"
+#include "tools/demo/DemoSchematic.h"
 
 namespace {
 
@@ -71,6 +73,15 @@ ArchiveBytes VelocityArchive()
     SchematicBuilder b;
     BuildVelocityChain(b);
     return WriteSchematicArchive(b.Root(), InstrumentHeader());
+}
+
+ArchiveBytes DemoArchive()
+{
+    CSynth synth;
+    BuildDemoSchematic(synth);
+    CMemFile file;
+    WriteDemoArchive(synth, file);
+    return ArchiveBytes(file.GetData(), file.GetData() + file.GetLength());
 }
 
 // Note-ons for notes 48, 49, ... at velocity 100, sent through effProcessEvents as a host
@@ -145,6 +156,21 @@ double TimeRender(const ArchiveBytes& archive, int notes, int blocks)
     return best;
 }
 
+void TimeSchematic(const char* name, const ArchiveBytes& archive, int blocks)
+{
+    std::printf("%s:\n", name);
+    double silent = -1.0, full = -1.0;
+    for (int notes : {0, 1, 4, 8, 16}) {
+        const double best = TimeRender(archive, notes, blocks);
+        silent = notes == 0 ? best : silent;
+        full = notes == 16 ? best : full;
+    }
+    // The block's fixed share (locks, buffers, the outputs' own unit) cancels out here.
+    if (silent >= 0.0 && full >= 0.0)
+        std::printf("added by each voice (best chunks, 16 notes against none): %.1f ns per voice-sample\n",
+                    (full - silent) / 16.0);
+}
+
 // Every block takes the engine mutex once per step (two input feeds, the render, the right
 // channel); under Wine each take and release is a round trip to the server.
 void TimeEngineMutex()
@@ -164,7 +190,7 @@ void TimeEngineMutex()
 // ---- Load ----
 
 // Math and stream types of a playable patch, each made as the level reader makes it.
-const short kLoadTypes[] = {36, 37, 245, 46, 94, 45, 291, 292, 119, 95};
+const short kLoadTypes[] = {36, 37, 245, 46, 94, 45, 121, 39, 291, 292, 119, 95};
 
 CSymbol* RecordOf(const CatalogueRow& row)
 {
@@ -179,13 +205,16 @@ bool SameKind(CInstOutput* out, CInstInput* in)
     return kind == in->m_name;
 }
 
-int CountComponents(CInstModule* module)
+// Components and links of the module's level and of every level inside it.
+int CountComponents(CInstModule* module, int* links = nullptr)
 {
     const CInstArray& insts = module->GetSchematic()->m_insts;
     int count = insts.GetSize();
+    if (links)
+        *links += module->GetSchematic()->m_links.GetSize();
     for (int i = 0; i < insts.GetSize(); ++i)
         if (auto* inner = dynamic_cast<CInstModule*>(insts.GetAt(i)))
-            count += CountComponents(inner);
+            count += CountComponents(inner, links);
     return count;
 }
 
@@ -231,7 +260,7 @@ void TimeLoad()
     const ArchiveBytes archive = LoadArchive(&built);
     ScopedSchematicFile file(archive);
     double best = 1e30, total = 0.0;
-    int loaded = 0;
+    int loaded = 0, links = 0;
     for (int run = 0; run < kLoadRuns; ++run) {
         CSynth* synth = new CSynth;
         LARGE_INTEGER start, end;
@@ -242,14 +271,16 @@ void TimeLoad()
             std::printf("load: %s\n", e.GetErrorMessage().GetString());
         }
         QueryPerformanceCounter(&end);
-        loaded = synth->m_pRoot ? CountComponents(synth->m_pRoot) : 0;
+        links = 0;
+        loaded = synth->m_pRoot ? CountComponents(synth->m_pRoot, &links) : 0;
         delete synth;
         const double ms = Seconds(start, end) * 1e3;
         total += ms;
         best = ms < best ? ms : best;
     }
-    std::printf("CSynth::New of %d components (%u bytes, %d loaded): best %.3f ms, mean %.3f ms over %d runs\n",
-                built, unsigned(archive.size()), loaded, best, total / kLoadRuns, kLoadRuns);
+    std::printf("CSynth::New of %d components (%u bytes; %d components and %d links loaded): best %.3f ms, mean %.3f ms "
+                "over %d runs\n",
+                built, unsigned(archive.size()), loaded, links, best, total / kLoadRuns, kLoadRuns);
 }
 
 }  // namespace
@@ -260,21 +291,10 @@ int main(int argc, char** argv)
     SetMessageBoxHook(&PrintMessage);
     // The start-up DllMain runs in the plug-in: COM, the SSE test, the type table, wavetables.
     AfxDllProcessAttach(GetModuleHandleA(nullptr));
-    {
-        const ArchiveBytes archive = VelocityArchive();
-        std::printf("processReplacing, %d blocks of %d samples, after one block to compile and one to start the voices\n",
-                    blocks, kBlockSize);
-        double silent = -1.0, full = -1.0;
-        for (int notes : {0, 1, 4, 8, 16}) {
-            const double best = TimeRender(archive, notes, blocks);
-            silent = notes == 0 ? best : silent;
-            full = notes == 16 ? best : full;
-        }
-        // The block's fixed share (locks, buffers, the outputs' own unit) cancels out here.
-        if (silent >= 0.0 && full >= 0.0)
-            std::printf("added by each voice (best chunks, 16 notes against none): %.1f ns per voice-sample\n",
-                        (full - silent) / 16.0);
-    }
+    std::printf("processReplacing, %d blocks of %d samples, after one block to compile and one to start the voices\n",
+                blocks, kBlockSize);
+    TimeSchematic("voice path (MIDI in, note-to-voice velocity, mix-down, outputs)", VelocityArchive(), blocks);
+    TimeSchematic("demo (sawtooth, envelope, volume, mix-down, outputs)", DemoArchive(), blocks);
     TimeEngineMutex();
     TimeLoad();
     if (g_messages)
