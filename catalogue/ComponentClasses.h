@@ -150,12 +150,4 @@ CInst* Construct(CSynth* synth, CInstModule* module, CSymbol* record, int x, int
 template <typename T>
 constexpr ComponentConstructor kConstructor = &Construct<T>;
 
-// The snapshot component comes with the state snapshots; until its header exists its rows
-// carry no constructor and its type id makes nothing.
-#if __has_include("components/InstState.h")
 #include "components/InstState.h"
-#else
-class CInstState;
-template <>
-constexpr ComponentConstructor kConstructor<CInstState> = nullptr;
-#endif
