@@ -208,3 +208,123 @@ _GenSawtoothTick:
     mov edx, dword ptr [ebp + GEN_TABLE]
     GEN_GATHER GEN_INDEX
     GEN_FINISH
+
+/* The single-voice (x87) variants, built when the synth's SSE flag is clear: lane 0 only,
+   the result in st(0) as the only value on the FPU stack. Their block is laid out in
+   InstGen.h (kGenX87...). Eight routines: sine or sawtooth, with or without a phase input,
+   with the frequency called every tick (taken as its magnitude) or held as a constant read
+   at build time (with its sign). */
+    .set GX_STAMP, 0x00
+    .set GX_ACCUMULATOR, 0x04
+    .set GX_OUTPUT, 0x08
+    .set GX_FREQ, 0x0C
+    .set GX_INDEX, 0x14
+    .set GX_TABLE, 0x18
+    .set GX_SCALE, 0x1C
+    .set GX_NOTE, 0x20
+    .set GX_FREQ_MAGNITUDE, 0x24
+    .set GX_MAP, 0x28
+    .set GX_BINS, 0x2C
+    .set GX_BIN, 0x30
+    .set GX_PHASE, 0x34
+    .set GX_LOWER_WRAP, 0x3C
+
+/* st(0) = the value of the input at `closure`, or 0.0 when its code word is 0. */
+.macro GX_CALL_INPUT closure
+    cmp dword ptr [ebp + \closure], 0
+    je 101f
+    lea esi, [ebp + \closure]
+    call dword ptr [esi]
+    jmp 102f
+101:
+    fldz
+102:
+.endm
+
+.macro GEN_X87_TICK name, saw, phase, constant
+    .globl \name
+    .def \name; .scl 2; .type 32; .endef
+    .balign 16
+\name:
+    push esi
+    push ebp
+    mov ebp, dword ptr [esi + 4]
+    cmp dword ptr [ebp + GX_STAMP], ecx
+    je 99f
+    mov dword ptr [ebp + GX_STAMP], ecx
+  .if \constant
+    fld dword ptr [ebp + GX_FREQ]
+  .else
+    GX_CALL_INPUT GX_FREQ
+    fabs
+  .endif
+  .if \saw
+    fld st(0)
+    fabs
+    fstp dword ptr [ebp + GX_FREQ_MAGNITUDE]
+  .endif
+    fmul dword ptr [ebp + GX_SCALE]
+    fadd dword ptr [ebp + GX_ACCUMULATOR]
+    /* Wrapped by a whole table at most three times each way. */
+  .rept 3
+    fld dword ptr [ebp + GX_SCALE]
+    fcomip st(0), st(1)
+    ja 103f
+    fsub dword ptr [ebp + GX_SCALE]
+103:
+  .endr
+  .rept 3
+    fld dword ptr [ebp + GX_LOWER_WRAP]
+    fcomip st(0), st(1)
+    jbe 104f
+    fadd dword ptr [ebp + GX_SCALE]
+104:
+  .endr
+    fst dword ptr [ebp + GX_ACCUMULATOR]
+  .if \phase
+    GX_CALL_INPUT GX_PHASE
+    fmul dword ptr [ebp + GX_SCALE]
+    faddp st(1), st(0)
+  .endif
+    /* Rounded in the FPU's present mode and kept to 16 bits: inside the table. */
+    fistp dword ptr [ebp + GX_INDEX]
+    mov eax, dword ptr [ebp + GX_INDEX]
+    and eax, 0xFFFF
+  .if \saw
+    fld dword ptr [ebp + GX_FREQ_MAGNITUDE]
+    fmul dword ptr [ebp + GX_BINS]
+    fistp dword ptr [ebp + GX_BIN]
+    /* A bin past the map (and a NaN, which converts to a negative number) takes the last. */
+    mov edx, dword ptr [ebp + GX_BIN]
+    cmp edx, 1023
+    jbe 105f
+    mov edx, 1023
+105:
+    mov ebx, dword ptr [ebp + GX_MAP]
+    mov edx, dword ptr [ebx + edx * 4]
+    mov dword ptr [ebp + GX_NOTE], edx
+    and edx, 127
+    shl edx, 16
+    add eax, edx
+  .endif
+    mov edx, dword ptr [ebp + GX_TABLE]
+    fld dword ptr [edx + eax * 4]
+    fst dword ptr [ebp + GX_OUTPUT]
+    pop ebp
+    pop esi
+    ret
+99:
+    fld dword ptr [ebp + GX_OUTPUT]
+    pop ebp
+    pop esi
+    ret
+.endm
+
+    GEN_X87_TICK _GenX87SineTick, 0, 0, 0
+    GEN_X87_TICK _GenX87SineConstTick, 0, 0, 1
+    GEN_X87_TICK _GenX87SinePhaseTick, 0, 1, 0
+    GEN_X87_TICK _GenX87SinePhaseConstTick, 0, 1, 1
+    GEN_X87_TICK _GenX87SawTick, 1, 0, 0
+    GEN_X87_TICK _GenX87SawConstTick, 1, 0, 1
+    GEN_X87_TICK _GenX87SawPhaseTick, 1, 1, 0
+    GEN_X87_TICK _GenX87SawPhaseConstTick, 1, 1, 1

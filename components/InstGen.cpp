@@ -6,8 +6,10 @@
 #include "engine/InstInput.h"
 #include "engine/InstOutput.h"
 #include "engine/PassStamp.h"
+#include "engine/Synth.h"
 #include "engine/codegen/DynCode.h"
 #include "engine/symbols/Symbol.h"
+#include "platform/MessageBox.h"
 
 namespace {
 // In the order in which the record writer tests them.
@@ -36,6 +38,14 @@ void PutPointerRow(BYTE* block, int offset, const void* pointer)
 }
 
 DWORD Address(void (*routine)()) { return DWORD(reinterpret_cast<UINT_PTR>(routine)); }
+
+void PutFloat(BYTE* block, int offset, float value) { std::memcpy(block + offset, &value, sizeof value); }
+
+// [sawtooth][phase has a source][frequency held as a constant]
+void (*const kX87Routines[2][2][2])() = {
+    {{&GenX87SineTick, &GenX87SineConstTick}, {&GenX87SinePhaseTick, &GenX87SinePhaseConstTick}},
+    {{&GenX87SawTick, &GenX87SawConstTick}, {&GenX87SawPhaseTick, &GenX87SawPhaseConstTick}},
+};
 }
 
 CInstGen::CInstGen(CSynth* synth, CInstModule* parent, CSymbol* symbol, int x, int y, int frontX, int frontY)
@@ -69,8 +79,12 @@ void CInstGen::GetPointersLeft(CDynCode* unit, DWORD* pCode, DWORD* pData, int)
 {
     if (!unit)
         return;
-    if (!m_build.IsFor(unit->m_id))
-        Build(unit);
+    if (!m_build.IsFor(unit->m_id)) {
+        if (m_pSynth && !m_pSynth->m_bUseSse)
+            BuildX87(unit);
+        else
+            Build(unit);
+    }
     if (pCode)
         *pCode = m_build.m_closure.code;
     if (pData)
@@ -115,4 +129,47 @@ void CInstGen::Build(CDynCode* unit)
     unit->AppendLaneVariable(new CLaneVariable(reinterpret_cast<DWORD*>(block + kGenAccumulatorRow), 0));
     unit->AddLaneVariable(reinterpret_cast<DWORD*>(block + kGenOutputRow), 0, 1);
     unit->AddTrigger(reinterpret_cast<DWORD*>(block + kGenNoteOnFlag));
+}
+
+void CInstGen::BuildX87(CDynCode* unit)
+{
+    CInstInput* freq = GetInput(0);
+    CInstInput* phase = GetInput(1);
+    const short freqSpeed = freq ? freq->GetSpeedLeft(TakePassStamp()) : short(-1);
+    int sourceIndex = 0;
+    const bool phaseHasSource = phase && phase->GetSourceLeft(&sourceIndex) != nullptr;
+    const bool constant = freqSpeed == 0;
+    const bool saw = IsSawtooth();
+
+    BYTE* block = unit->CarveBlock(kGenX87BlockBytes);
+    if (!block) {
+        m_build.Set(unit->m_id, 0, 0);
+        return;
+    }
+    m_build.Set(unit->m_id, Address(kX87Routines[saw][phaseHasSource][constant]),
+                DWORD(reinterpret_cast<UINT_PTR>(block)));
+
+    PutWord(block, kStampOffset, kNoStamp);
+    if (constant) {
+        PutFloat(block, kGenX87Freq, freq->GetValueLeft(unit, TakePassStamp()));
+    } else {
+        CCodeClosure closure;
+        if (freq)
+            freq->GetPointersLeft(unit, &closure.code, &closure.data);
+        if (!closure.code || !closure.data)
+            AfxMessageBox("CInstGen::InitCode> pInputFreqFunc==NULL", MB_OK);
+        std::memcpy(block + kGenX87Freq, &closure, sizeof closure);
+    }
+    if (phaseHasSource) {
+        CCodeClosure closure;
+        phase->GetPointersLeft(unit, &closure.code, &closure.data);
+        if (!closure.code || !closure.data)
+            AfxMessageBox("CInstGen::InitCode> pInputPhaseFunc==NULL", MB_OK);
+        std::memcpy(block + kGenX87Phase, &closure, sizeof closure);
+    }
+    PutWord(block, kGenX87TableBase, DWORD(reinterpret_cast<UINT_PTR>(saw ? SawNoteTables : SineTable)));
+    PutFloat(block, kGenX87Scale, kTableUnitsPerCycle);
+    PutFloat(block, kGenX87LowerWrap, -kTableUnitsPerCycle);
+    PutFloat(block, kGenX87Bins, kLastFreqBin);
+    PutWord(block, kGenX87Map, DWORD(reinterpret_cast<UINT_PTR>(FreqToNoteMap)));
 }

@@ -25,9 +25,31 @@ constexpr int kGenNoteRow = 0x1A0;            // sawtooth: the note table of eac
 constexpr int kGenFreqAsReadRow = 0x1B0;      // sawtooth: the frequency as read
 constexpr int kGenBinsRow = 0x1C0;            // 1,023.0: frequency to map bin
 
+// The single-voice (x87) variant's block: lane 0 only, words at 4-byte steps. It is carved
+// as six rows so that the blocks after it stay on 16-byte boundaries.
+constexpr int kGenX87BlockBytes = 96;
+constexpr int kGenX87Accumulator = 0x04;
+constexpr int kGenX87Output = 0x08;
+constexpr int kGenX87Freq = 0x0C;             // the closure, or the constant value
+constexpr int kGenX87TableBase = 0x18;
+constexpr int kGenX87Scale = 0x1C;            // 65,536.0
+constexpr int kGenX87Note = 0x20;
+constexpr int kGenX87Map = 0x28;
+constexpr int kGenX87Bins = 0x2C;             // 1,023.0
+constexpr int kGenX87Phase = 0x34;
+constexpr int kGenX87LowerWrap = 0x3C;        // -65,536.0
+
 extern "C" {
 void GenSineTick();
 void GenSawtoothTick();
+void GenX87SineTick();
+void GenX87SineConstTick();
+void GenX87SinePhaseTick();
+void GenX87SinePhaseConstTick();
+void GenX87SawTick();
+void GenX87SawConstTick();
+void GenX87SawPhaseTick();
+void GenX87SawPhaseConstTick();
 }
 
 class CInstGen : public CInst {
@@ -56,4 +78,6 @@ public:
 
 private:
     void Build(CDynCode* unit);
+    // The single-voice variant, for a synth whose SSE flag is clear.
+    void BuildX87(CDynCode* unit);
 };

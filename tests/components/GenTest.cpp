@@ -10,6 +10,7 @@
 #include "tests/components/StreamFixture.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/RecordingInst.h"
+#include "tests/support/StreamFixtures.h"
 
 namespace {
 
@@ -353,4 +354,89 @@ TEST(Gen, ABlockThatWouldPassTheDataAreaIsRefused)
     EXPECT_EQ(closure.data, 0u);
     EXPECT_FALSE(rec.Texts().empty());
     EXPECT_EQ(f.Unit()->codeSize, kUnitDataBytes - kGenBlockBytes + 16);
+}
+
+TEST(Gen, WithoutSseTheSingleVoiceVariantsPlayLaneZero)
+{
+    struct Case {
+        const char* name;
+        const char* key;
+        short freqSpeed;
+        float freq;
+        bool phase;
+        void (*routine)();
+    };
+    const Case cases[] = {
+        {"sine", "GenSine", 2, 0.25f, false, &GenX87SineTick},
+        {"sine with a constant frequency", "GenSine", 0, 0.25f, false, &GenX87SineConstTick},
+        {"sine with a phase", "GenSine", 2, 0.25f, true, &GenX87SinePhaseTick},
+        {"sine, constant, phase", "GenSine", 0, 0.25f, true, &GenX87SinePhaseConstTick},
+        {"a called frequency counts by its magnitude", "GenSine", 2, -0.25f, false, &GenX87SineTick},
+        {"a constant one keeps its sign", "GenSine", 0, -0.25f, false, &GenX87SineConstTick},
+        {"sawtooth", "GenSawtooth", 2, 0.01f, false, &GenX87SawTick},
+        {"sawtooth, constant", "GenSawtooth", 0, 0.01f, false, &GenX87SawConstTick},
+        {"sawtooth with a phase", "GenSawtooth", 2, 0.01f, true, &GenX87SawPhaseTick},
+        {"sawtooth, constant, phase", "GenSawtooth", 0, -0.01f, true, &GenX87SawPhaseConstTick},
+        {"sawtooth far above the map", "GenSawtooth", 2, 3.5f, false, &GenX87SawTick},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GenFixture f;
+        f.Builder().Synth().m_bUseSse = 0;
+        CInstGen* gen = f.Add<CInstGen>(f.PolyRecord(c.key, 2));
+        CStreamProbe* freq = f.Probe(c.freqSpeed, c.freq);
+        freq->m_bX87 = true;
+        freq->m_value = c.freq;
+        f.Link(freq, gen, 0);
+        const float phase = 0.125f;
+        if (c.phase) {
+            CStreamProbe* p = f.Probe(2, phase);
+            p->m_bX87 = true;
+            f.Link(p, gen, 1);
+        }
+        const int fill = f.Unit()->codeSize;
+        CCodeClosure closure = f.Pull(gen);
+        EXPECT_EQ(closure.code, DWORD(reinterpret_cast<UINT_PTR>(c.routine)));
+        EXPECT_EQ(f.Unit()->codeSize, fill + kGenX87BlockBytes);
+        const bool saw = std::string(c.key) == "GenSawtooth";
+        const float increment = (c.freqSpeed == 0 ? c.freq : std::fabs(c.freq)) * 65536.0f;
+        float accumulator = 0.0f;
+        for (DWORD t = 0; t < 200; ++t) {
+            accumulator += increment;
+            for (int k = 0; k < 3 && accumulator >= 65536.0f; ++k)
+                accumulator -= 65536.0f;
+            for (int k = 0; k < 3 && accumulator < -65536.0f; ++k)
+                accumulator += 65536.0f;
+            const int index = int(std::nearbyint(accumulator + (c.phase ? phase * 65536.0f : 0.0f))) & kWaveTableMask;
+            int note = 0;
+            if (saw) {
+                const int bin = int(std::nearbyint(std::fabs(c.freq) * 1023.0f));
+                note = FreqToNoteMap[bin > 1023 ? 1023 : bin];
+            }
+            const float expected = saw ? SawNoteTables[note * kWaveTableSize + index] : SineTable[index];
+            ASSERT_EQ(CallClosureX87(&closure, t), expected) << "tick " << t;
+        }
+        EXPECT_EQ(CallClosureX87(&closure, 199), BlockRow(closure.data, kGenX87Output)[0]) << "cached for the stamp";
+        if (saw)
+            EXPECT_EQ(BlockInts(closure.data, kGenX87Note)[0], c.freq > 1.0f ? 127 : 69);
+    }
+}
+
+TEST(Gen, SingleVoiceVariantReportsInputsWithoutCode)
+{
+    GenFixture f;
+    f.Builder().Synth().m_bUseSse = 0;
+    CInstGen* sine = f.Sine();
+    CStreamProbe* phase = f.Probe(2, 0.5f);
+    phase->m_bX87 = true;
+    phase->m_bHandsOutCode = false;
+    f.Link(phase, sine, 1);
+    MessageRecorder rec;
+    CCodeClosure closure = f.Pull(sine);
+    EXPECT_EQ(rec.Texts(), (std::vector<std::string>{"CInstGen::InitCode> pInputFreqFunc==NULL",
+                                                     "CInstGen::InitCode> pInputPhaseFunc==NULL"}));
+    // Neither input is called: the phase stays, the sine says zero.
+    for (DWORD t = 0; t < 3; ++t)
+        EXPECT_EQ(CallClosureX87(&closure, t), 0.0f);
+    EXPECT_EQ(phase->Calls(), 0u);
 }

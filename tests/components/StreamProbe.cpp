@@ -19,6 +19,10 @@ short CStreamProbe::GetSpeedLeft(UINT, int) { return m_speed; }
 void CStreamProbe::GetPointersLeft(CDynCode*, DWORD* pCode, DWORD* pData, int)
 {
     ++m_pointerRequests;
+    if (m_bX87) {
+        GetPointers2Left(nullptr, pCode, pData, 0);
+        return;
+    }
     if (pCode)
         *pCode = m_bHandsOutCode ? Code() : 0;
     if (pData)

@@ -33,6 +33,7 @@ public:
 
     short m_speed = 2;
     bool m_bHandsOutCode = true;  // false: answers speed but a closure of {0, 0}
+    bool m_bX87 = false;          // hands out the x87 routine to stream requests too
     float m_value = 0.0f;         // the per-voice value
     int m_pointerRequests = 0;
 
