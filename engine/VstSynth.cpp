@@ -2,8 +2,6 @@
 
 #include <cstring>
 #include "engine/InstInput.h"
-#include "engine/InstOutput.h"
-#include "engine/PassStamp.h"
 #include "engine/PlayerApp.h"
 #include "engine/Synth.h"
 #include "frontpanel/InstEditFloatPreset.h"
@@ -14,10 +12,6 @@ const char VendorString[] = "";
 
 namespace {
 constexpr char kEffectName[] = "EffectName";
-// The parameter component's string inputs.
-constexpr int kNameInput = 1;
-constexpr int kDisplayInput = 2;
-constexpr int kLabelInput = 3;
 constexpr int kMidiStatusMask = 0xF0;
 constexpr int kMidiDataMask = 0x7F;
 constexpr int kNoteOff = 0x80;
@@ -63,13 +57,8 @@ CInstEditFloatPreset* VstSynth::Parameter(VstInt32 index) const
 
 void VstSynth::setParameter(VstInt32 index, float value)
 {
-    CInstEditFloatPreset* p = Parameter(index);
-    if (!p)
-        return;
-    p->m_value = value;
-    p->m_text.Format("%f", double(value));
-    if (CInstOutput* out = p->GetOutput(0))
-        out->TriggerId(p, TakePassStamp());
+    if (CInstEditFloatPreset* p = Parameter(index))
+        p->SetParameter(value);
 }
 
 float VstSynth::getParameter(VstInt32 index)
@@ -88,20 +77,30 @@ void VstSynth::processReplacing(float** inputs, float** outputs, VstInt32 sample
     m_pSynth->ProcessBlock(inputs, outputs, sampleFrames, BlockMode::Replacing);
 }
 
-void VstSynth::ParameterText(VstInt32 index, int input, char* text) const
+// The parameter's texts come from its "Name", "Disp" and "Label" inputs, cut to the host's 8 characters.
+static void CopyParameterText(char* text, const CString& value)
 {
-    if (!text)
-        return;
-    CString value;
-    if (CInstEditFloatPreset* p = Parameter(index))
-        if (CInstInput* in = p->GetInput(input))
-            value = in->GetString();
-    CopyHostText(text, value.GetString(), kVstMaxParamStrLen);
+    if (text)
+        CopyHostText(text, value.GetString(), kVstMaxParamStrLen);
 }
 
-void VstSynth::getParameterLabel(VstInt32 index, char* label) { ParameterText(index, kLabelInput, label); }
-void VstSynth::getParameterDisplay(VstInt32 index, char* text) { ParameterText(index, kDisplayInput, text); }
-void VstSynth::getParameterName(VstInt32 index, char* text) { ParameterText(index, kNameInput, text); }
+void VstSynth::getParameterLabel(VstInt32 index, char* label)
+{
+    CInstEditFloatPreset* p = Parameter(index);
+    CopyParameterText(label, p ? p->GetParameterLabel() : CString());
+}
+
+void VstSynth::getParameterDisplay(VstInt32 index, char* text)
+{
+    CInstEditFloatPreset* p = Parameter(index);
+    CopyParameterText(text, p ? p->GetParameterDisplay() : CString());
+}
+
+void VstSynth::getParameterName(VstInt32 index, char* text)
+{
+    CInstEditFloatPreset* p = Parameter(index);
+    CopyParameterText(text, p ? p->GetParameterName() : CString());
+}
 
 void VstSynth::suspend() {}
 

@@ -39,5 +39,4 @@ private:
     // The parameter component at the index; null outside the list.
     CInstEditFloatPreset* Parameter(VstInt32 index) const;
     // The text at one of the parameter's string inputs, cut to the host's buffer.
-    void ParameterText(VstInt32 index, int input, char* text) const;
 };
