@@ -24,12 +24,13 @@
 
 namespace {
 
-// The archive header: format byte without a version, the reserved word, instrument, no
-// editor, no groups, no frame words. The root module's record and the closing byte follow.
+// The archive header: format byte without a version, the reserved word, instrument, the
+// editor allowed (it shows the schematic, which has no front panel), no groups, no frame
+// words. The root module's record and the closing byte follow.
 constexpr BYTE kFormatNoVersion = 0xFF;
 constexpr WORD kReservedWord = 1;
 constexpr BYTE kInstrument = 1;
-constexpr BYTE kNoEditor = 1;
+constexpr BYTE kNoEditor = 0;
 constexpr BYTE kNoGroups = 0;
 constexpr BYTE kNoFrame = 0;
 constexpr BYTE kClosingByte = 0;

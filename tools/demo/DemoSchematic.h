@@ -19,6 +19,6 @@ constexpr float kDemoVolume = 0.7f;     // the host parameter's value as stored
 
 // Fills the synth's empty root level (it makes the root module) with the demo.
 void BuildDemoSchematic(CSynth& synth);
-// The schematic archive of the synth's root: header of an instrument without an editor,
+// The schematic archive of the synth's root: header of an instrument that allows an editor,
 // the root module's record and the closing byte.
 void WriteDemoArchive(CSynth& synth, CFile& file);
