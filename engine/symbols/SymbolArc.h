@@ -27,5 +27,6 @@ public:
     SymbolColor m_color;
 
 private:
-    void DrawIn(Gdiplus::Graphics* graphics, float x, float y, float w, float h, float penWidth) const;
+    void DrawIn(Gdiplus::Graphics* graphics, const PixelBox& box, float penWidth) const;
+    void AddArcTo(Gdiplus::GraphicsPath* path, const PixelBox& box) const;
 };

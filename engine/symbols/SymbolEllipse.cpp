@@ -21,51 +21,50 @@ bool CSymbolEllipse::DashStyleByName(const CString& name, Gdiplus::DashStyle* st
     return false;
 }
 
-void CSymbolEllipse::Outline(Gdiplus::Graphics* graphics, const SymbolColor& color, float x, float y, float w,
-                             float h, float penWidth, bool withDash) const
+void CSymbolEllipse::Outline(Gdiplus::Graphics* graphics, const SymbolColor& color, const PixelBox& box,
+                             float penWidth, bool withDash) const
 {
     Gdiplus::Pen pen(color.ToColor(), penWidth);
     Gdiplus::DashStyle style;
     if (withDash && DashStyleByName(m_dashStyle, &style))
         pen.SetDashStyle(style);
-    graphics->DrawEllipse(&pen, x, y, w, h);
+    graphics->DrawEllipse(&pen, box.x, box.y, box.width, box.height);
 }
 
 void CSymbolEllipse::Draw(Gdiplus::Graphics* graphics, int scale, int gx, int gy)
 {
-    Outline(graphics, m_color, GridToPixel(scale, m_x, gx), GridToPixel(scale, m_y, gy), float(scale * m_width),
-            float(scale * m_height), float(m_penWidth * scale), true);
+    Outline(graphics, m_color, GridBoxToPixel(scale, m_x, m_y, m_width, m_height, gx, gy), float(m_penWidth * scale),
+            true);
 }
 
 void CSymbolEllipse::DrawScaled(Gdiplus::Graphics* graphics, double scale, double ox, double oy)
 {
-    Outline(graphics, m_color, ScaledToPixel(scale, m_x, ox), ScaledToPixel(scale, m_y, oy),
-            float(scale * m_width), float(scale * m_height), float(m_penWidth * scale), false);
+    Outline(graphics, m_color, ScaledBoxToPixel(scale, m_x, m_y, m_width, m_height, ox, oy),
+            float(m_penWidth * scale), false);
 }
 
 void CSymbolEllipse::DrawAtPixel(Gdiplus::Graphics* graphics, int scale, int px, int py)
 {
-    Outline(graphics, m_color, PixelOrigin(scale, m_x, px), PixelOrigin(scale, m_y, py), float(scale * m_width),
-            float(scale * m_height), float(m_penWidth * scale), false);
+    Outline(graphics, m_color, PixelOriginBox(scale, m_x, m_y, m_width, m_height, px, py), float(m_penWidth * scale),
+            false);
 }
 
 void CSymbolEllipse::AddToPath(Gdiplus::GraphicsPath* path, int scale, int gx, int gy)
 {
-    path->AddEllipse(GridToPixel(scale, m_x, gx), GridToPixel(scale, m_y, gy), float(scale * m_width),
-                     float(scale * m_height));
+    PixelBox box = GridBoxToPixel(scale, m_x, m_y, m_width, m_height, gx, gy);
+    path->AddEllipse(box.x, box.y, box.width, box.height);
 }
 
 void CSymbolEllipse::DrawBlend(Gdiplus::Graphics* graphics, int scale, int gx, int gy, double t)
 {
-    Outline(graphics, BlendColor(m_blendFrom, m_blendTo, t), GridToPixel(scale, m_x, gx),
-            GridToPixel(scale, m_y, gy), float(scale * m_width), float(scale * m_height),
+    Outline(graphics, BlendColor(m_blendFrom, m_blendTo, t), GridBoxToPixel(scale, m_x, m_y, m_width, m_height, gx, gy),
             float(m_penWidth * scale), false);
 }
 
 void CSymbolEllipse::DrawShadow(Gdiplus::Graphics* graphics, int scale, int gx, int gy)
 {
-    Outline(graphics, ShadowColor(m_color), ShadowToPixel(scale, m_x, gx), ShadowToPixel(scale, m_y, gy),
-            float(scale * m_width), float(scale * m_height), float(m_penWidth * scale), false);
+    Outline(graphics, ShadowColor(m_color), ShadowBoxToPixel(scale, m_x, m_y, m_width, m_height, gx, gy),
+            float(m_penWidth * scale), false);
 }
 
 int CSymbolEllipse::GetLeft() const { return int(m_x); }

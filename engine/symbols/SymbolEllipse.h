@@ -36,6 +36,6 @@ public:
     CString m_dashStyle;
 
 private:
-    void Outline(Gdiplus::Graphics* graphics, const SymbolColor& color, float x, float y, float w, float h,
-                 float penWidth, bool withDash) const;
+    void Outline(Gdiplus::Graphics* graphics, const SymbolColor& color, const PixelBox& box, float penWidth,
+                 bool withDash) const;
 };

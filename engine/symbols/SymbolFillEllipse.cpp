@@ -1,22 +1,19 @@
 #include "engine/symbols/SymbolFillEllipse.h"
 
-void CSymbolFillEllipse::Fill(Gdiplus::Graphics* graphics, const SymbolColor& color, float x, float y, float w,
-                              float h) const
+void CSymbolFillEllipse::Fill(Gdiplus::Graphics* graphics, const SymbolColor& color, const PixelBox& box) const
 {
     Gdiplus::SolidBrush brush(color.ToColor());
-    graphics->FillEllipse(&brush, x, y, w, h);
+    graphics->FillEllipse(&brush, box.x, box.y, box.width, box.height);
 }
 
 void CSymbolFillEllipse::Draw(Gdiplus::Graphics* graphics, int scale, int gx, int gy)
 {
-    Fill(graphics, m_color, GridToPixel(scale, m_x, gx), GridToPixel(scale, m_y, gy), float(scale * m_width),
-         float(scale * m_height));
+    Fill(graphics, m_color, GridBoxToPixel(scale, m_x, m_y, m_width, m_height, gx, gy));
 }
 
 void CSymbolFillEllipse::DrawScaled(Gdiplus::Graphics* graphics, double scale, double ox, double oy)
 {
-    Fill(graphics, m_color, ScaledToPixel(scale, m_x, ox), ScaledToPixel(scale, m_y, oy), float(scale * m_width),
-         float(scale * m_height));
+    Fill(graphics, m_color, ScaledBoxToPixel(scale, m_x, m_y, m_width, m_height, ox, oy));
 }
 
 void CSymbolFillEllipse::DrawAt(Gdiplus::Graphics* graphics, int scale, DWORD, int px, int py)
@@ -26,22 +23,19 @@ void CSymbolFillEllipse::DrawAt(Gdiplus::Graphics* graphics, int scale, DWORD, i
 
 void CSymbolFillEllipse::DrawAtPixel(Gdiplus::Graphics* graphics, int scale, int px, int py)
 {
-    Fill(graphics, m_color, PixelOrigin(scale, m_x, px), PixelOrigin(scale, m_y, py), float(scale * m_width),
-         float(scale * m_height));
+    Fill(graphics, m_color, PixelOriginBox(scale, m_x, m_y, m_width, m_height, px, py));
 }
 
 void CSymbolFillEllipse::DrawShadow(Gdiplus::Graphics* graphics, int scale, int gx, int gy)
 {
-    Fill(graphics, ShadowColor(m_color), ShadowToPixel(scale, m_x, gx), ShadowToPixel(scale, m_y, gy),
-         float(scale * m_width), float(scale * m_height));
+    Fill(graphics, ShadowColor(m_color), ShadowBoxToPixel(scale, m_x, m_y, m_width, m_height, gx, gy));
 }
 
 void CSymbolFillEllipse::DrawBlend(Gdiplus::Graphics* graphics, int scale, int gx, int gy, double t)
 {
     if (!m_bBlend)
         return;
-    Fill(graphics, BlendColor(m_blendFrom, m_blendTo, t), GridToPixel(scale, m_x, gx), GridToPixel(scale, m_y, gy),
-         float(scale * m_width), float(scale * m_height));
+    Fill(graphics, BlendColor(m_blendFrom, m_blendTo, t), GridBoxToPixel(scale, m_x, m_y, m_width, m_height, gx, gy));
 }
 
 int CSymbolFillEllipse::GetLeft() const { return int(m_x); }

@@ -29,5 +29,5 @@ public:
     BYTE m_bBlend = 0; // clear: blended drawing draws nothing
 
 private:
-    void Fill(Gdiplus::Graphics* graphics, const SymbolColor& color, float x, float y, float w, float h) const;
+    void Fill(Gdiplus::Graphics* graphics, const SymbolColor& color, const PixelBox& box) const;
 };

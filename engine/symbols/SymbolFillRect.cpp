@@ -1,22 +1,19 @@
 #include "engine/symbols/SymbolFillRect.h"
 
-void CSymbolFillRect::Fill(Gdiplus::Graphics* graphics, const SymbolColor& color, float x, float y, float w,
-                           float h) const
+void CSymbolFillRect::Fill(Gdiplus::Graphics* graphics, const SymbolColor& color, const PixelBox& box) const
 {
     Gdiplus::SolidBrush brush(color.ToColor());
-    graphics->FillRectangle(&brush, x, y, w, h);
+    graphics->FillRectangle(&brush, box.x, box.y, box.width, box.height);
 }
 
 void CSymbolFillRect::Draw(Gdiplus::Graphics* graphics, int scale, int gx, int gy)
 {
-    Fill(graphics, m_color, GridToPixel(scale, m_x, gx), GridToPixel(scale, m_y, gy), float(scale * m_width),
-         float(scale * m_height));
+    Fill(graphics, m_color, GridBoxToPixel(scale, m_x, m_y, m_width, m_height, gx, gy));
 }
 
 void CSymbolFillRect::DrawScaled(Gdiplus::Graphics* graphics, double scale, double ox, double oy)
 {
-    Fill(graphics, m_color, ScaledToPixel(scale, m_x, ox), ScaledToPixel(scale, m_y, oy), float(scale * m_width),
-         float(scale * m_height));
+    Fill(graphics, m_color, ScaledBoxToPixel(scale, m_x, m_y, m_width, m_height, ox, oy));
 }
 
 void CSymbolFillRect::DrawAt(Gdiplus::Graphics* graphics, int scale, DWORD, int px, int py)
@@ -26,14 +23,12 @@ void CSymbolFillRect::DrawAt(Gdiplus::Graphics* graphics, int scale, DWORD, int 
 
 void CSymbolFillRect::DrawAtPixel(Gdiplus::Graphics* graphics, int scale, int px, int py)
 {
-    Fill(graphics, m_color, PixelOrigin(scale, m_x, px), PixelOrigin(scale, m_y, py), float(scale * m_width),
-         float(scale * m_height));
+    Fill(graphics, m_color, PixelOriginBox(scale, m_x, m_y, m_width, m_height, px, py));
 }
 
 void CSymbolFillRect::DrawShadow(Gdiplus::Graphics* graphics, int scale, int gx, int gy)
 {
-    Fill(graphics, ShadowColor(m_color), ShadowToPixel(scale, m_x, gx), ShadowToPixel(scale, m_y, gy),
-         float(scale * m_width), float(scale * m_height));
+    Fill(graphics, ShadowColor(m_color), ShadowBoxToPixel(scale, m_x, m_y, m_width, m_height, gx, gy));
 }
 
 int CSymbolFillRect::GetLeft() const { return int(m_x); }

@@ -25,5 +25,5 @@ public:
     BYTE m_flag = 0;
 
 private:
-    void Fill(Gdiplus::Graphics* graphics, const SymbolColor& color, float x, float y, float w, float h) const;
+    void Fill(Gdiplus::Graphics* graphics, const SymbolColor& color, const PixelBox& box) const;
 };

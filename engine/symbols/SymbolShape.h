@@ -50,3 +50,30 @@ inline float ShadowToPixel(int scale, double v, int g)
 {
     return float((v + kShadowOffset) * scale + double(scale * g));
 }
+
+// A box in pixels, as GDI+ takes it.
+struct PixelBox {
+    float x;
+    float y;
+    float width;
+    float height;
+};
+
+// A grid box (x, y, w, h) in pixels, placed in each of the ways above; the sizes are the
+// scale times the grid sizes, wherever the box is placed.
+inline PixelBox GridBoxToPixel(int scale, double x, double y, double w, double h, int gx, int gy)
+{
+    return {GridToPixel(scale, x, gx), GridToPixel(scale, y, gy), float(scale * w), float(scale * h)};
+}
+inline PixelBox ScaledBoxToPixel(double scale, double x, double y, double w, double h, double ox, double oy)
+{
+    return {ScaledToPixel(scale, x, ox), ScaledToPixel(scale, y, oy), float(scale * w), float(scale * h)};
+}
+inline PixelBox PixelOriginBox(int scale, double x, double y, double w, double h, int px, int py)
+{
+    return {PixelOrigin(scale, x, px), PixelOrigin(scale, y, py), float(scale * w), float(scale * h)};
+}
+inline PixelBox ShadowBoxToPixel(int scale, double x, double y, double w, double h, int gx, int gy)
+{
+    return {ShadowToPixel(scale, x, gx), ShadowToPixel(scale, y, gy), float(scale * w), float(scale * h)};
+}
