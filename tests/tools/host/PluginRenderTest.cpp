@@ -47,14 +47,23 @@ float Deviation(const std::vector<float>& channel, double from, double to, float
     return worst;
 }
 
-TEST(PluginRender, TheWaveHoldsTheSummedVelocitiesOfTheSoundingNotes)
-{
-    if (ReadBytes(PluginPath()).empty())
-        GTEST_SKIP() << "plug-in not built at " << PluginPath();
+// The velocity chain packed into a copy of the built plug-in; skips when there is none.
+class PluginRender : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (ReadBytes(PluginPath()).empty())
+            GTEST_SKIP() << "plug-in not built at " << PluginPath();
+        BuildVelocityChain(b);
+        dll = PackPlugin(folder, WriteSchematicArchive(b.Root(), InstrumentHeader()));
+    }
     SchematicBuilder b;
-    BuildVelocityChain(b);
     ScratchFolder folder;
-    const std::string dll = PackPlugin(folder, WriteSchematicArchive(b.Root(), InstrumentHeader()));
+    std::string dll;
+};
+
+TEST_F(PluginRender, TheWaveHoldsTheSummedVelocitiesOfTheSoundingNotes)
+{
     const std::string wav = folder.Path("out.wav");
     // Note 60 at velocity 127 from 0.1 s to 0.3 s, note 64 at velocity 64 from 0.1 s to 0.4 s.
     ProgramResult r = RunProgram(ToolPath("host.exe"),
@@ -79,14 +88,8 @@ TEST(PluginRender, TheWaveHoldsTheSummedVelocitiesOfTheSoundingNotes)
     EXPECT_NEAR(1.5039370, both, 1e-6);
 }
 
-TEST(PluginRender, TheHostReportsTheInstrumentsRecord)
+TEST_F(PluginRender, TheHostReportsTheInstrumentsRecord)
 {
-    if (ReadBytes(PluginPath()).empty())
-        GTEST_SKIP() << "plug-in not built at " << PluginPath();
-    SchematicBuilder b;
-    BuildVelocityChain(b);
-    ScratchFolder folder;
-    const std::string dll = PackPlugin(folder, WriteSchematicArchive(b.Root(), InstrumentHeader()));
     ProgramResult r = RunProgram(ToolPath("host.exe"), {dll, "--info"});
     ASSERT_EQ(0, r.exitCode) << r.out << r.err;
     EXPECT_NE(std::string::npos, r.out.find("EffectName")) << r.out;
