@@ -112,14 +112,21 @@ bool Place(CInstModule* module, CInst* inst, short id, int x, int y)
     return true;
 }
 
-// Fixture 1: one of every component type in the root level, chained output 0 to input 0.
-Bytes AllTypesFixture()
+// A root module at (10, 10), owned by the synth and shown in its view.
+CInstModule* NewRoot(CSynth& synth)
 {
-    CSynth synth;
     auto* root = new CInstModule(&synth, nullptr, nullptr, 10, 10, 0, 0);
     root->isRoot = 1;
     synth.m_pRoot = root;
     synth.m_pViewModule = root;
+    return root;
+}
+
+// Fixture 1: one of every component type in the root level, chained output 0 to input 0.
+Bytes AllTypesFixture()
+{
+    CSynth synth;
+    CInstModule* root = NewRoot(synth);
     CInst* previous = nullptr;
     for (const CatalogueRow& row : ComponentCatalogue) {
         CInst* inst = MakeComponent(&synth, root, row);
@@ -165,10 +172,7 @@ CInstModule* AddModule(CSynth* synth, CInstModule* parent)
 Bytes NestedFixture()
 {
     CSynth synth;
-    auto* root = new CInstModule(&synth, nullptr, nullptr, 10, 10, 0, 0);
-    root->isRoot = 1;
-    synth.m_pRoot = root;
-    synth.m_pViewModule = root;
+    CInstModule* root = NewRoot(synth);
     const short kFloatIn = 8, kFloatOut = 15, kIntIn = 68;
     CInstAllIn* source = AddInPort(&synth, root, kFloatIn);
     CInstModule* m1 = AddModule(&synth, root);
