@@ -34,6 +34,23 @@ std::unique_ptr<Shape> Boxed(double x, double y, double w, double h, SymbolColor
     return shape;
 }
 
+// A text of the font and size on its background in the box (x, y, w, h).
+std::unique_ptr<CSymbolText> Labelled(const char* text, const char* font, double size, double x, double y, double w,
+                                      double h, SymbolColor background, SymbolColor letters)
+{
+    auto shape = std::make_unique<CSymbolText>();
+    shape->m_text = text;
+    shape->m_fontName = font;
+    shape->m_size = size;
+    shape->m_x = x;
+    shape->m_y = y;
+    shape->m_width = w;
+    shape->m_height = h;
+    shape->m_background = background;
+    shape->m_textColor = letters;
+    return shape;
+}
+
 const SymbolColor kGreenColor{255, 0, 96, 0};
 
 } // namespace
@@ -288,17 +305,8 @@ TEST(ShapeColours, BlendTruncatesAndTakesTheLowByte)
 TEST_F(ShapeDrawing, TextFillsItsRectangleAndDrawsLettersInside)
 {
     TestCanvas canvas(120, 60, kWhite);
-    CSymbolText text;
-    text.m_text = "Add";
-    text.m_fontName = "Arial";
-    text.m_size = 0.8;
-    text.m_x = 1;
-    text.m_y = 1;
-    text.m_width = 8;
-    text.m_height = 2;
-    text.m_background = SymbolColor{255, 96, 96, 96};
-    text.m_textColor = SymbolColor{255, 255, 255, 255};
-    text.Draw(canvas.Graphics(), kScale, 1, 1); // rectangle (20, 20, 80, 20)
+    auto text = Labelled("Add", "Arial", 0.8, 1, 1, 8, 2, {255, 96, 96, 96}, {255, 255, 255, 255});
+    text->Draw(canvas.Graphics(), kScale, 1, 1); // rectangle (20, 20, 80, 20)
     EXPECT_GT(canvas.CountMatching(20, 20, 80, 20, 0xFF606060, 0), 400);
     EXPECT_GT(canvas.CountDiffering(20, 20, 80, 20, 0xFF606060, 40), 10); // letters
     EXPECT_EQ(canvas.CountDiffering(0, 0, 120, 19, kWhite, 0), 0);
@@ -311,15 +319,8 @@ TEST_F(ShapeDrawing, TextFillsItsRectangleAndDrawsLettersInside)
 TEST_F(ShapeDrawing, TextWithUnknownFontFallsBackToSansSerif)
 {
     TestCanvas canvas(120, 60, kWhite);
-    CSymbolText text;
-    text.m_text = "Mix";
-    text.m_fontName = "No Such Font Family";
-    text.m_size = 1.2;
-    text.m_width = 10;
-    text.m_height = 3;
-    text.m_background = SymbolColor{255, 0, 0, 128};
-    text.m_textColor = SymbolColor{255, 255, 255, 0};
-    text.Draw(canvas.Graphics(), kScale, 1, 1);
+    auto text = Labelled("Mix", "No Such Font Family", 1.2, 0, 0, 10, 3, {255, 0, 0, 128}, {255, 255, 255, 0});
+    text->Draw(canvas.Graphics(), kScale, 1, 1);
     EXPECT_GT(canvas.CountMatching(10, 10, 100, 30, 0xFF000080, 0), 500);
     EXPECT_GT(canvas.CountDiffering(10, 10, 100, 30, 0xFF000080, 40), 10);
 }
@@ -327,18 +328,12 @@ TEST_F(ShapeDrawing, TextWithUnknownFontFallsBackToSansSerif)
 TEST_F(ShapeDrawing, TextShadowIsOpaqueGreyWithoutLetters)
 {
     TestCanvas canvas(120, 60, kWhite);
-    CSymbolText text;
-    text.m_text = "Add";
-    text.m_fontName = "Arial";
-    text.m_size = 0.8;
-    text.m_width = 8;
-    text.m_height = 2;
-    text.m_background = SymbolColor{10, 96, 96, 96};
-    text.DrawShadow(canvas.Graphics(), kScale, 1, 1); // (14, 14, 80, 20)
+    auto text = Labelled("Add", "Arial", 0.8, 0, 0, 8, 2, {10, 96, 96, 96}, {});
+    text->DrawShadow(canvas.Graphics(), kScale, 1, 1); // (14, 14, 80, 20)
     EXPECT_EQ(canvas.CountDiffering(14, 14, 80, 20, 0xFF808080, 0), 0);
     EXPECT_TRUE(PixelNear(canvas, 12, 20, kWhite, 0));
     TestCanvas untouched(60, 60, kWhite);
-    text.DrawAtPixel(untouched.Graphics(), kScale, 0, 0);
+    text->DrawAtPixel(untouched.Graphics(), kScale, 0, 0);
     EXPECT_EQ(untouched.CountDiffering(0, 0, 60, 60, kWhite, 0), 0);
 }
 
@@ -352,15 +347,9 @@ TEST(ShapeFonts, FallbackFamilySurvivesGdiplusRestart)
         GdiplusSession gdiplus;
         ASSERT_TRUE(gdiplus.Started());
         TestCanvas canvas(120, 60, kWhite);
-        CSymbolText text;
-        text.m_text = "Restart";
-        text.m_fontName = "No Such Font Family";
-        text.m_size = 1.2;
-        text.m_width = 10;
-        text.m_height = 3;
-        text.m_background = SymbolColor{255, 0, 0, 128};
-        text.m_textColor = SymbolColor{255, 255, 255, 0};
-        text.Draw(canvas.Graphics(), kScale, 1, 1);
+        auto text =
+            Labelled("Restart", "No Such Font Family", 1.2, 0, 0, 10, 3, {255, 0, 0, 128}, {255, 255, 255, 0});
+        text->Draw(canvas.Graphics(), kScale, 1, 1);
         EXPECT_GT(canvas.CountDiffering(10, 10, 100, 30, 0xFF000080, 40), 10);
     }
 }
@@ -382,26 +371,9 @@ TEST(ShapeBounds, EachClassReportsItsOwn)
          0},
         {"round rect", [] { return std::unique_ptr<CSymbolShape>(Boxed<CSymbolRoundRect>(0, 0, 6, 4, {})); }, 1000,
          1000, -1000, -1000},
-        {"ellipse",
-         [] {
-             auto e = std::make_unique<CSymbolEllipse>();
-             e->m_x = -0.9;
-             e->m_y = -0.9;
-             e->m_width = 1.8;
-             e->m_height = 1.8;
-             return std::unique_ptr<CSymbolShape>(std::move(e));
-         },
+        {"ellipse", [] { return std::unique_ptr<CSymbolShape>(Boxed<CSymbolEllipse>(-0.9, -0.9, 1.8, 1.8, {})); },
          0, 0, 0, 0},
-        {"arc",
-         [] {
-             auto a = std::make_unique<CSymbolArc>();
-             a->m_x = -1.2;
-             a->m_y = 2.0;
-             a->m_width = 2.4;
-             a->m_height = 2.4;
-             return std::unique_ptr<CSymbolShape>(std::move(a));
-         },
-         -1, 2, 1, 4},
+        {"arc", [] { return std::unique_ptr<CSymbolShape>(Boxed<CSymbolArc>(-1.2, 2.0, 2.4, 2.4, {})); }, -1, 2, 1, 4},
         {"line back",
          [] {
              auto l = std::make_unique<CSymbolLine>();
@@ -412,16 +384,8 @@ TEST(ShapeBounds, EachClassReportsItsOwn)
              return std::unique_ptr<CSymbolShape>(std::move(l));
          },
          3, 1, 2, -1},
-        {"text",
-         [] {
-             auto t = std::make_unique<CSymbolText>();
-             t->m_x = 0.7;
-             t->m_y = 6.2;
-             t->m_width = 4;
-             t->m_height = 1.6;
-             return std::unique_ptr<CSymbolShape>(std::move(t));
-         },
-         0, 6, -1000, -1000},
+        {"text", [] { return std::unique_ptr<CSymbolShape>(Labelled("", "", 0, 0.7, 6.2, 4, 1.6, {}, {})); }, 0, 6,
+         -1000, -1000},
     };
     for (const BoundsCase& c : kCases) {
         SCOPED_TRACE(c.what);
