@@ -5,6 +5,7 @@
 #include "engine/PlayerApp.h"
 #include "engine/Synth.h"
 #include "frontpanel/InstEditFloatPreset.h"
+#include "frontpanel/VstEditor.h"
 #include "platform/vst/AEffEditor.h"
 
 const char PluginIdString[5] = "5x71";
@@ -32,6 +33,9 @@ VstSynth::VstSynth(CSynth* synth, audioMasterCallback audioMaster, VstInt32 numP
     }
     setUniqueID(VstFourCC(PluginIdString[0], PluginIdString[1], PluginIdString[2], PluginIdString[3]));
     canProcessReplacing(true);
+    // The editor makes itself this effect's editor, which sets effFlagsHasEditor.
+    if (!m_pSynth->m_bNoEditor)
+        new CVstEditor(this, m_pSynth);
 }
 
 VstSynth::~VstSynth()
