@@ -61,9 +61,10 @@ _ADSRTick:
     addps xmm0, xmm4
 
     /* Stage ends, judged on the new value: attack at the peak, decay below the sustain
-       level, release once the value no longer falls above zero. The last one is the plain
-       "value <= 0" test, and it also ends a release that a step too small to change the
-       value, or a NaN, would otherwise hold forever. */
+       level, release unless the value is still above zero and still falling. For a release
+       that moves the value this is "value <= 0"; it also ends a release whose step is too
+       small to change the value, and a NaN value, which would otherwise hold the voice
+       forever. */
     movaps xmm4, xmmword ptr [ebp + ADSR_PEAK]
     cmpleps xmm4, xmm0
     andps xmm4, xmm1
