@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <thread>
 #include <vector>
 #include "components/InstGen.h"
 #include "components/tables/WaveTables.h"
@@ -439,4 +440,23 @@ TEST(Gen, SingleVoiceVariantReportsInputsWithoutCode)
     for (DWORD t = 0; t < 3; ++t)
         EXPECT_EQ(CallClosureX87(&closure, t), 0.0f);
     EXPECT_EQ(phase->Calls(), 0u);
+}
+
+TEST(Gen, LaterSawtoothsDoNotRebuildTheNoteTablesEvenTwoAtOnce)
+{
+    GenFixture f;
+    f.Sawtooth();
+    ASSERT_TRUE(NoteSawTablesBuilt());
+    float* entry = SawNoteTables + size_t(69) * kWaveTableSize + 1000;
+    const float kept = *entry;
+    *entry = 123.0f;
+    SchematicBuilder a, b;
+    CSymbol* recordA = a.Record("GenSawtooth", {"polyBipolarInput", "polyBipolarInput"}, {"polyBipolarOutput"});
+    CSymbol* recordB = b.Record("GenSawtooth", {"polyBipolarInput", "polyBipolarInput"}, {"polyBipolarOutput"});
+    std::thread first([&] { a.Add<CInstGen>(a.Root(), recordA); });
+    std::thread second([&] { b.Add<CInstGen>(b.Root(), recordB); });
+    first.join();
+    second.join();
+    EXPECT_EQ(*entry, 123.0f);
+    *entry = kept;
 }
