@@ -1,5 +1,7 @@
 #include "platform/Dialog.h"
 
+#include <new>
+
 #include "platform/App.h"
 #include "platform/Exceptions.h"
 #include "platform/MessageBox.h"
@@ -68,6 +70,9 @@ INT_PTR CALLBACK CDialog::DialogProc(HWND hWnd, UINT message, WPARAM wParam, LPA
         }
     } catch (const CException& e) {
         AfxMessageBox(e.GetErrorMessage(), MB_OK);
+        handled = TRUE;
+    } catch (const std::bad_alloc&) {
+        AfxMessageBox(CMemoryException().GetErrorMessage(), MB_OK);
         handled = TRUE;
     }
     return handled;

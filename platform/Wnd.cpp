@@ -1,6 +1,7 @@
 #include "platform/Wnd.h"
 
 #include <mutex>
+#include <new>
 #include <vector>
 #include "platform/App.h"
 #include "platform/Exceptions.h"
@@ -82,6 +83,10 @@ LRESULT CALLBACK LibraryWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARA
         result = wnd->WindowProc(message, wParam, lParam);
     } catch (const CException& e) {
         AfxMessageBox(e.GetErrorMessage(), MB_OK);
+        result = 0;
+    } catch (const std::bad_alloc&) {
+        // No exception may unwind through Windows' own frames.
+        AfxMessageBox(CMemoryException().GetErrorMessage(), MB_OK);
         result = 0;
     }
     wnd->m_current = saved;

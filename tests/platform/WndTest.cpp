@@ -4,6 +4,7 @@
 // library's resources.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <new>
 #include <string>
 #include <vector>
 #include "platform/Dc.h"
@@ -18,6 +19,7 @@ namespace {
 constexpr UINT kPing = WM_APP + 1;
 constexpr UINT kThrow = WM_APP + 2;
 constexpr UINT kBaseOnly = WM_APP + 3;
+constexpr UINT kOutOfMemory = WM_APP + 4;
 
 // A window with a base map and a derived map over it, recording what its rows saw.
 class BaseTestWnd : public CWnd {
@@ -58,6 +60,7 @@ const MessageMapEntry kDerivedRows[] = {
         return LRESULT(wParam) * 2;
     }),
     OnMessage(kThrow, [](CWnd*, WPARAM, LPARAM) -> LRESULT { throw CArchiveException(CArchiveException::endOfFile); }),
+    OnMessage(kOutOfMemory, [](CWnd*, WPARAM, LPARAM) -> LRESULT { throw std::bad_alloc(); }),
     OnNotify(EN_CHANGE, 150, 150, [](CWnd* w, WPARAM, LPARAM) -> LRESULT {
         Seen(w)->m_seen.push_back("derived change 150");
         return 0;
@@ -137,6 +140,9 @@ TEST(Wnd, AnExceptionInAHandlerIsReportedAndTheWindowGoesOn)
     EXPECT_EQ(0, wnd.SendMessage(kThrow));
     EXPECT_EQ(1u, rec.Texts().size());
     EXPECT_EQ(std::string(CArchiveException(CArchiveException::endOfFile).GetErrorMessage()), rec.Texts().at(0));
+    EXPECT_EQ(0, wnd.SendMessage(kOutOfMemory));
+    ASSERT_EQ(2u, rec.Texts().size());
+    EXPECT_EQ("Out of memory.", rec.Texts().at(1));
     EXPECT_EQ(42, wnd.SendMessage(kPing, 21));
 }
 
