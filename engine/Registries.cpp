@@ -48,15 +48,7 @@ CInputConnectorSymbol* FindInputConnectorName(CString connectorName)
         [](const CInputConnectorSymbol& n) -> const CString& { return n.m_connectorName; });
 }
 
-template <typename T>
-static void DeleteRecords(CObArray& list)
-{
-    for (int i = 0; i < list.GetSize(); ++i)
-        delete static_cast<T*>(list.GetAt(i));
-    list.RemoveAll();
-}
-
-void FreeConnectorSymbolList() { DeleteRecords<CConnectorSymbol>(ConnectorSymbolList); }
-void FreeOutputConnectorNames() { DeleteRecords<COutputConnectorSymbol>(OutputConnectorNames); }
-void FreeInputConnectorNames() { DeleteRecords<CInputConnectorSymbol>(InputConnectorNames); }
-void FreeToolboxList() { DeleteRecords<CSymbol>(ToolboxList); }
+void FreeConnectorSymbolList() { DeleteAllObjects(ConnectorSymbolList); }
+void FreeOutputConnectorNames() { DeleteAllObjects(OutputConnectorNames); }
+void FreeInputConnectorNames() { DeleteAllObjects(InputConnectorNames); }
+void FreeToolboxList() { DeleteAllObjects(ToolboxList); }

@@ -62,6 +62,14 @@ public:
     const char* GetClassName() const override { return "CObArray"; }
 };
 
+// Deletes every object of an array that owns them, from index 0 upwards, and empties it.
+inline void DeleteAllObjects(CObArray& list)
+{
+    for (int i = 0; i < list.GetSize(); ++i)
+        delete list.GetAt(i);
+    list.RemoveAll();
+}
+
 class CPtrArray : public CArrayOf<void*> {
 public:
     const char* GetClassName() const override { return "CPtrArray"; }

@@ -4,17 +4,10 @@
 #include "engine/symbols/SymbolFillEllipse.h"
 #include "engine/symbols/SymbolLine.h"
 
-static void DeleteShapes(CObArray& shapes)
-{
-    for (int i = 0; i < shapes.GetSize(); ++i)
-        delete static_cast<CSymbolShape*>(shapes.GetAt(i));
-    shapes.RemoveAll();
-}
-
 CConnectorSymbol::~CConnectorSymbol()
 {
-    DeleteShapes(m_glyph);
-    DeleteShapes(m_endGlyph);
+    DeleteAllObjects(m_glyph);
+    DeleteAllObjects(m_endGlyph);
 }
 
 static CSymbolLine* NewLine(int a, int r, int g, int b, float x, float y, float dx, float dy, float penWidth)

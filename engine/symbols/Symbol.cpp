@@ -17,22 +17,14 @@ constexpr double kSelectionPenWidth = 0.2;
 // The drag outline: a green GDI pen 3 pixels wide.
 constexpr int kOutlinePenPixels = 3;
 
-template <typename T>
-static void DeleteAll(CObArray& list)
-{
-    for (int i = 0; i < list.GetSize(); ++i)
-        delete static_cast<T*>(list.GetAt(i));
-    list.RemoveAll();
-}
-
 CSymbol::CSymbol() = default;
 
 CSymbol::~CSymbol()
 {
-    DeleteAll<CSymbolShape>(m_shapes);
-    DeleteAll<CInputConnectorSymbol>(m_inputs);
-    DeleteAll<COutputConnectorSymbol>(m_outputs);
-    DeleteAll<CSymbolArea>(m_areas);
+    DeleteAllObjects(m_shapes);
+    DeleteAllObjects(m_inputs);
+    DeleteAllObjects(m_outputs);
+    DeleteAllObjects(m_areas);
     delete m_pCaptionLabel;
 }
 
