@@ -79,22 +79,22 @@ void BuildDemoSchematic(CSynth& synth)
 
     auto* midi = Place<CInstMidiExtIn>(synth, root, FindToolboxSymbol("MidiExtIn"), 2, 4);
     auto* notes = Place<CInstNoteToGF>(synth, root, FindSymbolById(CInstNoteToGF::kTypeId), 10, 4);
-    CInstEdit* scale = Box(synth, root, "EditSmallFloat", Number(kDemoPitchScale), "pitch", 10, 14);
+    CInstEdit* scale = Box(synth, root, "EditSmallFloat", Number(kDemoPitchScale), "pitch", 2, 14);
     auto* scaleStream = Place<CInstFloatToPoly>(synth, root, FindToolboxSymbol("FloatToPoly"), 16, 14);
     auto* pitch = Place<CInstMultPoly>(synth, root, FindToolboxSymbol("Mult"), 22, 4);
     auto* saw = Place<CInstGen>(synth, root, FindSymbolById(121), 30, 4);
 
-    CInstEdit* attack = Box(synth, root, "EditSmallFloat", Number(kDemoAttack), "attack", 22, 20);
-    CInstEdit* decay = Box(synth, root, "EditSmallFloat", Number(kDemoDecay), "decay", 22, 24);
-    CInstEdit* sustain = Box(synth, root, "EditSmallFloat", Number(kDemoSustain), "sustain", 22, 28);
-    CInstEdit* release = Box(synth, root, "EditSmallFloat", Number(kDemoRelease), "release", 22, 32);
+    CInstEdit* attack = Box(synth, root, "EditSmallFloat", Number(kDemoAttack), "attack", 16, 20);
+    CInstEdit* decay = Box(synth, root, "EditSmallFloat", Number(kDemoDecay), "decay", 16, 24);
+    CInstEdit* sustain = Box(synth, root, "EditSmallFloat", Number(kDemoSustain), "sustain", 16, 28);
+    CInstEdit* release = Box(synth, root, "EditSmallFloat", Number(kDemoRelease), "release", 16, 32);
     auto* envelope = Place<CInstADSR>(synth, root, FindToolboxSymbol("ADSR"), 30, 20);
     auto* shaped = Place<CInstMultPoly>(synth, root, FindToolboxSymbol("Mult"), 38, 8);
 
     auto* volume = Place<CInstEditFloatPreset>(synth, root, FindSymbolById(CInstEditFloatPreset::kTypeId), 30, 36);
     volume->m_value = kDemoVolume;
     volume->m_caption = "volume";
-    CInstEdit* volumeName = Box(synth, root, "EditSmallString", "Volume", "name", 22, 38);
+    CInstEdit* volumeName = Box(synth, root, "EditSmallString", "Volume", "name", 14, 38);
     auto* volumeStream = Place<CInstFloatToPoly>(synth, root, FindToolboxSymbol("FloatToPoly"), 38, 36);
     auto* loud = Place<CInstMultPoly>(synth, root, FindToolboxSymbol("Mult"), 46, 8);
 
