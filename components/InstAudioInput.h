@@ -1,18 +1,49 @@
 // CInstAudioInput: one channel of the host's audio input as a mono stream; the channel,
 // 0 to 15, comes from its integer input, and the synth feeds the component's list.
 #pragma once
+#include <memory>
+#include "components/UnitRegistrations.h"
 #include "engine/Inst.h"
+#include "engine/codegen/CodeContract.h"
 
 class CInstAudioInput : public CInst {
 public:
-    using CInst::CInst;
-    // Leaves the synth's list of the channel it joined last.
+    static constexpr WORD kTypeId = 281;
+    static constexpr int kBufferSamples = 65536;
+    static constexpr DWORD kIndexMask = 0xFFFF;  // the buffer index of a count or tick
+    // Data block: stamp word at 0, result row at 16, block start stamp at 32, scratch row
+    // at 48, the address of the sample buffer at 64.
+    static constexpr int kBlockBytes = 80;
+    static constexpr int kBlockStartOffset = 32;
+    static constexpr int kScratchRowOffset = 48;
+    static constexpr int kBufferAddressOffset = 64;
+
+    CInstAudioInput(CSynth* synth, CInstModule* parent, CSymbol* symbol, int x, int y, int w, int h);
+    // Leaves the synth's list of the channel it joined last and every unit it registered with.
     ~CInstAudioInput() override;
     const char* GetClassName() const override { return "CInstAudioInput"; }
 
-    static constexpr WORD kTypeId = 281;
+    void InitValues() override;
+    void TriggerId(CInst* sender, UINT stamp, int index) override;
+    // The synth's feed of one block: the stamp of the block's first tick and its samples
+    // from index 0; a null sample pointer is a silent block.
+    void FillBuffer(int count, const float* samples, UINT stamp);
+    void GetPointersLeft(CDynCode* unit, DWORD* pCode, DWORD* pData, int index) override;
+    void ReleaseDynCode(CDynCode* unit) override;
+    void ReleaseResources() override;
     void LoadBin(CArchive& ar) override;
     void SaveBin(CArchive& ar) override;
 
-    DWORD m_channel = 0; // the channel whose list the component joined last
+    const float* Buffer() const { return m_pBuffer.get(); }
+
+    DWORD m_channel = 0;      // the channel whose list the component joined last
+    UINT m_blockStart = 0;    // the stamp of the first tick of the last block fed
+    CBuildRecord m_build;
+    UINT* m_pBlockStartSlot = nullptr;  // in the block built last; null until built
+
+private:
+    int ReadChannel();
+    void ResetBuild();
+    std::unique_ptr<float[]> m_pBuffer;
+    CUnitRegistrations m_registrations;
 };

@@ -90,3 +90,30 @@ _PolyToMonoRoutineEntry:
     pop ebp
     pop esi
     ret
+
+/* The audio input. Block: 0 stamp, 16 result row, 32 block start stamp, 48 scratch row,
+   64 sample buffer address. Tick k after the block start reads sample k of the buffer,
+   the index wrapping at the buffer's 65536 samples. */
+    .globl _AudioInputRoutineEntry
+    .def _AudioInputRoutineEntry; .scl 2; .type 32; .endef
+    .p2align 4
+_AudioInputRoutineEntry:
+    push esi
+    push ebp
+    mov ebp, dword ptr [esi + 4]
+    cmp dword ptr [ebp], ecx
+    je 1f
+    mov dword ptr [ebp], ecx
+    mov eax, ecx
+    sub eax, dword ptr [ebp + 32]
+    and eax, 0xFFFF
+    mov edx, dword ptr [ebp + 64]
+    movss xmm0, dword ptr [edx + eax * 4]
+    shufps xmm0, xmm0, 0
+    movaps xmmword ptr [ebp + 48], xmm0
+    movaps xmmword ptr [ebp + 16], xmm0
+1:
+    movaps xmm0, xmmword ptr [ebp + 16]
+    pop ebp
+    pop esi
+    ret

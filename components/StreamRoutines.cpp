@@ -4,8 +4,10 @@ extern "C" {
 void LaneRowRoutineEntry();
 void LaneValueX87RoutineEntry();
 void PolyToMonoRoutineEntry();
+void AudioInputRoutineEntry();
 }
 
 const void* LaneRowRoutine() { return reinterpret_cast<const void*>(&LaneRowRoutineEntry); }
 const void* LaneValueX87Routine() { return reinterpret_cast<const void*>(&LaneValueX87RoutineEntry); }
 const void* PolyToMonoRoutine() { return reinterpret_cast<const void*>(&PolyToMonoRoutineEntry); }
+const void* AudioInputRoutine() { return reinterpret_cast<const void*>(&AudioInputRoutineEntry); }

@@ -11,3 +11,6 @@ const void* LaneValueX87Routine();
 // The mix-down block of the poly-to-mono component (its layout is in InstPolyToMono.h):
 // per tick it sums the masked lanes of every voice pair of its table.
 const void* PolyToMonoRoutine();
+// The audio input's block (its layout is in InstAudioInput.h): per tick the sample of the
+// tick's offset from the block start, in all four lanes.
+const void* AudioInputRoutine();

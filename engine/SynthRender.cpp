@@ -2,6 +2,7 @@
 // the end-of-block voice check and the right channel.
 #include "engine/Synth.h"
 
+#include "components/InstAudioInput.h"
 #include "components/InstNoteToGF.h"
 #include "components/InstRightOut.h"
 #include "engine/codegen/DynCode.h"
@@ -47,11 +48,17 @@ void CSynth::ProcessBlock(float** inputs, float** outputs, int n, BlockMode mode
 
 void CSynth::FeedAudioInput(int channel, int n, const float* buffer)
 {
-    // The audio-input components join these lists and are fed here once they take part in
-    // rendering; until then every list stays empty and the step only holds the lock.
+    // Each listed component gets the block with the stamp its first tick will carry; a
+    // host that hands over no input buffer is heard as silence.
     CSingleLock lock(&EngineMutex, true);
-    if (channel < 0 || channel >= kAudioInputChannels || !buffer || n <= 0)
+    if (channel < 0 || channel >= kAudioInputChannels)
         return;
+    if (n < 0)
+        n = 0;
+    CInstArray& list = m_audioInputs[channel];
+    for (int i = 0; i < list.GetSize(); ++i)
+        if (auto* input = dynamic_cast<CInstAudioInput*>(list.GetAt(i)))
+            input->FillBuffer(n, buffer, m_sampleStamp);
 }
 
 void CSynth::RenderBlock(int n, float* left, BlockMode mode)

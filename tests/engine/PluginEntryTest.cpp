@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "components/InstAudioInput.h"
 #include "components/InstFloatToMono.h"
 #include "engine/PlayerApp.h"
 #include "engine/PluginEntry.h"
@@ -389,6 +390,39 @@ TEST(PluginEntry, AFloatToMonoStreamPlaysOnBothOutputs)
     EXPECT_EQ(0.0f, l[7]);
     EXPECT_EQ(0.0f, r[7]);
     EXPECT_EQ(7u, instance.Synth().m_sampleStamp);
+}
+
+TEST(PluginEntry, AnEffectsAudioInputPlaysOnBothOutputs)
+{
+    SchematicBuilder b;
+    // The channel input is unlinked, so the component listens to host input 0.
+    auto* input = b.Add<CInstAudioInput>(b.Root(), TableRecord(CInstAudioInput::kTypeId));
+    auto* left = b.Add<CInstLeftOut>(b.Root(), ToolboxRecord("LeftOut"));
+    auto* right = b.Add<CInstRightOut>(b.Root(), ToolboxRecord("RightOut"));
+    b.Link(input, 0, left, 0);
+    b.Link(input, 0, right, 0);
+    Instance instance(WriteSchematicArchive(b.Root(), Header(false)));
+    ASSERT_NE(nullptr, instance.effect);
+    EXPECT_EQ(1, instance.Synth().m_audioInputs[0].GetSize());
+    const int n = 64;
+    for (int block = 0; block < 3; ++block) {
+        float in0[n], in1[n], l[n], r[n];
+        for (int i = 0; i < n; ++i) {
+            in0[i] = float(block * n + i) / 256.0f - 0.5f;
+            in1[i] = 7.0f;
+            l[i] = r[i] = 3.0f;
+        }
+        float* inputs[2] = {in0, in1};
+        float* outputs[2] = {l, r};
+        instance.effect->processReplacing(instance.effect, inputs, outputs, n);
+        // The code is built on the first block's first tick, after that block's feed, so
+        // the first block plays one tick late; later blocks play their input as it is.
+        for (int i = 0; i < n; ++i) {
+            const float expected = block > 0 ? in0[i] : (i == 0 ? 0.0f : in0[i - 1]);
+            EXPECT_EQ(expected, l[i]) << block << " " << i;
+            EXPECT_EQ(expected, r[i]) << block << " " << i;
+        }
+    }
 }
 
 }  // namespace
