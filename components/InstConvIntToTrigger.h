@@ -10,4 +10,7 @@ public:
     static constexpr WORD kTypeId = 67;
     void LoadBin(CArchive& ar) override;
     void SaveBin(CArchive& ar) override;
+
+    // Relay: every event fires output 0 with the sender and stamp it came with.
+    void TriggerId(CInst* sender, UINT stamp, int index) override;
 };
