@@ -10,4 +10,9 @@ public:
     static constexpr WORD kTypeId = 84;
     void LoadBin(CArchive& ar) override;
     void SaveBin(CArchive& ar) override;
+
+    // Input 0's string read as a decimal number, as far as one reaches; 0.0 when none starts it.
+    float GetFloat(UINT stamp, int index) override;
+    // Relay: every event fires output 0 with the sender and stamp it came with.
+    void TriggerId(CInst* sender, UINT stamp, int index) override;
 };
