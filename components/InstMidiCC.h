@@ -8,6 +8,11 @@ public:
     const char* GetClassName() const override { return "CInstMidiCC"; }
 
     static constexpr WORD kTypeId = 283;
+    void MidiEvent(int status, int channel, int data1, int data2, int w1, int w2, int w3, int w4,
+                   int index) override;
+    int GetInt(UINT stamp, int index) override;
     void LoadBin(CArchive& ar) override;
     void SaveBin(CArchive& ar) override;
+
+    int m_value = 0;  // the last value of the followed controller
 };
