@@ -37,16 +37,17 @@ int Pulled(CRecordingInst* probe) { return probe->GetInput(0)->GetInt(TakePassSt
 TEST(MidiCC, FollowsTheControllerItsNumberInputNames)
 {
     const struct {
-        int status, number, value;
+        int status, channel, number, value;
         int fired, heard;
     } rows[] = {
-        {0xB0, 7, 100, 1, 100},
-        {0xB3, 7, 90, 2, 90},      // the channel is not looked at
-        {0xB0, 10, 50, 2, 90},     // another controller
-        {0xB0, 7, 90, 3, 90},      // the same value fires again
-        {0x90, 7, 20, 3, 90},      // note-on
-        {0x80, 7, 20, 3, 90},      // note-off
-        {0xB0, 7 + 0x10000, 5, 4, 5},  // numbers compare in their low 16 bits
+        {0xB0, 0, 7, 100, 1, 100},
+        {0xB0, 3, 7, 90, 2, 90},       // the channel is not looked at
+        {0xB0, 0, 10, 50, 2, 90},      // another controller
+        {0xB0, 0, 7, 90, 3, 90},       // the same value fires again
+        {0xB7, 0, 7, 20, 3, 90},       // a status with channel bits is another kind
+        {0x90, 0, 7, 20, 3, 90},       // note-on
+        {0x80, 0, 7, 20, 3, 90},       // note-off
+        {0xB0, 0, 7 + 0x10000, 5, 4, 5},  // numbers compare in their low 16 bits
     };
     ControllerRig rig;
     auto* number = rig.b.Add<CRecordingInst>(rig.b.Root(), rig.b.Record("Number", {}, {"intOutput"}));
@@ -56,15 +57,17 @@ TEST(MidiCC, FollowsTheControllerItsNumberInputNames)
     rig.b.Link(number, 0, cc, 1);
     CRecordingInst* probe = rig.Probe(cc, 0);
     for (const auto& row : rows) {
-        if (row.status == 0xB0 && row.number > 0xFFFF) {
-            // Sent to the component itself: the MIDI input masks nothing but the kind.
-            cc->MidiEvent(row.status, 0, row.number, row.value, -1, -1, -1, -1, 0);
-        } else {
-            rig.Send(row.status, row.number, row.value);
-        }
+        // Sent to the component itself, as the MIDI input passes on only three kinds.
+        cc->MidiEvent(row.status, row.channel, row.number, row.value, -1, -1, -1, -1, 0);
         EXPECT_EQ(row.fired, Fired(probe)) << row.status << " " << row.number;
         EXPECT_EQ(row.heard, Pulled(probe)) << row.status << " " << row.number;
     }
+    // Through the synth's MIDI input.
+    rig.Send(0xB0, 7, 33);
+    EXPECT_EQ(5, Fired(probe));
+    EXPECT_EQ(33, Pulled(probe));
+    rig.Send(0x90, 7, 60);
+    EXPECT_EQ(5, Fired(probe));
     EXPECT_EQ(0, cc->GetInt(0, 1));
     EXPECT_EQ(0u, probe->Last().find("TriggerId(" + CRecordingInst::Arg(static_cast<const void*>(cc))));
 }
@@ -137,7 +140,8 @@ TEST(PBend, KeepsTheBendsHighBitsAndIgnoresOtherMessages)
         int fired, value;
     } rows[] = {
         {0xE0, 5, 64, 1, 64},
-        {0xE7, 0, 127, 2, 127},
+        {0xE0, 0, 127, 2, 127},
+        {0xE1, 0, 1, 2, 127},     // a status with its channel bits is another kind
         {0xB0, 0, 10, 2, 127},
         {0x90, 60, 100, 2, 127},
         {0xE0, 0, 0x18000, 3, -32768},  // low 16 bits, sign-extended
@@ -151,7 +155,7 @@ TEST(PBend, KeepsTheBendsHighBitsAndIgnoresOtherMessages)
     EXPECT_EQ(0, Fired(probe));
     EXPECT_EQ(0, Pulled(probe));
     for (const auto& row : rows) {
-        bend->MidiEvent(row.status, 0, row.data1, row.data2, -1, -1, -1, -1, 0);
+        bend->MidiEvent(row.status, 5, row.data1, row.data2, -1, -1, -1, -1, 0);
         EXPECT_EQ(row.fired, Fired(probe)) << row.status;
         EXPECT_EQ(row.value, Pulled(probe)) << row.status;
         EXPECT_EQ(row.value, bend->GetInt(0, 3)) << row.status;
