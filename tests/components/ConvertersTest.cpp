@@ -12,61 +12,13 @@
 #include "components/InstConvStringToFloat.h"
 #include "components/InstFloatToInt.h"
 #include "engine/PassStamp.h"
+#include "tests/support/ProbedComponent.h"
 #include "tests/support/RecordingInst.h"
 #include "tests/support/SchematicBuilder.h"
 
 namespace {
 
-// A converter with a recording producer at every input and a recording consumer at output 0.
-class ConvFixture {
-public:
-    template <typename T>
-    T* Make(const char* key, std::vector<const char*> inputs, const char* output)
-    {
-        CSymbol* record = RecordOf(key, inputs, output);
-        T* component = m_builder.Add<T>(m_builder.Root(), record);
-        m_consumer = m_builder.Add<CRecordingInst>(m_builder.Root(), m_builder.Record("Consumer", {"triggerInput"}, {}));
-        m_builder.Link(component, 0, m_consumer, 0);
-        for (size_t i = 0; i < inputs.size(); ++i) {
-            CString name(inputs[i]);
-            CString outName = name.Left(name.GetLength() - 5) + "Output";
-            CRecordingInst* source =
-                m_builder.Add<CRecordingInst>(m_builder.Root(), m_builder.Record("Source", {}, {outName.GetString()}));
-            m_builder.Link(source, 0, component, int(i));
-            m_sources.push_back(source);
-        }
-        return component;
-    }
-    SchematicBuilder& Builder() { return m_builder; }
-    CRecordingInst* Source(int i) { return m_sources.at(size_t(i)); }
-    CRecordingInst* Consumer() { return m_consumer; }
-    // The events the consumer received, as "sender,stamp".
-    std::vector<std::string> Fired() const
-    {
-        std::vector<std::string> fired;
-        for (const std::string& call : m_consumer->m_calls)
-            if (call.rfind("TriggerId(", 0) == 0)
-                fired.push_back(call.substr(10, call.find(')') - 10));
-        return fired;
-    }
-    static std::string Event(const void* sender, UINT stamp)
-    {
-        return CRecordingInst::Arg(sender) + "," + CRecordingInst::Arg(stamp);
-    }
-
-private:
-    CSymbol* RecordOf(const char* key, const std::vector<const char*>& in, const char* out)
-    {
-        switch (in.size()) {
-        case 0: return m_builder.Record(key, {}, {out});
-        case 1: return m_builder.Record(key, {in[0]}, {out});
-        default: return m_builder.Record(key, {in[0], in[1], in[2], in[3]}, {out});
-        }
-    }
-    SchematicBuilder m_builder;
-    CRecordingInst* m_consumer = nullptr;
-    std::vector<CRecordingInst*> m_sources;
-};
+using ConvFixture = ProbedComponent;
 
 using Maker = std::function<CInst*(ConvFixture&)>;
 

@@ -36,6 +36,12 @@ SchematicBuilder::~SchematicBuilder()
 CSymbol* SchematicBuilder::Record(const char* key, std::initializer_list<const char*> inputs,
                                   std::initializer_list<const char*> outputs)
 {
+    return Record(key, std::vector<const char*>(inputs), std::vector<const char*>(outputs));
+}
+
+CSymbol* SchematicBuilder::Record(const char* key, const std::vector<const char*>& inputs,
+                                  const std::vector<const char*>& outputs)
+{
     auto record = std::make_unique<CSymbol>();
     record->m_key = key;
     int i = 0;

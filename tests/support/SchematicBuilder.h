@@ -32,6 +32,8 @@ public:
     // outputs at (4, 2 + 2j), extent (0, 0, 4, 2n + 2). The builder keeps it.
     CSymbol* Record(const char* key, std::initializer_list<const char*> inputs,
                     std::initializer_list<const char*> outputs);
+    CSymbol* Record(const char* key, const std::vector<const char*>& inputs,
+                    const std::vector<const char*>& outputs);
 
     // A component of class T made in the module's level at (x, y) and added to it.
     template <typename T>
