@@ -5,8 +5,11 @@
 #include "platform/MessageBox.h"
 
 namespace {
-std::mutex g_lock;
-std::vector<std::string> g_texts;
+// Built before, and so destroyed after, the application object and the other statics of
+// the library: a message shown while they are destroyed at exit is still recorded into a
+// live list (without the priority the order would follow the link order).
+std::mutex g_lock __attribute__((init_priority(200)));
+std::vector<std::string> g_texts __attribute__((init_priority(200)));
 
 int RecordMessage(const char* text, UINT type)
 {
