@@ -4,10 +4,21 @@
 #include "engine/symbols/Symbol.h"
 #include "engine/symbols/SymbolArea.h"
 #include "frontpanel/ViewBase.h"
+#include "platform/MessageBox.h"
 
 CSymbolArea* FindEditArea(const CInst& inst)
 {
     return inst.m_pSymbol ? inst.m_pSymbol->FindArea("editArea") : nullptr;
+}
+
+CSymbolArea* FindEditAreaOrReport(const CInst& inst, BYTE& reported)
+{
+    CSymbolArea* area = FindEditArea(inst);
+    if (!area && !reported) {
+        reported = 1;
+        AfxMessageBox("CInstEdit::Draw> pNamedArea!=NULL", MB_OK);
+    }
+    return area;
 }
 
 RECT EditAreaRect(const CInst& inst, const CSymbolArea& area, int scale)

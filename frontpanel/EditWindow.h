@@ -11,6 +11,9 @@ class CViewBase;
 
 // The type record's "editArea", or null (no record, or no such area).
 CSymbolArea* FindEditArea(const CInst& inst);
+// The "editArea", or null after reporting its absence; painting repeats many times a
+// second, so the message is shown at the first draw only (`reported` remembers it).
+CSymbolArea* FindEditAreaOrReport(const CInst& inst, BYTE& reported);
 // The area in pixels at `scale` pixels per grid unit.
 RECT EditAreaRect(const CInst& inst, const CSymbolArea& area, int scale);
 // The window a component drawn in the view makes its control under: the view's own.

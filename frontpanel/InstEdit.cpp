@@ -226,14 +226,8 @@ void CInstEdit::Draw(CViewBase* view, Gdiplus::Graphics* g, int scale)
 {
     MakeEditWindow(EditParentWindow(view));
     CInst::Draw(view, g, scale);
-    if (!FindEditArea(*this)) {
-        // Painting repeats many times a second; one box is enough to tell.
-        if (!m_bAreaReported) {
-            m_bAreaReported = 1;
-            AfxMessageBox("CInstEdit::Draw> pNamedArea!=NULL", MB_OK);
-        }
+    if (!FindEditAreaOrReport(*this, m_bAreaReported))
         return;
-    }
     PlaceControl(scale);
 }
 

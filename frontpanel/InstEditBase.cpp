@@ -99,14 +99,8 @@ void CInstEditBase::Draw(CViewBase* view, Gdiplus::Graphics* g, int scale)
 {
     CreateEditWindow(EditParentWindow(view));
     CInst::Draw(view, g, scale);
-    if (!FindEditArea(*this)) {
-        // Painting repeats many times a second; one box is enough to tell.
-        if (!m_bAreaReported) {
-            m_bAreaReported = 1;
-            AfxMessageBox("CInstEdit::Draw> pNamedArea!=NULL", MB_OK);
-        }
+    if (!FindEditAreaOrReport(*this, m_bAreaReported))
         return;
-    }
     if (HasEditWindow() && m_bWindowReady) {
         m_pEdit->SetReadOnly(FALSE);
         PlaceControl(scale);
