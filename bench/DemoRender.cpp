@@ -1,9 +1,15 @@
-// Renders 10 seconds of the demo schematic (tools/demo/DemoSchematic.h), loaded from its
-// archive as the plug-in loads it, with 4, 16 and 64 held voices, and reports voice-samples
-// per CPU second. Beside it, a plain C++ loop computes the same patch (the same note tables,
-// phase steps and envelope) as the reference; both figures and their ratio are printed.
-// Run under Wine: wine bench_DemoRender.exe
-#include <cmath>
+// What the engine costs a host, printed side by side in one run under Wine:
+// - one take and release of EngineMutex, which every audio block takes four times;
+// - the fixed cost of a block with no note sounding, in ns per sample;
+// - the demo schematic (tools/demo/DemoSchematic.h), loaded from its archive as the plug-in
+//   loads it, with 4, 16 and 64 held voices, once clustered on one note table (voices
+//   detuned within one frequency bin) and once spread over many notes (each voice its own
+//   note, so up to 29 different 256 KB note tables), in voice-samples per second of wall
+//   time and of thread CPU time;
+// - beside it a plain C++ loop that computes the same patch from the same tables, with the
+//   conversions inlined, and the ratio of the two.
+// It asserts nothing about time. Run under Wine: wine bench_DemoRender.exe
+#include <emmintrin.h>
 #include <cstdio>
 #include <vector>
 #include <windows.h>
@@ -12,19 +18,32 @@
 #include "components/tables/WaveTables.h"
 #include "engine/PlayerApp.h"
 #include "engine/Synth.h"
+#include "engine/codegen/DynCode.h"
+#include "engine/codegen/EngineMutex.h"
 #include "platform/App.h"
 #include "platform/File.h"
+#include "platform/Sync.h"
 #include "tools/demo/DemoSchematic.h"
 
 namespace {
 
 constexpr int kRate = 44100;
-constexpr int kSeconds = 10;
 constexpr int kBlock = 256;
-constexpr int kFirstNote = 30;  // 64 voices take notes 30 to 93, each its own lane
-// Each figure is measured over repeated runs until this much CPU time has gone by, since
-// the thread times come in steps of several milliseconds.
-constexpr double kLeastCpuSeconds = 1.0;
+// Every run renders at least these ticks; the checksum is taken over them, so the engine
+// and the reference can be compared.
+constexpr int kChecksumTicks = 5 * kRate / kBlock * kBlock;
+constexpr int kFirstNote = 30;  // spread voices take notes 30, 31, ...
+// The clustered voices sit in map bin 5 (note table 58): 220 Hz, detuned upward by up
+// to 4 %, which stays inside the bin.
+constexpr float kClusterHz = 220.0f;
+constexpr float kClusterDetune = 0.04f;
+// The thread times come in steps of several milliseconds, so a timed run lasts at least
+// this long; of kRuns runs the fastest gives the wall figure (on a busy machine the others
+// show what the scheduler added) and all of them the CPU figure.
+constexpr double kLeastRunSeconds = 0.4;
+constexpr int kRuns = 3;
+constexpr int kMutexPairs = 20000;
+constexpr int kFixedCostBlocks = 4000;
 
 double CpuSeconds()
 {
@@ -36,37 +55,97 @@ double CpuSeconds()
     return seconds(kernel) + seconds(user);
 }
 
-int NoteOfVoice(int v) { return kFirstNote + v; }
-
-// The plug-in's own path: the archive into the schematic file, a synth reading it.
-double RenderDemo(const CMemFile& archive, int voices, float* checksum)
+double WallSeconds()
 {
-    CMemFile copy;
-    copy.Write(archive.GetData(), UINT(archive.GetLength()));
-    copy.SeekToBegin();
-    SchematicMemFile = &copy;
-    CSynth synth;
-    synth.New();
-    SchematicMemFile = nullptr;
-
-    std::vector<float> left(kBlock), right(kBlock);
-    float* outputs[2] = {left.data(), right.data()};
-    synth.ProcessBlock(nullptr, outputs, kBlock, BlockMode::Replacing);  // compiles on the first sample
-    for (int v = 0; v < voices; ++v)
-        synth.MidiEvent(0x90, 0, NoteOfVoice(v), 100, 0);
-
-    const double start = CpuSeconds();
-    float sum = 0.0f;
-    for (int done = 0; done < kSeconds * kRate; done += kBlock) {
-        synth.ProcessBlock(nullptr, outputs, kBlock, BlockMode::Replacing);
-        sum += left[0];
-    }
-    *checksum = sum;
-    return CpuSeconds() - start;
+    LARGE_INTEGER frequency, now;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&now);
+    return double(now.QuadPart) / double(frequency.QuadPart);
 }
 
-// The same patch in plain C++: per voice the sawtooth of the halved voice frequency from
-// its note table, times the envelope's attack, decay and sustain, times the volume.
+struct Times {
+    double wall = 0.0;
+    double cpu = 0.0;
+};
+
+// The voices of one run: the oscillator frequency of each in cycles per tick (after the
+// demo's pitch scale), and the note that starts it.
+struct Layout {
+    const char* name;
+    bool clustered;
+};
+
+float VoiceFrequency(const Layout& layout, int voice, int voices)
+{
+    if (!layout.clustered)
+        return CInstNoteToGF::LaneFrequency(kFirstNote + voice) * kDemoPitchScale;
+    const float detune = 1.0f + kClusterDetune * float(voice) / float(voices);
+    return kClusterHz / float(kRate) * detune;
+}
+
+// ---- The engine ----
+
+// A synth read from the archive as the plug-in reads it, with its outputs compiled.
+struct DemoSynth {
+    explicit DemoSynth(const CMemFile& archive)
+    {
+        CMemFile copy;
+        copy.Write(archive.GetData(), UINT(archive.GetLength()));
+        copy.SeekToBegin();
+        SchematicMemFile = &copy;
+        synth.New();
+        SchematicMemFile = nullptr;
+        Block();  // compiles on the first sample
+    }
+    void Block() { synth.ProcessBlock(nullptr, outputs, kBlock, BlockMode::Replacing); }
+
+    CSynth synth;
+    std::vector<float> left = std::vector<float>(kBlock);
+    std::vector<float> right = std::vector<float>(kBlock);
+    float* outputs[2] = {left.data(), right.data()};
+};
+
+// Note-ons for the voices; clustered voices then get their frequency in the note-to-voice
+// rows before the first tick reads them (the pitch multiplier halves the row).
+void StartVoices(CSynth& synth, const Layout& layout, int voices)
+{
+    for (int v = 0; v < voices; ++v)
+        synth.MidiEvent(0x90, 0, kFirstNote + v, 100, 0);
+    if (!layout.clustered)
+        return;
+    for (int u = 0; u < synth.m_voiceUnits.GetSize(); ++u) {
+        CDynCode* unit = synth.m_voiceUnits.GetAt(u);
+        for (short lane = 0; lane < kLaneCount; ++lane)
+            if (unit->m_active[lane])
+                unit->SetLaneFreq(lane, VoiceFrequency(layout, unit->m_notes[lane] - kFirstNote, voices) /
+                                            kDemoPitchScale);
+    }
+}
+
+Times RenderEngine(const CMemFile& archive, const Layout& layout, int voices, int ticks, float* checksum)
+{
+    DemoSynth demo(archive);
+    StartVoices(demo.synth, layout, voices);
+    const double cpu = CpuSeconds();
+    const double wall = WallSeconds();
+    float sum = 0.0f;
+    for (int done = 0; done < ticks; done += kBlock) {
+        demo.Block();
+        if (done < kChecksumTicks)
+            sum += demo.left[0];
+    }
+    Times t;
+    t.wall = WallSeconds() - wall;
+    t.cpu = CpuSeconds() - cpu;
+    *checksum = sum;
+    return t;
+}
+
+// ---- The C++ reference ----
+
+// Per voice the sawtooth from its note table, times the envelope's attack, decay and
+// sustain, times the volume: the engine's steps, each conversion one inlined instruction
+// with the processor's rounding (to nearest), as the engine's routines convert.
 struct Voice {
     float increment;  // table units per tick
     float freq;       // cycles per tick
@@ -75,26 +154,30 @@ struct Voice {
     int stage = 1;    // 1 attack, 2 decay, 3 sustain
 };
 
-double RenderReference(int voices, float* checksum)
+inline int RoundToInt(float x) { return _mm_cvtss_si32(_mm_set_ss(x)); }
+
+Times RenderReference(const Layout& layout, int voices, int ticks, float* checksum)
 {
     const float attack = float(1.0 / (double(kDemoAttack) * kRate));
     const float decay = float(1.0 / (double(kDemoDecay) * kRate));
     std::vector<Voice> v(static_cast<size_t>(voices));
     for (int i = 0; i < voices; ++i) {
-        v[size_t(i)].freq = CInstNoteToGF::LaneFrequency(NoteOfVoice(i)) * kDemoPitchScale;
+        v[size_t(i)].freq = VoiceFrequency(layout, i, voices);
         v[size_t(i)].increment = v[size_t(i)].freq * 65536.0f;
     }
-    const double start = CpuSeconds();
+    const double cpu = CpuSeconds();
+    const double wall = WallSeconds();
     float sum = 0.0f;
-    for (int tick = 0; tick < kSeconds * kRate; ++tick) {
+    for (int tick = 0; tick < ticks; ++tick) {
         float out = 0.0f;
         for (Voice& voice : v) {
             float p = voice.phase + voice.increment;
             if (p >= 65536.0f)
                 p -= 65536.0f;
             voice.phase = p;
-            const int index = int(std::lrint(p)) & kWaveTableMask;
-            const int bin = int(std::lrint(std::fmin(std::fabs(voice.freq) * 1023.0f, 1023.0f)));
+            const int index = RoundToInt(p) & kWaveTableMask;
+            const float scaled = (voice.freq < 0.0f ? -voice.freq : voice.freq) * 1023.0f;
+            const int bin = RoundToInt(scaled < 1023.0f ? scaled : 1023.0f);
             const int note = FreqToNoteMap[bin] & 127;
             const float saw = SawNoteTables[note * kWaveTableSize + index];
             if (voice.stage == 1) {
@@ -108,11 +191,101 @@ double RenderReference(int voices, float* checksum)
             }
             out += saw * voice.value * kDemoVolume;
         }
-        if (tick % kBlock == 0)
+        if (tick % kBlock == 0 && tick < kChecksumTicks)
             sum += out;
     }
+    Times t;
+    t.wall = WallSeconds() - wall;
+    t.cpu = CpuSeconds() - cpu;
     *checksum = sum;
-    return CpuSeconds() - start;
+    return t;
+}
+
+// ---- Measuring ----
+
+// ns per voice-sample: the fastest run's wall time, and the CPU time over all runs.
+struct Figures {
+    double wallNs = 0.0;
+    double cpuNs = 0.0;
+    float checksum = 0.0f;
+};
+
+// Render(ticks, &checksum) renders that many ticks and answers their times.
+template <typename Render>
+Figures Measure(int voices, Render render)
+{
+    Figures f;
+    const Times probe = render(kChecksumTicks, &f.checksum);
+    int ticks = kChecksumTicks;
+    if (probe.wall > 0.0 && probe.wall < kLeastRunSeconds)
+        ticks = int(double(ticks) * kLeastRunSeconds / probe.wall / kBlock + 1.0) * kBlock;
+    double cpu = 0.0, bestWall = 1e30;
+    for (int run = 0; run < kRuns; ++run) {
+        const Times t = render(ticks, &f.checksum);
+        cpu += t.cpu;
+        bestWall = t.wall < bestWall ? t.wall : bestWall;
+    }
+    const double work = double(voices) * ticks;
+    f.wallNs = bestWall * 1e9 / work;
+    f.cpuNs = cpu * 1e9 / (work * kRuns);
+    return f;
+}
+
+double Rate(double ns) { return ns > 0.0 ? 1e3 / ns : 0.0; }  // million voice-samples per second
+
+void TimeEngineMutex()
+{
+    const double start = WallSeconds();
+    for (int i = 0; i < kMutexPairs; ++i) {
+        CSingleLock lock(&EngineMutex, true);
+    }
+    const double ns = (WallSeconds() - start) * 1e9 / kMutexPairs;
+    std::printf("EngineMutex take and release: %.1f ns (%.2f ns per sample at four per %d-sample block)\n", ns,
+                4.0 * ns / kBlock, kBlock);
+}
+
+// The demo with no note: the four locked steps, the outputs' own unit and the mix-down of
+// no voice.
+void TimeFixedCost(const CMemFile& archive)
+{
+    DemoSynth demo(archive);
+    double best = 1e30;
+    const int chunks = 10;
+    for (int c = 0; c < chunks; ++c) {
+        const double start = WallSeconds();
+        for (int i = 0; i < kFixedCostBlocks / chunks; ++i)
+            demo.Block();
+        const double ns = (WallSeconds() - start) * 1e9 / (double(kFixedCostBlocks / chunks) * kBlock);
+        best = ns < best ? ns : best;
+    }
+    std::printf("block with no note sounding: %.1f ns per sample (best of %d chunks of %d blocks)\n", best, chunks,
+                kFixedCostBlocks / chunks);
+}
+
+void TimeVoices(const CMemFile& archive)
+{
+    std::printf("\ndemo schematic at %d Hz, blocks of %d, runs of at least %.1f s; ns per voice-sample "
+                "(million voice-samples/s)\n",
+                kRate, kBlock, kLeastRunSeconds);
+    std::printf("%-9s %6s | %-22s %-22s | %-22s %-22s | %s\n", "voices", "", "engine wall", "engine CPU",
+                "C++ wall", "C++ CPU", "C++ time / engine time (wall, CPU)");
+    const Layout layouts[] = {{"clustered", true}, {"spread", false}};
+    for (const Layout& layout : layouts) {
+        for (int voices : {4, 16, 64}) {
+            const Figures engine = Measure(voices, [&](int ticks, float* sum) {
+                return RenderEngine(archive, layout, voices, ticks, sum);
+            });
+            const Figures reference = Measure(voices, [&](int ticks, float* sum) {
+                return RenderReference(layout, voices, ticks, sum);
+            });
+            std::printf("%-9s %6d | %7.2f (%7.1f)      %7.2f (%7.1f)      | %7.2f (%7.1f)      %7.2f (%7.1f)      | "
+                        "%5.2f, %5.2f   (checksums %g, %g)\n",
+                        layout.name, voices, engine.wallNs, Rate(engine.wallNs), engine.cpuNs, Rate(engine.cpuNs),
+                        reference.wallNs, Rate(reference.wallNs), reference.cpuNs, Rate(reference.cpuNs),
+                        reference.wallNs / engine.wallNs, reference.cpuNs / engine.cpuNs, double(engine.checksum),
+                        double(reference.checksum));
+        }
+    }
 }
 
 }  // namespace
@@ -131,26 +304,9 @@ int main()
         BuildDemoSchematic(builder);
         WriteDemoArchive(builder, archive);
     }
-    std::printf("demo schematic, %d s at %d Hz, blocks of %d\n", kSeconds, kRate, kBlock);
-    std::printf("%6s %22s %22s %8s\n", "voices", "engine voice-samples/s", "C++ voice-samples/s", "ratio");
-    for (int voices : {4, 16, 64}) {
-        float engineSum = 0.0f, referenceSum = 0.0f;
-        const double work = double(voices) * kSeconds * kRate;
-        double engine = 0.0, reference = 0.0;
-        int engineRuns = 0, referenceRuns = 0;
-        while (engine < kLeastCpuSeconds && engineRuns < 100) {
-            engine += RenderDemo(archive, voices, &engineSum);
-            ++engineRuns;
-        }
-        while (reference < kLeastCpuSeconds && referenceRuns < 1000) {
-            reference += RenderReference(voices, &referenceSum);
-            ++referenceRuns;
-        }
-        const double engineRate = engine > 0.0 ? work * engineRuns / engine : 0.0;
-        const double referenceRate = reference > 0.0 ? work * referenceRuns / reference : 0.0;
-        std::printf("%6d %22.0f %22.0f %8.2f   (checksums %g, %g)\n", voices, engineRate, referenceRate,
-                    referenceRate > 0.0 ? engineRate / referenceRate : 0.0, double(engineSum), double(referenceSum));
-    }
+    TimeEngineMutex();
+    TimeFixedCost(archive);
+    TimeVoices(archive);
     AfxDllProcessDetach();
     return 0;
 }
