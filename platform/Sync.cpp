@@ -1,22 +1,87 @@
 #include "platform/Sync.h"
 
-CMutex::CMutex() : m_hObject(CreateMutexA(nullptr, FALSE, nullptr)) {}
+#include <emmintrin.h>
+
+namespace {
+// A holder usually lets go within a short step: spin this many rounds before sleeping.
+constexpr int kSpinRounds = 2000;
+}
+
+CMutex::CMutex() : m_hWake(CreateEventA(nullptr, FALSE, FALSE, nullptr)) {}
 
 CMutex::~CMutex()
 {
-    if (m_hObject)
-        CloseHandle(m_hObject);
+    if (m_hWake)
+        CloseHandle(m_hWake);
+}
+
+bool CMutex::TryTake(DWORD self)
+{
+    DWORD expected = 0;
+    if (!m_owner.compare_exchange_strong(expected, self, std::memory_order_acquire))
+        return false;
+    m_depth = 1;
+    return true;
 }
 
 bool CMutex::Lock(DWORD timeout)
 {
-    DWORD result = WaitForSingleObject(m_hObject, timeout);
-    return result == WAIT_OBJECT_0 || result == WAIT_ABANDONED;
+    const DWORD self = GetCurrentThreadId();
+    if (m_owner.load(std::memory_order_relaxed) == self) {
+        ++m_depth;
+        return true;
+    }
+    if (TryTake(self))
+        return true;
+    if (timeout == 0)
+        return false;
+    for (int i = 0; i < kSpinRounds; ++i) {
+        _mm_pause();
+        if (m_owner.load(std::memory_order_relaxed) == 0 && TryTake(self))
+            return true;
+    }
+    return Wait(self, timeout);
+}
+
+bool CMutex::Wait(DWORD self, DWORD timeout)
+{
+    // The waiter counts itself before it tries again, and Unlock frees the mutex before it
+    // looks at the count: either the try succeeds or Unlock sets the event.
+    const DWORD start = GetTickCount();
+    m_waiters.fetch_add(1);
+    bool taken = false;
+    for (;;) {
+        if (TryTake(self)) {
+            taken = true;
+            break;
+        }
+        DWORD left = INFINITE;
+        if (timeout != INFINITE) {
+            const DWORD waited = GetTickCount() - start;
+            if (waited >= timeout)
+                break;
+            left = timeout - waited;
+        }
+        // Without its event (none could be made) the waiter polls.
+        if (!m_hWake)
+            Sleep(1);
+        else if (WaitForSingleObject(m_hWake, left) == WAIT_FAILED)
+            break;
+    }
+    m_waiters.fetch_sub(1);
+    return taken;
 }
 
 bool CMutex::Unlock()
 {
-    return ReleaseMutex(m_hObject) != 0;
+    if (m_owner.load(std::memory_order_relaxed) != GetCurrentThreadId())
+        return false;
+    if (--m_depth > 0)
+        return true;
+    m_owner.store(0);
+    if (m_waiters.load() > 0 && m_hWake)
+        SetEvent(m_hWake);
+    return true;
 }
 
 CSingleLock::CSingleLock(CMutex* mutex, bool initialLock) : m_pObject(mutex)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include "platform/MessageBox.h"
 #include "platform/Sync.h"
 #include "platform/Thread.h"
@@ -65,6 +66,80 @@ TEST(Sync, LockReleasesAtScopeEnd)
     t->m_bAutoDelete = false;
     ResumeThread(t->m_hThread);
     WaitForSingleObject(t->m_hThread, 10000);
+    DWORD code = 0;
+    GetExitCodeThread(t->m_hThread, &code);
+    delete t;
+    EXPECT_EQ(code, 1u);
+}
+
+namespace {
+// Runs the step on a thread of its own and answers what it answered.
+bool OnOtherThread(const std::function<bool()>& step)
+{
+    struct Run {
+        static UINT Proc(LPVOID p) { return (*static_cast<const std::function<bool()>*>(p))() ? 1 : 0; }
+    };
+    CWinThread* t = AfxBeginThread(&Run::Proc, const_cast<std::function<bool()>*>(&step), THREAD_PRIORITY_NORMAL, 0,
+                                   CREATE_SUSPENDED);
+    if (!t)
+        return false;
+    t->m_bAutoDelete = false;
+    ResumeThread(t->m_hThread);
+    WaitForSingleObject(t->m_hThread, 20000);
+    DWORD code = 0;
+    GetExitCodeThread(t->m_hThread, &code);
+    delete t;
+    return code == 1;
+}
+
+bool TakeAndGive(CMutex& mutex, DWORD timeout)
+{
+    return OnOtherThread([&] { return mutex.Lock(timeout) && mutex.Unlock(); });
+}
+} // namespace
+
+TEST(Sync, MutexIsFreeAtCreationAndOnlyItsHolderGivesItBack)
+{
+    CMutex mutex;
+    EXPECT_FALSE(mutex.Unlock());  // nobody holds it
+    EXPECT_TRUE(TakeAndGive(mutex, 0));
+
+    ASSERT_TRUE(mutex.Lock());
+    EXPECT_FALSE(TakeAndGive(mutex, 0));
+    EXPECT_FALSE(OnOtherThread([&] { return mutex.Unlock(); }));
+    EXPECT_FALSE(TakeAndGive(mutex, 0));  // still held after the failed unlock
+
+    // The holder takes it again: it is free once it gave back every take.
+    ASSERT_TRUE(mutex.Lock(0));
+    EXPECT_TRUE(mutex.Unlock());
+    EXPECT_FALSE(TakeAndGive(mutex, 0));
+    EXPECT_TRUE(mutex.Unlock());
+    EXPECT_TRUE(TakeAndGive(mutex, 0));
+    EXPECT_FALSE(mutex.Unlock());
+}
+
+TEST(Sync, FiniteWaitTimesOutWhileHeldAndGetsTheMutexOnceFreed)
+{
+    CMutex mutex;
+    ASSERT_TRUE(mutex.Lock());
+    EXPECT_FALSE(TakeAndGive(mutex, 30));
+
+    // A waiter with a long finite wait gets it when the holder lets go, whether it began
+    // waiting before or after.
+    struct Waiter {
+        static UINT Run(LPVOID p)
+        {
+            auto* mutex = static_cast<CMutex*>(p);
+            return mutex->Lock(20000) && mutex->Unlock() ? 1 : 0;
+        }
+    };
+    CWinThread* t = AfxBeginThread(&Waiter::Run, &mutex, THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED);
+    ASSERT_TRUE(t);
+    t->m_bAutoDelete = false;
+    ResumeThread(t->m_hThread);
+    Sleep(50);
+    EXPECT_TRUE(mutex.Unlock());
+    EXPECT_EQ(WaitForSingleObject(t->m_hThread, 20000), WAIT_OBJECT_0);
     DWORD code = 0;
     GetExitCodeThread(t->m_hThread, &code);
     delete t;
