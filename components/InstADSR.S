@@ -32,6 +32,14 @@
     andps \mask, \scratch
 .endm
 
+    .section .rdata,"dr"
+    .balign 16
+ADSRExponentBits:
+    .long 0x7F800000, 0x7F800000, 0x7F800000, 0x7F800000
+ADSRMinusUlpScale:                 /* -2^-23 */
+    .long 0xB4000000, 0xB4000000, 0xB4000000, 0xB4000000
+    .text
+
     .globl _ADSRTick
     .def _ADSRTick; .scl 2; .type 32; .endef
     .balign 16
@@ -56,15 +64,21 @@ _ADSRTick:
     movaps xmm4, xmmword ptr [ebp + ADSR_DECAY_RATE]
     andps xmm4, xmm2
     subps xmm0, xmm4
-    movaps xmm4, xmmword ptr [ebp + ADSR_RELEASE_STEP]
+    /* A release step too small to move the value is raised to one unit in the last place
+       of the value (its binade's power of two times 2^-23), the smallest step that does:
+       a long release then fades and ends instead of holding the value where it stands. */
+    movaps xmm4, xmm0
+    andps xmm4, xmmword ptr [ADSRExponentBits]
+    mulps xmm4, xmmword ptr [ADSRMinusUlpScale]
+    minps xmm4, xmmword ptr [ebp + ADSR_RELEASE_STEP]
     andps xmm4, xmm3
     addps xmm0, xmm4
 
     /* Stage ends, judged on the new value: attack at the peak, decay below the sustain
        level, release unless the value is still above zero and still falling. For a release
-       that moves the value this is "value <= 0"; it also ends a release whose step is too
-       small to change the value, and a NaN value, which would otherwise hold the voice
-       forever. */
+       that moves the value this is "value <= 0"; it also ends a release that can move the
+       value no more (a denormal value with no rate, an infinite value) and a NaN value,
+       which would otherwise hold the voice forever. */
     movaps xmm4, xmmword ptr [ebp + ADSR_PEAK]
     cmpleps xmm4, xmm0
     andps xmm4, xmm1

@@ -11,7 +11,10 @@ public:
     void LoadBin(CArchive& ar) override;
     void SaveBin(CArchive& ar) override;
 
-    // Input 0's string read as a decimal number, as far as one reaches; 0.0 when none starts it.
+    // Input 0's string read as a decimal number, as far as one reaches, the same in every
+    // locale: blanks, an optional sign, digits with an optional decimal point, an optional
+    // exponent. 0.0 when no number starts the text; hex, "inf" and "nan" are no numbers,
+    // and a number beyond the float range gives the largest float of its sign.
     float GetFloat(UINT stamp, int index) override;
     // Relay: every event fires output 0 with the sender and stamp it came with.
     void TriggerId(CInst* sender, UINT stamp, int index) override;

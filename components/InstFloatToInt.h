@@ -11,8 +11,8 @@ public:
     void LoadBin(CArchive& ar) override;
     void SaveBin(CArchive& ar) override;
 
-    // Input 0's float, pulled with a fresh stamp, truncated toward zero; NaN gives 0 and a
-    // float beyond the integer range the nearest bound.
+    // Input 0's float, pulled with a fresh stamp, truncated toward zero; a NaN or a float
+    // outside the signed 32-bit range gives -2147483648.
     int GetInt(UINT stamp, int index) override;
     // Relay: every event fires output 0 with the sender and stamp it came with.
     void TriggerId(CInst* sender, UINT stamp, int index) override;

@@ -1,5 +1,7 @@
 #include "engine/VstSynth.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include "engine/InstInput.h"
 #include "engine/PlayerApp.h"
@@ -61,8 +63,12 @@ CInstEditFloatPreset* VstSynth::Parameter(VstInt32 index) const
 
 void VstSynth::setParameter(VstInt32 index, float value)
 {
+    // A host's value lies in 0..1: one beyond is held at the nearer end, and a NaN is
+    // dropped, since either would reach the schematic's streams as non-finite samples.
+    if (std::isnan(value))
+        return;
     if (CInstEditFloatPreset* p = Parameter(index))
-        p->SetParameter(value);
+        p->SetParameter(std::min(std::max(value, 0.0f), 1.0f));
 }
 
 float VstSynth::getParameter(VstInt32 index)

@@ -93,6 +93,9 @@ VstIntPtr AudioEffect::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr val
         if (editor)
             editor->idle();
         return 0;
+    // Hosts that still ask are answered as the customary base answers them.
+    case effIdentify:
+        return VstFourCC('N', 'v', 'E', 'f');
     case effGetChunk:
         return ptr ? getChunk(static_cast<void**>(ptr), index != 0) : 0;
     case effSetChunk:

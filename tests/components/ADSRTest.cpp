@@ -157,8 +157,6 @@ TEST(ADSR, EveryReleasedLaneEndsWhateverTheTimes)
         {"NaN attack", {NAN, 0.1f, 0.5f, 0.1f}, 20000},
         {"NaN decay", {0.01f, NAN, 0.5f, 0.1f}, 20000},
         {"NaN sustain", {0.01f, 0.1f, NAN, 0.1f}, 20000},
-        {"infinite release", {0.01f, 0.1f, 0.5f, INFINITY}, 1},
-        {"a release too long to move the value", {0.01f, 0.1f, 0.5f, 1e30f}, 1},
         {"negative release", {0.01f, 0.1f, 0.5f, -3.0f}, 1},
         {"everything zero", {0.0f, 0.0f, 0.0f, 0.0f}, 1},
         {"everything negative", {-1.0f, -1.0f, -1.0f, -1.0f}, 1},
@@ -181,6 +179,54 @@ TEST(ADSR, EveryReleasedLaneEndsWhateverTheTimes)
         }
         EXPECT_EQ(f.Unit()->m_active[0], 0) << "still sounding " << ticks << " ticks after note-off";
     }
+}
+
+// A release whose rate is too small to move the value falls by one unit in the last place
+// of the value each tick instead: it fades and ends rather than stopping where it stands
+// or ending at once.
+TEST(ADSR, AReleaseTooSlowToMoveTheValueFallsByTheValuesOwnStep)
+{
+    const float releases[] = {1000.0f, 1e30f, INFINITY};
+    for (float release : releases) {
+        SCOPED_TRACE(release);
+        ADSRFixture f;
+        CCodeClosure c = f.Pull(f.Envelope({0.01f, 0.1f, 0.75f, release}));
+        f.StartVoice(0);
+        ASSERT_GT(f.TicksUntilStage(c, 3.5f, 20000), 0);
+        f.Unit()->NoteOff(0);
+        float before = f.Value(c);
+        for (int t = 0; t < 100000; ++t) {
+            const float now = f.Tick(c)[0];
+            const float unitInTheLastPlace = std::ldexp(1.0f, std::ilogb(before) - 23);
+            ASSERT_EQ(now, before - unitInTheLastPlace) << "tick " << t;
+            before = now;
+        }
+        f.Unit()->CheckVoiceEnd(0);
+        EXPECT_EQ(f.Unit()->m_active[0], 1) << "the release is still fading";
+        EXPECT_EQ(f.Stage(c), 4.5f);
+    }
+}
+
+TEST(ADSR, AThousandSecondReleaseFromThreeQuartersFadesAndEnds)
+{
+    ADSRFixture f;
+    CCodeClosure c = f.Pull(f.Envelope({0.01f, 0.1f, 0.75f, 1000.0f}));
+    f.StartVoice(0);
+    ASSERT_GT(f.TicksUntilStage(c, 3.5f, 20000), 0);
+    f.Unit()->NoteOff(0);
+    // Blocks of 256 ticks; the rate alone would take 750 s from 0.75.
+    const int kBlock = 256;
+    const int kMostBlocks = int(750.0 * kTicksPerSecond) / kBlock;
+    int blocks = 0;
+    while (f.Unit()->m_active[0] && blocks < kMostBlocks) {
+        for (int t = 0; t < kBlock; ++t)
+            f.Tick(c);
+        f.Unit()->CheckVoiceEnd(0);
+        ++blocks;
+    }
+    const double seconds = double(blocks) * kBlock / kTicksPerSecond;
+    EXPECT_EQ(f.Unit()->m_active[0], 0) << "still sounding after " << seconds << " s";
+    EXPECT_GT(seconds, 250.0) << "a long release is no cliff";
 }
 
 TEST(ADSR, AUnitWhoseLanesAllEndReleasesItselfWithItsEnvelope)

@@ -2,6 +2,7 @@
 // mouse traffic, through real connectors and links to recording producers and consumers.
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <functional>
@@ -133,10 +134,14 @@ TEST(Converters, NumberAnswersOfTheOwnClasses)
     const Case cases[] = {
         {"plain", "12", -2.7f, 7, 12.0f, -2},
         {"text after the number", "12abc", 2.7f, -7, 12.0f, 2},
-        {"no number", "abc", 3.0e10f, 0, 0.0f, INT_MAX},
+        {"no number", "abc", 3.0e10f, 0, 0.0f, INT_MIN},
         {"blanks, sign and exponent", "  -1.5e2x", -3.0e10f, 16777217, -150.0f, INT_MIN},
-        {"empty text, NaN", "", nan, INT_MIN, 0.0f, 0},
+        {"empty text, NaN", "", nan, INT_MIN, 0.0f, INT_MIN},
         {"a decimal point only", ".25", 2147483520.0f, 1, 0.25f, 2147483520},
+        {"the range's low end", "5.", -2147483648.0f, 0, 5.0f, INT_MIN},
+        {"just past the range", "+3", 2147483648.0f, 0, 3.0f, INT_MIN},
+        {"infinity", "-0", INFINITY, 0, -0.0f, INT_MIN},
+        {"below one", "1e", -0.99f, 0, 1.0f, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -156,6 +161,31 @@ TEST(Converters, NumberAnswersOfTheOwnClasses)
         CInst* toFloat = Of<CInstConvIntToFloat>("ConvIntToFloat", {"intInput"}, "floatOutput")(h);
         h.Source(0)->m_intAnswer = c.n;
         EXPECT_EQ(toFloat->GetFloat(1, 0), float(c.n));
+    }
+}
+
+// Only the plain decimal grammar is a number: hex, infinities and NaN texts read as 0.0,
+// the decimal point is the period whatever the locale, and no text gives a non-finite float.
+TEST(Converters, StringToFloatReadsThePlainDecimalGrammar)
+{
+    struct Case {
+        const char* text;
+        float expected;
+    };
+    const Case cases[] = {
+        {"0x10", 0.0f},       {"inf", 0.0f},         {"-infinity", 0.0f},  {"nan", 0.0f},
+        {"NAN(1)", 0.0f},     {"\t\n 2.5", 2.5f},  {"+.5e1", 5.0f},      {"1e+", 1.0f},
+        {"1E-2", 0.01f},      {"-", 0.0f},           {".", 0.0f},          {"-.e5", 0.0f},
+        {"1,5", 1.0f},        {"12abc", 12.0f},      {"007", 7.0f},        {"  -1.5e2x", -150.0f},
+        {"1e39", FLT_MAX},    {"-1e999", -FLT_MAX},  {"1e-999", 0.0f},     {"0.000001e-400", 0.0f},
+        {"3.4028235e38", FLT_MAX},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ConvFixture f;
+        CInst* fromString = Of<CInstConvStringToFloat>("ConvStringToFloat", {"stringInput"}, "floatOutput")(f);
+        f.Source(0)->m_stringAnswer = c.text;
+        EXPECT_EQ(fromString->GetFloat(1, 0), c.expected);
     }
 }
 

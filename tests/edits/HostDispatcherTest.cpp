@@ -3,6 +3,7 @@
 // module, named by text boxes, each driving a float box.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include "engine/InstModule.h"
 #include "engine/PluginEntry.h"
@@ -148,6 +149,32 @@ TEST_F(HostDispatcher, SetParameterReachesTheLinkedBoxBeforeItReturns)
     EXPECT_FLOAT_EQ(0.25f, effect->getParameter(effect, 0)) << "each index keeps its own value";
     effect->setParameter(effect, 3, 0.9f);
     EXPECT_EQ(0.0f, effect->getParameter(effect, 3));
+}
+
+}
+
+namespace {
+
+// A host's value beyond 0..1 is held at the nearer end; a NaN changes nothing and fires
+// nothing, so no non-finite value reaches the schematic.
+TEST_F(HostDispatcher, ValuesOutsideZeroToOneAreClampedAndNaNIsIgnored)
+{
+    struct Case {
+        float given;
+        float kept;
+    };
+    const Case cases[] = {
+        {1.5f, 1.0f},      {-0.25f, 0.0f},     {INFINITY, 1.0f}, {-INFINITY, 0.0f},
+        {0.5f, 0.5f},      {std::nanf(""), 0.5f}, {1e-30f, 1e-30f}, {1.0f, 1.0f},
+    };
+    CInstEditFloat* follower = Follower(Param(0));
+    ASSERT_NE(nullptr, follower);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.given);
+        effect->setParameter(effect, 0, c.given);
+        EXPECT_EQ(c.kept, effect->getParameter(effect, 0));
+        EXPECT_EQ(c.kept, follower->m_value);
+    }
 }
 
 }

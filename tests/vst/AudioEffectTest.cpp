@@ -133,7 +133,7 @@ public:
     void resume() override { Log("resume"); }
     VstInt32 processEvents(VstEvents* events) override
     {
-        Log("processEvents(" + std::to_string(events->numEvents) + ")");
+        Log(events ? "processEvents(" + std::to_string(events->numEvents) + ")" : "processEvents(null)");
         return 1;
     }
     bool getEffectName(char* name) override
@@ -291,7 +291,7 @@ TEST_F(AudioEffectTest, DispatcherMapsOpcodesToOperations)
         {effMainsChanged, 0, 1, nullptr, 0, "resume", 0},
         {effMainsChanged, 0, 0, nullptr, 0, "suspend", 0},
         {effProcessEvents, 0, 0, &events, 0, "processEvents(2)", 1},
-        {effProcessEvents, 0, 0, nullptr, 0, "", 0},
+        {effProcessEvents, 0, 0, nullptr, 0, "processEvents(null)", 1},
         {effGetEffectName, 0, 0, text, 0, "getEffectName", 1},
         {effGetVendorString, 0, 0, text, 0, "getVendorString", 1},
         {effGetVendorVersion, 0, 0, nullptr, 0, "getVendorVersion", 7},
@@ -305,7 +305,7 @@ TEST_F(AudioEffectTest, DispatcherMapsOpcodesToOperations)
         {effEditOpen, 0, 0, nullptr, 0, "", 0},
         {effEditClose, 0, 0, nullptr, 0, "", 0},
         {effEditIdle, 0, 0, nullptr, 0, "", 0},
-        {effIdentify, 0, 0, nullptr, 0, "", 0},
+        {effIdentify, 0, 0, nullptr, 0, "", VstFourCC('N', 'v', 'E', 'f')},
         {effGetTailSize, 0, 0, nullptr, 0, "", 0},
         {9999, 0, 0, nullptr, 0, "", 0},
     };
