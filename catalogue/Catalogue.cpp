@@ -6,6 +6,7 @@
 
 // A row names its class once; the macro gives the name and the constructor.
 #define CLASS(name) #name, kConstructor<name>
+#define RECORDLESS_EDIT(id) "CInstEdit", &ConstructRecordlessEdit<id>
 
 // clang-format off
 const CatalogueRow ComponentCatalogue[kCatalogueSize] = {
@@ -29,7 +30,7 @@ const CatalogueRow ComponentCatalogue[kCatalogueSize] = {
     {17, "drawOutput", nullptr, nullptr, nullptr, MadeBy::OutPortNoRecord, CLASS(CInstAllOut), "", ""},
     {18, "paramOutput", nullptr, nullptr, nullptr, MadeBy::OutPortNoRecord, CLASS(CInstAllOut), "", ""},
     {19, "ModViews", "View", "green", "Skin", MadeBy::Key, CLASS(CInstModViews), "mod", "modview"},
-    {22, "EditSmallParam", nullptr, nullptr, nullptr, MadeBy::KeyNoRecord, CLASS(CInstEdit), "", ""},
+    {22, "EditSmallParam", nullptr, nullptr, nullptr, MadeBy::KeyNoRecord, RECORDLESS_EDIT(22), "", ""},
     {23, "MidiExtIn", "XMidi", "", "External Inputs", MadeBy::Key, CLASS(CInstMidiExtIn), "", "midi"},
     {24, "ConvMidiToCC", "MidiToCC", "", "Converters", MadeBy::Table, CLASS(CInstConv), "midi", "cc"},
     {25, "ConvCCToFloat", "CCToFloat", "", "Converters", MadeBy::Table, CLASS(CInstConv), "cc", "float"},
@@ -58,7 +59,7 @@ const CatalogueRow ComponentCatalogue[kCatalogueSize] = {
     {53, "EditSmallFormatFloat", "FormatFloat", "green", "Edit", MadeBy::Key, CLASS(CInstEdit), "float", "string"},
     {55, "MessageBox", nullptr, nullptr, nullptr, MadeBy::KeyNoRecord, CLASS(CInstMessageBox), "", ""},
     {56, "ConvMouseeventToTrigger", "MouseToTrigg", "green", "Converters", MadeBy::Table, CLASS(CInstConv), "mouseevent", "trigger"},
-    {57, "EditSmallTriggerToParam", nullptr, nullptr, nullptr, MadeBy::KeyNoRecord, CLASS(CInstEdit), "", ""},
+    {57, "EditSmallTriggerToParam", nullptr, nullptr, nullptr, MadeBy::KeyNoRecord, RECORDLESS_EDIT(57), "", ""},
     {61, "presetInput", nullptr, nullptr, nullptr, MadeBy::InPortNoRecord, CLASS(CInstAllIn), "", ""},
     {62, "presetOutput", nullptr, nullptr, nullptr, MadeBy::OutPortNoRecord, CLASS(CInstAllOut), "", ""},
     {65, "EditSmallInt", "Int", "green", "Edit", MadeBy::Key, CLASS(CInstEditInt), "int", "int"},
@@ -230,6 +231,7 @@ const CatalogueRow ComponentCatalogue[kCatalogueSize] = {
 // clang-format on
 
 #undef CLASS
+#undef RECORDLESS_EDIT
 
 const CatalogueRow* FindCatalogueRow(short id)
 {

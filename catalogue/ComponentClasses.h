@@ -150,4 +150,15 @@ CInst* Construct(CSynth* synth, CInstModule* module, CSymbol* record, int x, int
 template <typename T>
 constexpr ComponentConstructor kConstructor = &Construct<T>;
 
+// A small edit box of a type without a type record cannot tell its type from a record:
+// it is told, so that it acts as that type and writes that type's id again.
+template <WORD TypeId>
+CInst* ConstructRecordlessEdit(CSynth* synth, CInstModule* module, CSymbol* record, int x, int y)
+{
+    auto* edit = new (std::nothrow) CInstEdit(synth, module, record, x, y, 0, 0);
+    if (edit)
+        edit->SelectType(TypeId);
+    return edit;
+}
+
 #include "components/InstState.h"

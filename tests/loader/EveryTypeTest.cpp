@@ -27,12 +27,36 @@ CInst* MakeAsTheLoaderDoes(SchematicBuilder& b, CInstModule* module, const Catal
     return nullptr;
 }
 
-// The front-panel view types write no record, and a class without a writer writes a bare
-// u16 0: neither can be read back, so neither goes into the fixture.
-bool WritesItsOwnRecord(CInst& inst, short id)
+// The type id a component's record opens with; -1 when it writes no record.
+int WrittenTypeId(CInst& inst)
 {
     std::vector<BYTE> record = SaveComponentRecord(inst);
-    return record.size() >= 2 && short(RecordTypeId(record)) == id;
+    return record.size() >= 2 ? int(short(RecordTypeId(record))) : -1;
+}
+
+// The only types whose record does not open with their own id: the ones made without a
+// type record whose class writes the id of a key it cannot see (its fallback), and the
+// front-panel view types, which write no record. They stay out of the fixture.
+struct WrittenAs {
+    short id;
+    int written;
+};
+const WrittenAs kWrittenAsAnother[] = {
+    {103, 102}, // OneSampleDelayDot
+    {104, 37},  // MultSample
+    {107, 36},  // AddSample
+    {108, 36},  // AddSampleDot
+    {109, 36},  // AddSampleDotVert
+    {201, -1},  // CustomView
+    {275, -1},  // VSTView
+};
+
+const WrittenAs* WrittenAsAnother(short id)
+{
+    for (const WrittenAs& row : kWrittenAsAnother)
+        if (row.id == id)
+            return &row;
+    return nullptr;
 }
 
 // One component of every type that writes its own record, in a module of the root level;
@@ -48,10 +72,13 @@ ArchiveBytes WriteEveryType(std::vector<std::string>& classes, std::vector<short
             CInst* inst = MakeAsTheLoaderDoes(b, module, row);
             if (!inst)
                 continue;
-            if (!WritesItsOwnRecord(*inst, row.id)) {
+            const int written = WrittenTypeId(*inst);
+            if (const WrittenAs* other = WrittenAsAnother(row.id)) {
+                EXPECT_EQ(other->written, written) << "type " << row.id;
                 delete inst;
                 continue;
             }
+            EXPECT_EQ(int(row.id), written) << "type " << row.id << " (" << inst->GetClassName() << ")";
             inst->m_x = BYTE(row.id);
             inst->m_y = BYTE(row.id / 2);
             inst->m_caption.Format("type %d", int(row.id));
