@@ -4,6 +4,8 @@
 #include "engine/PassStamp.h"
 #include "engine/Synth.h"
 #include "engine/Truncate.h"
+#include "frontpanel/PanelChain.h"
+#include "frontpanel/VstWnd.h"
 #include "engine/symbols/Symbol.h"
 #include "platform/Archive.h"
 
@@ -66,3 +68,21 @@ void CInstCustomView::SaveBin(CArchive&) {}
 
 int CInstCustomView::GetViewWidth() { return ViewSize(*this, true); }
 int CInstCustomView::GetViewHeight() { return ViewSize(*this, false); }
+
+void CInstCustomView::DrawViewChain(CViewBase* view, Gdiplus::Graphics* g, int x, int y, int width, int height,
+                                    int zoom)
+{
+    ::DrawViewChain(this, view, g, x, y, width, height, zoom);
+}
+
+bool CInstCustomView::SendViewMouseEvent(CViewBase* view, int code, POINT pt, float gx, float gy,
+                                         Gdiplus::Graphics* g, int zoom)
+{
+    return ::SendViewMouseEvent(this, view, code, pt, gx, gy, g, zoom);
+}
+
+void CInstCustomView::RedrawAreaLeft(Gdiplus::Region* region, int)
+{
+    if (m_pSynth && m_pSynth->m_pWnd && m_pSynth->m_pVstView == this)
+        m_pSynth->m_pWnd->RedrawPanelRegion(region);
+}

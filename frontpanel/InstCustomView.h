@@ -22,6 +22,18 @@ public:
     int GetViewWidth();
     int GetViewHeight();
 
+    // ---- The head of the chain ----
+    // A view's drawing pass and mouse events go to every link of output 0, each after a
+    // reset of the world transform.
+    void DrawViewChain(CViewBase* view, Gdiplus::Graphics* g, int x, int y, int width, int height, int zoom);
+    bool SendViewMouseEvent(CViewBase* view, int code, POINT pt, float gx, float gy, Gdiplus::Graphics* g,
+                            int zoom);
+    // A chain element asks for part of the panel: the editor window redraws it when this
+    // is the synth's panel view.
+    void RedrawAreaLeft(Gdiplus::Region* region, int index) override;
+    // New values at Area, GridS or Edit wait for the next paint.
+    void TriggerId(CInst* sender, UINT stamp, int index) override {}
+
     static constexpr WORD kCustomViewTypeId = 201;
     static constexpr WORD kVstViewTypeId = 275;
 

@@ -5,6 +5,8 @@
 #include "engine/InstModule.h"
 #include "engine/PlayerApp.h"
 #include "engine/Synth.h"
+#include "frontpanel/GuiLock.h"
+#include "frontpanel/PanelChain.h"
 #include "platform/Dc.h"
 
 const char* const CVstWnd::kBanner = "www.ravelbox.example  version 1.0";
@@ -31,15 +33,24 @@ const MessageMapEntry kVstWndEntries[] = {
     // The mouse handlers set the cursor.
     OnMessage(WM_SETCURSOR, &AnswerTrue),
     OnMessage(WM_LBUTTONDOWN, [](CWnd* w, WPARAM, LPARAM lParam) -> LRESULT {
-        Self(w)->OnLButtonDown(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        if (Self(w)->IsPanelMode())
+            Self(w)->OnPanelLButtonDown(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        else
+            Self(w)->OnLButtonDown(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
         return 0;
     }),
     OnMessage(WM_MOUSEMOVE, [](CWnd* w, WPARAM, LPARAM lParam) -> LRESULT {
-        Self(w)->OnMouseMove(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        if (Self(w)->IsPanelMode())
+            Self(w)->OnPanelMouseMove(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        else
+            Self(w)->OnMouseMove(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
         return 0;
     }),
     OnMessage(WM_LBUTTONUP, [](CWnd* w, WPARAM, LPARAM lParam) -> LRESULT {
-        Self(w)->OnLButtonUp(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        if (Self(w)->IsPanelMode())
+            Self(w)->OnPanelLButtonUp(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        else
+            Self(w)->OnLButtonUp(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
         return 0;
     }),
     OnMessage(WM_RBUTTONDOWN, [](CWnd* w, WPARAM, LPARAM) -> LRESULT {
@@ -67,6 +78,12 @@ const MessageMapEntry kVstWndEntries[] = {
     OnMenuCommand(kIgnoredCommands[4], &Nothing),
     OnMenuCommand(kIgnoredCommands[5], &Nothing),
     OnMessage(kIgnoredMessage, &Nothing),
+    // A partial redraw of the panel asked for on another thread.
+    OnMessage(kRedrawPanelRectMessage, [](CWnd* w, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        const PanelRect rect = PostedPanelRect(wParam, lParam);
+        Self(w)->RedrawPanelRect(rect.x, rect.y, rect.width, rect.height);
+        return 0;
+    }),
     // Keys and activation stay with the host.
     OnMessage(WM_ACTIVATE, &Nothing),
     OnMessage(WM_KEYDOWN, &Nothing),
@@ -121,6 +138,7 @@ void CVstWnd::OnPaint()
     GetClientRect(&client);
     Gdiplus::Graphics graphics(dc.GetSafeHdc());
     SetViewQuality(&graphics);
+    CGuiLock lock;
     Draw(&graphics, client.right - client.left, client.bottom - client.top);
 }
 
@@ -131,10 +149,15 @@ void CVstWnd::Draw(Gdiplus::Graphics* graphics, int width, int height)
     Gdiplus::SolidBrush grey{Gdiplus::Color(kBackgroundColor)};
     graphics->FillRectangle(&grey, -5, -5, width + 10, height + 10);
     DrawGridLines(graphics, width, height);
-    // The front panel needs the panel view's draw chain; until it stands, panel mode shows
-    // the viewed level as schematic mode does.
-    if (m_pSynth && m_pSynth->m_pViewModule)
+    if (IsPanelMode()) {
+        // The panel covers the grey and the grid.
+        Gdiplus::SolidBrush black{Gdiplus::Color(kPanelColor)};
+        graphics->FillRectangle(&black, -5, -5, width + 10, height + 10);
+        graphics->ResetTransform();
+        RenderPanel(graphics, 0, 0, width, height);
+    } else if (m_pSynth && m_pSynth->m_pViewModule) {
         m_pSynth->m_pViewModule->DrawSchematic(this, graphics, m_zoom);
+    }
     DrawTextBox(graphics, Gdiplus::Color(kBannerBoxColor), Gdiplus::Color(kBannerTextColor), kBanner, 0, 0,
                 kBannerFontSize);
 }
@@ -181,6 +204,7 @@ void DrawModulePanel(CVstWnd* wnd, CInstModule* module, int zoom)
         return;
     Gdiplus::Graphics graphics(dc.GetSafeHdc());
     SetViewQuality(&graphics);
+    CGuiLock lock;
     wnd->m_viewMode = "dynamic";
     module->DrawPanel(wnd, 0.0f, 0.0f, &graphics, zoom);
 }

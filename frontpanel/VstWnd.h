@@ -24,7 +24,7 @@ public:
     // The window library's own creation, with the same arguments.
     BOOL Create(const char* className, const char* windowName, DWORD style, const RECT& rect, HWND parent,
                 UINT id) override;
-    // Grey, the grid, the viewed level (or, later, the front panel) and the banner.
+    // Grey, the grid, the front panel (panel mode) or the viewed level, and the banner.
     void Draw(Gdiplus::Graphics* graphics, int width, int height) override;
 
     // Panel mode when the synth has a panel view; the mode is not stored.
@@ -45,6 +45,20 @@ public:
     void DrawModuleFront(CInstModule* module);
     void DrawModuleSch(CInstModule* module);
 
+    // ---- Panel mode ----
+    // The front panel over (x, y, width, height): the panel view's chain at the panel
+    // view's grid size (below 1: 10), which becomes the window's zoom.
+    void RenderPanel(Gdiplus::Graphics* graphics, int x, int y, int width, int height);
+    // Draws the part of the panel under the region (grid units) again at once, at the zoom
+    // of the last paint. Off the window's thread the request is posted to it instead.
+    void RedrawPanelRegion(Gdiplus::Region* region);
+    // The partial redraw of a pixel rectangle on the window's client area.
+    void RedrawPanelRect(int x, int y, int width, int height);
+    // A mouse message in panel mode goes down the panel view's chain as a mouse event.
+    void OnPanelLButtonDown(int x, int y);
+    void OnPanelMouseMove(int x, int y);
+    void OnPanelLButtonUp(int x, int y);
+
     // ---- Message handlers ----
     void OnPaint();
     void OnLButtonDown(int x, int y);
@@ -59,6 +73,7 @@ public:
     static constexpr int kSchematicZoom = 8;
     static constexpr int kFrontZoom = 10;
     static constexpr Gdiplus::ARGB kBackgroundColor = 0xFFC4C4C4;
+    static constexpr Gdiplus::ARGB kPanelColor = 0xFF000000;
     static constexpr Gdiplus::ARGB kGridColor = 0x40FFFFFF;
     static constexpr Gdiplus::ARGB kBannerBoxColor = 0xFF808080;
     static constexpr Gdiplus::ARGB kBannerTextColor = 0xFFFFFFFF;
@@ -94,4 +109,8 @@ public:
 
 protected:
     static const MessageMap s_messageMap;
+
+private:
+    // Sends one mouse event with the pointer in pixels and in grid units.
+    void SendPanelMouseEvent(int code, int x, int y);
 };

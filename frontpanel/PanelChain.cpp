@@ -1,0 +1,126 @@
+#include "frontpanel/PanelChain.h"
+
+#include <algorithm>
+#include <climits>
+#include "engine/Inst.h"
+#include "engine/InstOutput.h"
+#include "engine/Link.h"
+#include "engine/Truncate.h"
+#include "frontpanel/GuiLock.h"
+#include "frontpanel/ViewBase.h"
+
+namespace {
+constexpr int kChainOutput = 0;
+constexpr Gdiplus::ARGB kPanelBackground = 0xFF000000;
+// The redraw margins around the asked-for region, in pixels.
+constexpr double kMarginBefore = 2.0;
+constexpr double kMarginAfter = 5.0;
+
+CInstOutput* ChainOutput(CInst* head) { return head ? head->GetOutput(kChainOutput) : nullptr; }
+
+// A posted rectangle holds each value in 16 signed bits.
+WORD Pack(int value) { return WORD(SHORT(std::clamp<int>(value, SHRT_MIN, SHRT_MAX))); }
+}
+
+void DrawViewChain(CInst* head, CViewBase* view, Gdiplus::Graphics* g, int x, int y, int width, int height,
+                   int zoom)
+{
+    if (!g)
+        return;
+    g->ResetTransform();
+    CInstOutput* out = ChainOutput(head);
+    if (!out)
+        return;
+    for (int i = 0; i < out->GetLinkCount(); ++i) {
+        g->ResetTransform();
+        out->GetLink(i)->RedrawAreaRight(view, g, x, y, width, height, zoom);
+    }
+}
+
+bool SendViewMouseEvent(CInst* head, CViewBase* view, int code, POINT pt, float gx, float gy,
+                        Gdiplus::Graphics* g, int zoom)
+{
+    CInstOutput* out = ChainOutput(head);
+    if (!out)
+        return false;
+    for (int i = 0; i < out->GetLinkCount(); ++i) {
+        if (g)
+            g->ResetTransform();
+        out->GetLink(i)->MouseEventRight(view, code, pt, gx, gy, g, zoom);
+    }
+    return false;
+}
+
+void PaintPanelChain(CInst* head, CViewBase* view, Gdiplus::Graphics* target, int x, int y, int width, int height,
+                     int zoom)
+{
+    if (!target || width < 1 || height < 1)
+        return;
+    CGuiLock lock;
+    Gdiplus::Bitmap bitmap(width, height, PixelFormat32bppARGB);
+    Gdiplus::Graphics graphics(&bitmap);
+    SetViewQuality(&graphics);
+    Gdiplus::SolidBrush black{Gdiplus::Color(kPanelBackground)};
+    graphics.FillRectangle(&black, 0, 0, width, height);
+    if (head) {
+        graphics.ResetTransform();
+        DrawViewChain(head, view, &graphics, x, y, width, height, zoom);
+    }
+    const Gdiplus::Point corners[] = {
+        {x + 1, y + 1}, {x + width + 1, y + 1}, {x + width + 1, y + height + 1}, {x + 1, y + height + 1}};
+    Gdiplus::GraphicsPath path;
+    path.AddPolygon(corners, 4);
+    Gdiplus::Region clip(&path);
+    target->SetClip(&clip, Gdiplus::CombineModeReplace);
+    target->SetSmoothingMode(Gdiplus::SmoothingModeNone);
+    target->DrawImage(&bitmap, x, y, 0, 0, width, height, Gdiplus::UnitPixel);
+}
+
+bool PanelRedrawRect(Gdiplus::Region* region, int zoom, PanelRect* rect)
+{
+    if (!region || !rect)
+        return false;
+    // The bounds are read in grid units: any graphics with the identity transform will do.
+    Gdiplus::Bitmap scratch(1, 1, PixelFormat32bppARGB);
+    Gdiplus::Graphics graphics(&scratch);
+    Gdiplus::RectF bounds;
+    if (region->GetBounds(&bounds, &graphics) != Gdiplus::Ok)
+        return false;
+    const double z = zoom;
+    rect->x = TruncToInt(double(bounds.X) * z - kMarginBefore);
+    rect->y = TruncToInt(double(bounds.Y) * z - kMarginBefore);
+    rect->width = TruncToInt(double(bounds.Width) * z + kMarginAfter);
+    rect->height = TruncToInt(double(bounds.Height) * z + kMarginAfter);
+    return true;
+}
+
+PanelRect ClipToClient(const PanelRect& rect, int clientWidth, int clientHeight)
+{
+    // An element that announces a huge (or infinite) region gets a bitmap no larger than
+    // what can show.
+    const long long left = std::max<long long>(rect.x, -1);
+    const long long top = std::max<long long>(rect.y, -1);
+    const long long right = std::min<long long>(0LL + rect.x + rect.width, clientWidth + 1LL);
+    const long long bottom = std::min<long long>(0LL + rect.y + rect.height, clientHeight + 1LL);
+    if (right <= left || bottom <= top)
+        return PanelRect{};
+    return PanelRect{int(left), int(top), int(right - left), int(bottom - top)};
+}
+
+bool PostPanelRedraw(CViewBase* view, const PanelRect& rect)
+{
+    if (!view || !view->HasWindow())
+        return false;
+    return ::PostMessageA(view->m_hWnd, kRedrawPanelRectMessage, MAKEWPARAM(Pack(rect.x), Pack(rect.y)),
+                          MAKELPARAM(Pack(rect.width), Pack(rect.height))) != FALSE;
+}
+
+PanelRect PostedPanelRect(WPARAM wParam, LPARAM lParam)
+{
+    return PanelRect{SHORT(LOWORD(wParam)), SHORT(HIWORD(wParam)), SHORT(LOWORD(lParam)), SHORT(HIWORD(lParam))};
+}
+
+bool IsViewThread(const CViewBase* view)
+{
+    return view && view->HasWindow() && ::GetWindowThreadProcessId(view->m_hWnd, nullptr) == ::GetCurrentThreadId();
+}

@@ -1,0 +1,50 @@
+// What the heads of front-panel chains share: handing a view's drawing pass and mouse
+// events to every link of the head's output 0, painting a chain through one off-screen
+// bitmap, and turning a redraw region into the pixel rectangle a partial redraw paints.
+// The editor window and the custom view window both show panels this way.
+#pragma once
+#include <windows.h>
+#include "platform/GdiPlus.h"
+
+class CInst;
+class CViewBase;
+
+// Resets the world transform, then for each link of the head's output 0, in list order,
+// resets it again and passes RedrawAreaRight(view, g, x, y, width, height, zoom) across
+// the link.
+void DrawViewChain(CInst* head, CViewBase* view, Gdiplus::Graphics* g, int x, int y, int width, int height,
+                   int zoom);
+// For each link of the head's output 0: resets the world transform and passes the mouse
+// event across the link. Answers false.
+bool SendViewMouseEvent(CInst* head, CViewBase* view, int code, POINT pt, float gx, float gy,
+                        Gdiplus::Graphics* g, int zoom);
+
+// Draws the head's chain (or nothing, without a head) into a new width x height bitmap
+// on black whose corner stands for panel pixel (x, y), and copies it onto the target at
+// (x, y), clipped so that its first row and column stay out. Holds the GUI lock.
+void PaintPanelChain(CInst* head, CViewBase* view, Gdiplus::Graphics* target, int x, int y, int width, int height,
+                     int zoom);
+
+// A rectangle of panel pixels.
+struct PanelRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// The pixel rectangle of a partial redraw: the region's bounds times the zoom, with a
+// 2-pixel margin before and 3 after, each value truncated. False without a region.
+bool PanelRedrawRect(Gdiplus::Region* region, int zoom, PanelRect* rect);
+// The part of the rectangle that can show in a width x height client area, with the one
+// pixel that the copy's clip leaves out before it; an empty rectangle when none can.
+PanelRect ClipToClient(const PanelRect& rect, int clientWidth, int clientHeight);
+
+// A partial redraw asked for off the view's thread travels as this message, posted to the
+// view with the rectangle packed as signed 16-bit values.
+constexpr UINT kRedrawPanelRectMessage = WM_APP + 0x101;
+bool PostPanelRedraw(CViewBase* view, const PanelRect& rect);
+PanelRect PostedPanelRect(WPARAM wParam, LPARAM lParam);
+
+// The view has a live window and the calling thread is the one that runs its messages.
+bool IsViewThread(const CViewBase* view);
