@@ -74,20 +74,27 @@ void CInstAudioInput::FillBuffer(int count, const float* samples, UINT stamp)
         buffer[i] = samples ? samples[i] : 0.0f;
 }
 
+BYTE* CInstAudioInput::BuildBlock(CDynCode* unit, const float* samples)
+{
+    BYTE* block = unit->CarveBlock(kBlockBytes);
+    if (!block)
+        return nullptr;
+    *reinterpret_cast<DWORD*>(block + kStampOffset) = kNoStamp;
+    float* row = reinterpret_cast<float*>(block + kResultRowOffset);
+    for (int lane = 0; lane < kLaneCount; ++lane)
+        row[lane] = 0.0f;
+    *reinterpret_cast<UINT*>(block + kBlockStartOffset) = 0;
+    *reinterpret_cast<DWORD*>(block + kBufferAddressOffset) = DWORD(reinterpret_cast<UINT_PTR>(samples));
+    return block;
+}
+
 void CInstAudioInput::GetPointersLeft(CDynCode* unit, DWORD* pCode, DWORD* pData, int)
 {
     if (unit && !m_build.IsFor(unit->m_id)) {
         m_registrations.Register(unit, this);
-        BYTE* block = unit->CarveBlock(kBlockBytes);
+        BYTE* block = BuildBlock(unit, m_pBuffer.get());
         if (block) {
-            *reinterpret_cast<DWORD*>(block + kStampOffset) = kNoStamp;
-            float* row = reinterpret_cast<float*>(block + kResultRowOffset);
-            for (int lane = 0; lane < kLaneCount; ++lane)
-                row[lane] = 0.0f;
             m_pBlockStartSlot = reinterpret_cast<UINT*>(block + kBlockStartOffset);
-            *m_pBlockStartSlot = 0;
-            *reinterpret_cast<DWORD*>(block + kBufferAddressOffset) =
-                DWORD(reinterpret_cast<UINT_PTR>(m_pBuffer.get()));
             const CCodeClosure closure = MakeClosure(AudioInputRoutine(), block);
             m_build.Set(unit->m_id, closure.code, closure.data);
         } else {

@@ -36,6 +36,10 @@ public:
 
     const float* Buffer() const { return m_pBuffer.get(); }
 
+    // Carves and fills a block of this layout for the unit over a 65536-sample buffer:
+    // stamp -1, result row 0.0, block start 0. Null when the unit has no room left.
+    static BYTE* BuildBlock(CDynCode* unit, const float* samples);
+
     DWORD m_channel = 0;      // the channel whose list the component joined last
     UINT m_blockStart = 0;    // the stamp of the first tick of the last block fed
     CBuildRecord m_build;
