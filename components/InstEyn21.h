@@ -1,5 +1,7 @@
 // CInstEyn21: the base of the two-input Dyn operators, which combine the slots of inputs 0
-// and 1 into their own slot with the instructions of AssembleOp.
+// and 1 into their own slot with the instructions of AssembleOp. Unless both inputs give a
+// stream the operator gives none (speed -1) and takes no part in the group, so no consumer
+// reads a slot it never took.
 #pragma once
 #include "components/InstEynBase.h"
 
@@ -8,11 +10,22 @@ public:
     using CInstEynBase::CInstEynBase;
     const char* GetClassName() const override { return "CInstEyn21"; }
 
-    void GetDynCodeLeft(CDynCode* unit, BYTE* buffer, int* pPosition, int index) override;
     // Emits the operator's step on four lanes: xmm0 holds input 0 on entry, input 1 lies
     // at m_inputSlot1, and xmm0 holds the result on return.
     virtual void AssembleOp(CDynCode* unit, BYTE* buffer, int* position) = 0;
 
-    int m_inputSlot0 = 0; // offsets of the inputs' result slots in the group block
-    int m_inputSlot1 = 0;
+    int m_inputSlot0 = kDynNoSlot; // offsets of the inputs' result slots in the group block
+    int m_inputSlot1 = kDynNoSlot;
+
+protected:
+    short Speed(UINT stamp) override;
+    void SlotPass(UINT stamp, int* pNextSlot) override;
+    void CodePass(CDynCode* unit, BYTE* buffer, int* pPosition) override;
+    void EndPass(CDynCode* unit, BYTE* buffer, int* pPosition) override;
+    void End2Pass(CDynCode* unit, BYTE* buffer, int* pPosition) override;
+    void DataPass(CDynCode* unit) override;
+
+private:
+    // Both inputs give a stream, each asked with a fresh stamp.
+    bool BothLinked();
 };

@@ -1,4 +1,6 @@
 // CInstEynADSR: a branch-free attack, decay, sustain and release envelope inside a Dyn group.
+// Lane masks select what each lane does in its stage; the stage row lies in the group block,
+// where the unit's note-on, note-off and voice-end logic reads and writes it.
 #pragma once
 #include "components/InstEynBase.h"
 
@@ -8,7 +10,40 @@ public:
     const char* GetClassName() const override { return "CInstEynADSR"; }
 
     static constexpr WORD kTypeId = 176;
+
+    // The member's 13 rows, from its result slot.
+    static constexpr int kSlotBytes = 208;
+    static constexpr int kLevelRow = 0x00;
+    static constexpr int kAttackStepRow = 0x10;
+    static constexpr int kDecayStepRow = 0x20;
+    static constexpr int kSustainRow = 0x30;
+    static constexpr int kReleaseStepRow = 0x40;  // negated
+    static constexpr int kStageRow = 0x50;
+    static constexpr int kOneRow = 0x60;
+    static constexpr int kTwoRow = 0x70;
+    static constexpr int kStageStepRow = 0x80;    // 1.0
+    static constexpr int kThreeRow = 0x90;
+    static constexpr int kFourRow = 0xA0;
+    static constexpr int kFiveRow = 0xB0;
+    static constexpr int kZeroRow = 0xC0;
+
+    // The four steps and the sustain level of a unit, from its inputs' values.
+    struct CSteps {
+        float attack, decay, sustain, release;
+    };
+    static CSteps StepsFor(float attack, float decay, float sustain, float release);
+
     void LoadBin(CArchive& ar) override;
     void SaveBin(CArchive& ar) override;
-    void GetDynCodeLeft(CDynCode* unit, BYTE* buffer, int* pPosition, int index) override;
+
+protected:
+    short Speed(UINT stamp) override;
+    void SlotPass(UINT stamp, int* pNextSlot) override;
+    void CodePass(CDynCode* unit, BYTE* buffer, int* pPosition) override;
+    void DataPass(CDynCode* unit) override;
+
+private:
+    void EmitStageMask(const char* load, const char* compare, const char* both, int lowRow, int highRow,
+                       BYTE* buffer, int* pPosition);
+    void EmitTransition(int limitRow, int predicate, const char* stageMask, BYTE* buffer, int* pPosition);
 };

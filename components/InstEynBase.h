@@ -1,19 +1,50 @@
 // CInstEynBase: the base of the Dyn components, the members of a group of four-lane stream
 // operations that its exit compiles into one routine. It holds each member's pass guards,
-// its place in the group's data block and its compile flags.
+// its place in the group's data block and its compile flags, and the exits' shared build.
+//
+// The passes arrive as the CInst requests; each member class writes its own steps in the
+// protected pass hooks. A member answers only the exit that first reached it: the passes
+// of a second exit find it absent (speed -1, no slot, no code, no data), so that no exit
+// lays a member out in a block whose size another exit chose.
 #pragma once
 #include "engine/Inst.h"
+#include "platform/String.h"
+
+class CCodeBuffer;
+
+constexpr int kDynBlockResultRow = 0x10;  // the exit's result row in a group block
+constexpr int kDynFirstSlot = 0x20;       // the first member slot
+constexpr int kDynNoSlot = -1;            // a member that has no slot (yet), an unlinked input
+
+// What an exit keeps of its routine and of the unit it served last.
+struct CEynExitRecord {
+    BYTE* m_pEntry = nullptr;      // the routine in the exit's code buffer; null: none or refused
+    BYTE* m_pDataBlock = nullptr;  // the group block of the last unit served
+    int m_blockSize = 0;           // found by the first build
+    int m_inputSlot = kDynNoSlot;  // the result slot of the member on the exit's input
+};
 
 class CInstEynBase : public CInst {
 public:
     using CInst::CInst;
     const char* GetClassName() const override { return "CInstEynBase"; }
 
-    // Every member writes the generic record with its own type id, and appends its own
-    // instructions in the code pass.
+    // Every member writes the generic record with its own type id.
     void LoadBin(CArchive& ar) override = 0;
     void SaveBin(CArchive& ar) override = 0;
-    void GetDynCodeLeft(CDynCode* unit, BYTE* buffer, int* pPosition, int index) override = 0;
+
+    // A new unit travels on down output 0, once per unit id.
+    void BuildCodeRight(CDynCode* unit, int index) override;
+    short GetSpeedLeft(UINT stamp, int index) final;
+    void SetDynDataStartLeft(UINT stamp, int dataStart, int index) final;
+    void PrepareEbpsLeft(UINT stamp, int* pNextSlot, int index) final;
+    void GetDynCodeLeft(CDynCode* unit, BYTE* buffer, int* pPosition, int index) final;
+    void GetDynCodeEndLeft(CDynCode* unit, BYTE* buffer, int* pPosition, int index) final;
+    void GetDynCodeEnd2Left(CDynCode* unit, BYTE* buffer, int* pPosition, int index) final;
+    int GetEbpOutLeft(int index) final;
+    void InitDataLeft(CDynCode* unit, int index) final;
+    bool IsDynCompiledRight(int index) override;
+    void ReleaseResources() override;
 
     UINT m_dataStartStamp = 0xFFFFFFFFu;     // stamp of the last data-start pass seen
     int m_dataStart = 0;                     // offset of the current unit's group block in its data area
@@ -22,8 +53,83 @@ public:
     DWORD m_builtUnitId = 0xFFFFFFFFu;       // the group exits' per-unit guard
     UINT m_slotStamp = 0xFFFFFFFFu;          // stamp of the last slot pass seen
     DWORD m_initialisedUnitId = 0xFFFFFFFFu; // last unit whose data this member initialised
-    int m_resultSlot = 0;                    // offset of the member's output slot in the group block
+    int m_resultSlot = kDynNoSlot;           // offset of the member's output slot in the group block
     bool m_bCompiled = false;
     bool m_bEndEmitted = false;
     bool m_bEnd2Emitted = false;
+
+protected:
+    // The pass steps of the member's class. The defaults: no speed; the data-start and
+    // end passes noted once and passed to every input; the others do nothing.
+    virtual bool IsExit() const { return false; }
+    virtual short Speed(UINT stamp);
+    virtual void DataStartPass(UINT stamp, int dataStart);
+    virtual void SlotPass(UINT stamp, int* pNextSlot);
+    virtual void CodePass(CDynCode* unit, BYTE* buffer, int* pPosition);
+    virtual void EndPass(CDynCode* unit, BYTE* buffer, int* pPosition);
+    virtual void End2Pass(CDynCode* unit, BYTE* buffer, int* pPosition);
+    virtual void DataPass(CDynCode* unit);
+
+    // Input i's speed with a fresh stamp; -1 for a missing input.
+    short InputSpeed(int i);
+    // The stamp guard of the single-stream members: 2 for a stamp seen before, else the
+    // larger speed of the first `inputs` inputs for the same stamp.
+    short GuardedInputSpeed(UINT stamp, int inputs);
+    // True once per slot-pass stamp: then the result slot is *next and *next grows by bytes.
+    bool TakeSlots(UINT stamp, int* pNextSlot, int bytes);
+    // True the first time in the member's life (the compiled flag).
+    bool TakeCompile();
+    // True once per unit id (the initialised-unit id).
+    bool TakeUnit(const CDynCode* unit);
+    // The pass on to every input, in index order.
+    void PassSlots(UINT stamp, int* pNextSlot);
+    void PassData(CDynCode* unit);
+    void PassCode(int input, CDynCode* unit, BYTE* buffer, int* pPosition);
+    // Input i's result slot. An unlinked input, or a producer without a slot, reads a row of
+    // zeros that the member takes in the same slot pass.
+    int InputSlot(int i, int* pNextSlot);
+
+    // The slot pass of a member with one input: its own bytes once per stamp, then input 0's
+    // slot pass and its slot.
+    void SlotsOfOneInput(UINT stamp, int* pNextSlot, int bytes, int* pInputSlot);
+    // The data pass of a member whose only row is its result: once per unit, the result row
+    // zeroed and registered (initial 0, reset on note), then every input's data pass.
+    void ResultRowData(CDynCode* unit);
+
+    // The member's rows in the unit's group block.
+    BYTE* Block(CDynCode* unit) const;
+    // Writes value to the four lanes of the row at offset and registers it with the unit as
+    // a lane variable with that initial value.
+    void PutLaneRow(CDynCode* unit, int offset, float value, bool resetOnNote = true);
+    void PutRow(CDynCode* unit, int offset, float value);
+
+    // The exits' build for a unit (once per unit id): the data-start pass, the first time
+    // the slot and code passes into the buffer, then the group block carved from the unit
+    // with its header, and the data pass. False when the exit has no routine or the unit no
+    // room: the exit then answers {0, 0} for the unit. The listing of the first build goes
+    // to *listing when given.
+    bool BuildExitForUnit(CDynCode* unit, CCodeBuffer& buffer, CEynExitRecord& record, CString* listing);
+
+private:
+    // Whether this member answers the exit whose build is under way (and takes the exit as
+    // its owner when it has none).
+    bool Serves();
+
+    const CInstEynBase* m_pExit = nullptr;  // the exit that owns the member; only compared
+    int m_zeroRow = kDynNoSlot;             // the zero row read for an unlinked input
+    bool m_bForeignReported = false;
+};
+
+// The exit whose build runs on this thread, for the time of a build (builds nest when a
+// group's entry pulls another group's exit).
+class CEynBuildScope {
+public:
+    explicit CEynBuildScope(const CInstEynBase* exit);
+    ~CEynBuildScope();
+    CEynBuildScope(const CEynBuildScope&) = delete;
+    CEynBuildScope& operator=(const CEynBuildScope&) = delete;
+    static const CInstEynBase* Current();
+
+private:
+    const CInstEynBase* m_pOuter;
 };

@@ -1,4 +1,5 @@
-// CInstEynDelay: a Dyn group member that delays four lanes by one tick, so a group may hold feedback.
+// CInstEynDelay: a Dyn group member that delays four lanes by one tick, so a group may hold
+// feedback. Its copies run in the end passes, after the whole main body of the routine.
 #pragma once
 #include "components/InstEynBase.h"
 
@@ -8,7 +9,24 @@ public:
     const char* GetClassName() const override { return "CInstEynDelay"; }
 
     static constexpr WORD kTypeId = 170;
+    // From the result slot: the result (the input of the tick before), the held value.
+    static constexpr int kSlotBytes = 32;
+    static constexpr int kHeldRow = 16;
+
     void LoadBin(CArchive& ar) override;
     void SaveBin(CArchive& ar) override;
-    void GetDynCodeLeft(CDynCode* unit, BYTE* buffer, int* pPosition, int index) override;
+    bool IsDynCompiledRight(int index) override;
+
+    int m_inputSlot = kDynNoSlot;
+
+protected:
+    short Speed(UINT stamp) override;
+    void SlotPass(UINT stamp, int* pNextSlot) override;
+    void CodePass(CDynCode* unit, BYTE* buffer, int* pPosition) override;
+    void EndPass(CDynCode* unit, BYTE* buffer, int* pPosition) override;
+    void End2Pass(CDynCode* unit, BYTE* buffer, int* pPosition) override;
+    void DataPass(CDynCode* unit) override;
+
+private:
+    void EmitCopy(int from, int to, BYTE* buffer, int* pPosition);
 };

@@ -1,6 +1,62 @@
 #include "components/InstEynIn.h"
 
+#include <cstring>
+#include "engine/InstInput.h"
+#include "engine/codegen/CodeContract.h"
+#include "engine/codegen/DynCode.h"
+#include "engine/codegen/Global.h"
+#include "platform/MessageBox.h"
+
 void CInstEynIn::LoadBin(CArchive& ar) { LoadGenericRecord(ar); }
 void CInstEynIn::SaveBin(CArchive& ar) { SaveGenericRecord(ar, kTypeId); }
-// Contributes no instructions to the group's routine.
-void CInstEynIn::GetDynCodeLeft(CDynCode*, BYTE*, int*, int) {}
+
+short CInstEynIn::Speed(UINT) { return 2; }
+
+void CInstEynIn::DataStartPass(UINT stamp, int dataStart)
+{
+    m_dataStartStamp = stamp;
+    m_dataStart = dataStart;
+}
+
+void CInstEynIn::SlotPass(UINT stamp, int* pNextSlot)
+{
+    if (!TakeSlots(stamp, pNextSlot, kSlotBytes))
+        return;
+    m_codeCell = m_resultSlot + kCodeCell;
+    m_dataCell = m_resultSlot + kDataCell;
+}
+
+void CInstEynIn::EndPass(CDynCode*, BYTE*, int*) { m_bEndEmitted = true; }
+void CInstEynIn::End2Pass(CDynCode*, BYTE*, int*) { m_bEnd2Emitted = true; }
+
+// The call of the input's routine is skipped while its code cell holds 0; the store of
+// xmm0 takes place either way.
+void CInstEynIn::CodePass(CDynCode*, BYTE* buffer, int* pPosition)
+{
+    if (m_resultSlot < 0 || !TakeCompile())
+        return;
+    WriteGuardedCall(m_codeCell, buffer, pPosition);
+    CGlobal::Assemble1("movaps dword ptr[ebp+i1],xmm0", m_resultSlot, buffer, pPosition);
+}
+
+void CInstEynIn::DataPass(CDynCode* unit)
+{
+    if (m_resultSlot < 0 || !TakeUnit(unit))
+        return;
+    BYTE* slot = Block(unit) + m_resultSlot;
+    // The routine calls through the code cell: it holds 0 until a routine is known.
+    std::memset(slot + kCodeCell, 0, 2 * sizeof(DWORD));
+    if (InputSpeed(0) == -1)
+        return;
+    DWORD code = 0;
+    DWORD data = 0;
+    GetInput(0)->GetPointersLeft(unit, &code, &data);
+    if (!code)
+        AfxMessageBox("CInstEynIn::InitDataLeft> pInput0Func==NULL", MB_OK);
+    // A routine is never called without its data block.
+    if (!data)
+        code = 0;
+    std::memcpy(slot + kCodeCell, &code, sizeof code);
+    std::memcpy(slot + kDataCell, &data, sizeof data);
+    PutLaneRow(unit, m_resultSlot, 0.0f);
+}

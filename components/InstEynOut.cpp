@@ -1,6 +1,11 @@
 #include "components/InstEynOut.h"
 
+#include "engine/InstOutput.h"
+#include "engine/PassStamp.h"
+#include "engine/codegen/Closure.h"
 #include "engine/codegen/CodeBuffer.h"
+#include "engine/codegen/DynCode.h"
+#include "engine/codegen/EngineMutex.h"
 
 CCodeBuffer& DynOutCodeBuffer()
 {
@@ -10,12 +15,34 @@ CCodeBuffer& DynOutCodeBuffer()
 
 CInstEynOut::CInstEynOut(CSynth* synth, CInstModule* parent, CSymbol* symbol, int x, int y, int frontX,
                          int frontY)
-    : CInstEynBase(synth, parent, symbol, x, y, frontX, frontY)
+    : CInstEynBase(synth, parent, symbol, x, y, frontX, frontY), m_pCodeBuffer(&DynOutCodeBuffer())
 {
-    DynOutCodeBuffer();
 }
 
 void CInstEynOut::LoadBin(CArchive& ar) { LoadGenericRecord(ar); }
 void CInstEynOut::SaveBin(CArchive& ar) { SaveGenericRecord(ar, kTypeId); }
-// An exit is asked for its closure, not for code: it contributes no instructions upstream.
-void CInstEynOut::GetDynCodeLeft(CDynCode*, BYTE*, int*, int) {}
+
+short CInstEynOut::Speed(UINT) { return 2; }
+
+void CInstEynOut::GetPointersLeft(CDynCode* unit, DWORD* pCode, DWORD* pData, int)
+{
+    if (!unit)
+        return;
+    bool served;
+    bool firstBuild;
+    {
+        CSingleLock lock(&EngineMutex, true);
+        firstBuild = !m_bCompiled;
+        served = BuildExitForUnit(unit, *m_pCodeBuffer, m_exit, &m_listing);
+    }
+    if (firstBuild && m_exit.m_pEntry)
+        if (CInstOutput* out = GetOutput(kListingOutput))
+            out->TriggerId(this, TakePassStamp());
+    const CCodeClosure closure = served ? MakeClosure(m_exit.m_pEntry, m_exit.m_pDataBlock) : CCodeClosure{};
+    if (pCode)
+        *pCode = closure.code;
+    if (pData)
+        *pData = closure.data;
+}
+
+CString CInstEynOut::GetString(int) { return m_listing; }

@@ -13,9 +13,24 @@ public:
     const char* GetClassName() const override { return "CInstEynOut"; }
 
     static constexpr WORD kTypeId = 164;
+    static constexpr int kListingOutput = 1;
     void LoadBin(CArchive& ar) override;
     void SaveBin(CArchive& ar) override;
-    void GetDynCodeLeft(CDynCode* unit, BYTE* buffer, int* pPosition, int index) override;
+
+    // Builds for the unit if needed (holding EngineMutex) and answers {routine, group block};
+    // {0, 0} when the routine or the block was refused. The same for either output.
+    void GetPointersLeft(CDynCode* unit, DWORD* pCode, DWORD* pData, int index) override;
+    CString GetString(int index) override;
+
+    CEynExitRecord m_exit;
+    CString m_listing;
+    // The buffer it compiles into: the process-wide DynOutCodeBuffer (a test may give one of
+    // its own before the first build).
+    CCodeBuffer* m_pCodeBuffer;
+
+protected:
+    bool IsExit() const override { return true; }
+    short Speed(UINT stamp) override;
 };
 
 // The 5000-byte readable, writable and executable buffer shared by every DynOut of the

@@ -1,17 +1,27 @@
 // CInstEynTable: a Dyn group member that reads one cycle of a sine or cosine, or an exponential
-// curve, at each lane's integer index.
+// curve, at each lane's integer index (taken modulo 65,536). The first one made in the process
+// builds the tables.
 #pragma once
 #include "components/InstEynBase.h"
 
 class CInstEynTable : public CInstEynBase {
 public:
-    using CInstEynBase::CInstEynBase;
+    CInstEynTable(CSynth* synth, CInstModule* parent, CSymbol* symbol, int x, int y, int frontX, int frontY);
     const char* GetClassName() const override { return "CInstEynTable"; }
 
     // The type the component serves, told by its record's id or key: the id that its
     // record saves.
     WORD TypeId() const;
+    // The table its code reads.
+    const float* Table() const;
     void LoadBin(CArchive& ar) override;
     void SaveBin(CArchive& ar) override;
-    void GetDynCodeLeft(CDynCode* unit, BYTE* buffer, int* pPosition, int index) override;
+
+    int m_inputSlot = kDynNoSlot;
+
+protected:
+    short Speed(UINT stamp) override;
+    void SlotPass(UINT stamp, int* pNextSlot) override;
+    void CodePass(CDynCode* unit, BYTE* buffer, int* pPosition) override;
+    void DataPass(CDynCode* unit) override;
 };

@@ -1,6 +1,32 @@
 #include "components/InstEynToInt.h"
 
+#include "engine/codegen/CodeContract.h"
+#include "engine/codegen/DynCode.h"
+#include "engine/codegen/Global.h"
+
 void CInstEynToInt::LoadBin(CArchive& ar) { LoadGenericRecord(ar); }
 void CInstEynToInt::SaveBin(CArchive& ar) { SaveGenericRecord(ar, kTypeId); }
-// Contributes no instructions to the group's routine.
-void CInstEynToInt::GetDynCodeLeft(CDynCode*, BYTE*, int*, int) {}
+
+short CInstEynToInt::Speed(UINT stamp) { return GuardedInputSpeed(stamp, 1); }
+
+void CInstEynToInt::SlotPass(UINT stamp, int* pNextSlot)
+{
+    SlotsOfOneInput(stamp, pNextSlot, kRowBytes, &m_inputSlot);
+}
+
+void CInstEynToInt::CodePass(CDynCode* unit, BYTE* buffer, int* pPosition)
+{
+    if (m_resultSlot < 0 || !TakeCompile())
+        return;
+    PassCode(0, unit, buffer, pPosition);
+    for (int k = 0; k < kRowBytes; k += 4) {
+        CGlobal::Assemble1("cvtss2si eax,dword ptr [ebp+i1]", m_inputSlot + k, buffer, pPosition);
+        CGlobal::Assemble1("mov dword ptr [ebp+i1],eax", m_resultSlot + k, buffer, pPosition);
+    }
+}
+
+void CInstEynToInt::DataPass(CDynCode* unit)
+{
+    if (m_resultSlot >= 0)
+        ResultRowData(unit);
+}

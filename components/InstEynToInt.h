@@ -1,4 +1,5 @@
-// CInstEynToInt: a Dyn group member that turns four float lanes into four integer lanes.
+// CInstEynToInt: a Dyn group member that turns four float lanes into four integer lanes, in the
+// processor's rounding mode (to nearest, ties to even).
 #pragma once
 #include "components/InstEynBase.h"
 
@@ -10,5 +11,12 @@ public:
     static constexpr WORD kTypeId = 168;
     void LoadBin(CArchive& ar) override;
     void SaveBin(CArchive& ar) override;
-    void GetDynCodeLeft(CDynCode* unit, BYTE* buffer, int* pPosition, int index) override;
+
+    int m_inputSlot = kDynNoSlot;
+
+protected:
+    short Speed(UINT stamp) override;
+    void SlotPass(UINT stamp, int* pNextSlot) override;
+    void CodePass(CDynCode* unit, BYTE* buffer, int* pPosition) override;
+    void DataPass(CDynCode* unit) override;
 };

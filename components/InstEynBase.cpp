@@ -1,0 +1,316 @@
+#include "components/InstEynBase.h"
+
+#include <cstring>
+#include "engine/InstInput.h"
+#include "engine/InstOutput.h"
+#include "engine/PassStamp.h"
+#include "engine/codegen/CodeBuffer.h"
+#include "engine/codegen/CodeContract.h"
+#include "engine/codegen/DynCode.h"
+#include "platform/MessageBox.h"
+
+namespace {
+thread_local const CInstEynBase* buildingExit = nullptr;
+
+DWORD Bits(float value)
+{
+    DWORD bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+}
+
+CEynBuildScope::CEynBuildScope(const CInstEynBase* exit) : m_pOuter(buildingExit) { buildingExit = exit; }
+CEynBuildScope::~CEynBuildScope() { buildingExit = m_pOuter; }
+const CInstEynBase* CEynBuildScope::Current() { return buildingExit; }
+
+bool CInstEynBase::Serves()
+{
+    if (IsExit() || !buildingExit)
+        return true;
+    if (!m_pExit)
+        m_pExit = buildingExit;
+    return m_pExit == buildingExit;
+}
+
+// ---- The requests, each through the owner test ----
+
+void CInstEynBase::BuildCodeRight(CDynCode* unit, int)
+{
+    if (!unit || unit->m_id == m_forwardedUnitId)
+        return;
+    m_forwardedUnitId = unit->m_id;
+    if (CInstOutput* out = GetOutput(0))
+        out->BuildCodeRight(unit);
+}
+
+short CInstEynBase::GetSpeedLeft(UINT stamp, int)
+{
+    return Serves() ? Speed(stamp) : -1;
+}
+
+void CInstEynBase::SetDynDataStartLeft(UINT stamp, int dataStart, int)
+{
+    if (Serves())
+        DataStartPass(stamp, dataStart);
+}
+
+void CInstEynBase::PrepareEbpsLeft(UINT stamp, int* pNextSlot, int)
+{
+    if (!pNextSlot)
+        return;
+    if (Serves()) {
+        SlotPass(stamp, pNextSlot);
+        return;
+    }
+    if (!m_bForeignReported) {
+        m_bForeignReported = true;
+        AfxMessageBox("CInstEynBase::PrepareEbpsLeft> member of another exit's group", MB_OK);
+    }
+}
+
+void CInstEynBase::GetDynCodeLeft(CDynCode* unit, BYTE* buffer, int* pPosition, int)
+{
+    if (buffer && pPosition && Serves())
+        CodePass(unit, buffer, pPosition);
+}
+
+void CInstEynBase::GetDynCodeEndLeft(CDynCode* unit, BYTE* buffer, int* pPosition, int)
+{
+    if (buffer && pPosition && Serves())
+        EndPass(unit, buffer, pPosition);
+}
+
+void CInstEynBase::GetDynCodeEnd2Left(CDynCode* unit, BYTE* buffer, int* pPosition, int)
+{
+    if (buffer && pPosition && Serves())
+        End2Pass(unit, buffer, pPosition);
+}
+
+int CInstEynBase::GetEbpOutLeft(int)
+{
+    return Serves() ? m_resultSlot : kDynNoSlot;
+}
+
+void CInstEynBase::InitDataLeft(CDynCode* unit, int)
+{
+    if (!unit || !Serves())
+        return;
+    if (m_zeroRow >= 0)
+        std::memset(Block(unit) + m_zeroRow, 0, kRowBytes);
+    DataPass(unit);
+}
+
+bool CInstEynBase::IsDynCompiledRight(int) { return m_bCompiled; }
+
+void CInstEynBase::ReleaseResources()
+{
+    m_bCompiled = false;
+    m_bEndEmitted = false;
+    m_bEnd2Emitted = false;
+    m_pExit = nullptr;
+}
+
+// ---- Default pass steps ----
+
+short CInstEynBase::Speed(UINT) { return -1; }
+
+void CInstEynBase::DataStartPass(UINT stamp, int dataStart)
+{
+    if (stamp == m_dataStartStamp)
+        return;
+    m_dataStartStamp = stamp;
+    m_dataStart = dataStart;
+    for (int i = 0; i < m_inputs.GetSize(); ++i)
+        m_inputs.GetAt(i)->SetDynDataStartLeft(stamp, dataStart);
+}
+
+void CInstEynBase::SlotPass(UINT, int*) {}
+void CInstEynBase::CodePass(CDynCode*, BYTE*, int*) {}
+
+void CInstEynBase::EndPass(CDynCode* unit, BYTE* buffer, int* pPosition)
+{
+    if (m_bEndEmitted)
+        return;
+    m_bEndEmitted = true;
+    for (int i = 0; i < m_inputs.GetSize(); ++i)
+        m_inputs.GetAt(i)->GetDynCodeEndLeft(unit, buffer, pPosition);
+}
+
+void CInstEynBase::End2Pass(CDynCode* unit, BYTE* buffer, int* pPosition)
+{
+    if (m_bEnd2Emitted)
+        return;
+    m_bEnd2Emitted = true;
+    for (int i = 0; i < m_inputs.GetSize(); ++i)
+        m_inputs.GetAt(i)->GetDynCodeEnd2Left(unit, buffer, pPosition);
+}
+
+void CInstEynBase::DataPass(CDynCode*) {}
+
+// ---- Helpers of the member classes ----
+
+short CInstEynBase::InputSpeed(int i)
+{
+    CInstInput* in = GetInput(i);
+    return in ? in->GetSpeedLeft(TakePassStamp()) : short(-1);
+}
+
+short CInstEynBase::GuardedInputSpeed(UINT stamp, int inputs)
+{
+    if (stamp == m_speedStamp)
+        return 2;
+    m_speedStamp = stamp;
+    short speed = -1;
+    for (int i = 0; i < inputs; ++i) {
+        CInstInput* in = GetInput(i);
+        const short s = in ? in->GetSpeedLeft(stamp) : short(-1);
+        if (s > speed)
+            speed = s;
+    }
+    return speed;
+}
+
+bool CInstEynBase::TakeSlots(UINT stamp, int* pNextSlot, int bytes)
+{
+    if (stamp == m_slotStamp)
+        return false;
+    m_slotStamp = stamp;
+    m_resultSlot = *pNextSlot;
+    *pNextSlot += bytes;
+    return true;
+}
+
+bool CInstEynBase::TakeCompile()
+{
+    if (m_bCompiled)
+        return false;
+    m_bCompiled = true;
+    return true;
+}
+
+bool CInstEynBase::TakeUnit(const CDynCode* unit)
+{
+    if (unit->m_id == m_initialisedUnitId)
+        return false;
+    m_initialisedUnitId = unit->m_id;
+    return true;
+}
+
+void CInstEynBase::PassSlots(UINT stamp, int* pNextSlot)
+{
+    for (int i = 0; i < m_inputs.GetSize(); ++i)
+        m_inputs.GetAt(i)->PrepareEbpsLeft(stamp, pNextSlot);
+}
+
+void CInstEynBase::PassData(CDynCode* unit)
+{
+    for (int i = 0; i < m_inputs.GetSize(); ++i)
+        m_inputs.GetAt(i)->InitDataLeft(unit);
+}
+
+void CInstEynBase::PassCode(int input, CDynCode* unit, BYTE* buffer, int* pPosition)
+{
+    if (CInstInput* in = GetInput(input))
+        in->GetDynCodeLeft(unit, buffer, pPosition);
+}
+
+int CInstEynBase::InputSlot(int i, int* pNextSlot)
+{
+    CInstInput* in = GetInput(i);
+    const int slot = in ? in->GetEbpOutLeft() : kDynNoSlot;
+    if (slot >= 0)
+        return slot;
+    if (m_zeroRow < 0) {
+        m_zeroRow = *pNextSlot;
+        *pNextSlot += kRowBytes;
+    }
+    return m_zeroRow;
+}
+
+void CInstEynBase::SlotsOfOneInput(UINT stamp, int* pNextSlot, int bytes, int* pInputSlot)
+{
+    if (!TakeSlots(stamp, pNextSlot, bytes))
+        return;
+    PassSlots(stamp, pNextSlot);
+    *pInputSlot = InputSlot(0, pNextSlot);
+}
+
+void CInstEynBase::ResultRowData(CDynCode* unit)
+{
+    if (!TakeUnit(unit))
+        return;
+    PutLaneRow(unit, m_resultSlot, 0.0f);
+    PassData(unit);
+}
+
+BYTE* CInstEynBase::Block(CDynCode* unit) const
+{
+    return unit->m_pData + m_dataStart;
+}
+
+void CInstEynBase::PutRow(CDynCode* unit, int offset, float value)
+{
+    const float row[kLaneCount] = {value, value, value, value};
+    std::memcpy(Block(unit) + offset, row, sizeof row);
+}
+
+void CInstEynBase::PutLaneRow(CDynCode* unit, int offset, float value, bool resetOnNote)
+{
+    PutRow(unit, offset, value);
+    unit->AddLaneVariable(reinterpret_cast<DWORD*>(Block(unit) + offset), Bits(value), resetOnNote ? 1 : 0);
+}
+
+// ---- The exits' build ----
+
+bool CInstEynBase::BuildExitForUnit(CDynCode* unit, CCodeBuffer& buffer, CEynExitRecord& record, CString* listing)
+{
+    if (unit->m_id == m_builtUnitId)
+        return record.m_pDataBlock != nullptr;
+    m_builtUnitId = unit->m_id;
+    record.m_pDataBlock = nullptr;
+    CEynBuildScope scope(this);
+    CInstInput* in = GetInput(0);
+
+    // The group block's rows are loaded with aligned moves: it starts on a row boundary.
+    const int pad = (kRowBytes - unit->codeSize % kRowBytes) % kRowBytes;
+    if (pad && !unit->CarveBlock(pad))
+        return false;
+    const int start = unit->codeSize;
+    if (in)
+        in->SetDynDataStartLeft(TakePassStamp(), start);
+
+    if (TakeCompile()) {
+        int next = kDynFirstSlot;
+        if (in)
+            in->PrepareEbpsLeft(TakePassStamp(), &next);
+        const bool linked = InputSpeed(0) != -1;
+        record.m_inputSlot = linked ? in->GetEbpOutLeft() : kDynNoSlot;
+        CSectionCode code;
+        if (linked)
+            code.body = [&](BYTE* base, int* at) { in->GetDynCodeLeft(unit, base, at); };
+        // A member without a slot leaves the result row at its zeros.
+        code.resultSlot = record.m_inputSlot;
+        if (in)
+            code.end = [&](BYTE* base, int* at) {
+                in->GetDynCodeEndLeft(unit, base, at);
+                in->GetDynCodeEnd2Left(unit, base, at);
+            };
+        const CSectionRoutine routine = WriteSectionRoutine(buffer, code);
+        record.m_pEntry = routine.m_pEntry;
+        record.m_blockSize = next;
+        if (routine.m_pEntry && listing)
+            *listing = ListSectionBody(buffer, routine);
+    }
+    if (!record.m_pEntry)
+        return false;
+
+    BYTE* block = unit->CarveBlock(record.m_blockSize);
+    if (!block)
+        return false;
+    InitSectionBlock(unit, block);
+    if (in)
+        in->InitDataLeft(unit);
+    record.m_pDataBlock = block;
+    return true;
+}

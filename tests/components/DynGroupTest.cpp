@@ -1,0 +1,280 @@
+// The stream compiler's passes and exits: slot layouts and emitted bytes for small groups,
+// the speed of diamonds and loops, groups run through the closure thunk, the exits' guards
+// for a second unit, a second exit, a full code buffer and unlinked inputs.
+#include <gtest/gtest.h>
+
+#include <string>
+#include "components/InstEynAdd.h"
+#include "components/InstEynDelay.h"
+#include "components/InstEynFloat.h"
+#include "components/InstEynOneOverX.h"
+#include "components/InstEynSqrt.h"
+#include "engine/PassStamp.h"
+#include "engine/codegen/Listing.h"
+#include "tests/components/DynFixture.h"
+#include "tests/support/MessageRecorder.h"
+
+namespace {
+
+// The standard routine's prologue up to the je's displacement, and what follows the body.
+const char kPrologue[] = "56 55 83 C6 04 8B 2E 8B 45 00 3B C1 0F 84";
+const char kStampStore[] = "89 4D 00";
+const char kCachedReturn[] = "0F 28 85 10 00 00 00 5D 5E C3";
+
+std::string RoutineBytes(const CCodeBuffer& buffer, int from = 0)
+{
+    return HexBytes(buffer.Data() + from, buffer.WriteIndex() - from);
+}
+
+int Occurrences(const CString& text, const char* word)
+{
+    int count = 0;
+    for (int at = text.Find(word); at >= 0; at = text.Find(word, at + 1))
+        ++count;
+    return count;
+}
+
+}  // namespace
+
+TEST(DynGroup, FloatIntoOneOverXTakesItsSlotsAndEmitsInOrder)
+{
+    MessageRecorder rec;
+    DynGroup g;
+    CInstEynFloat* value = g.Member<CInstEynFloat>();
+    g.FloatSource(2.0f, value, 0);
+    CInstEynOneOverX* inverse = g.Op<CInstEynOneOverX>(value);
+    CInstEynOut* out = g.Out(inverse);
+
+    const CCodeClosure closure = g.Pull(out);
+    ASSERT_NE(closure.code, 0u);
+    EXPECT_EQ(inverse->m_resultSlot, 0x20);
+    EXPECT_EQ(value->m_resultSlot, 0x30);
+    EXPECT_EQ(out->m_exit.m_blockSize, 0x40);
+    EXPECT_EQ(closure.code, DWORD(UINT_PTR(g.m_code.Data())));
+    EXPECT_EQ(closure.data, DWORD(UINT_PTR(g.Unit()->m_pData + kFirstBlockOffset)));
+    EXPECT_EQ(g.Unit()->codeSize, kFirstBlockOffset + 0x40);
+
+    // The je jumps over 34 bytes: the body (17) and the copy into the result row (14).
+    EXPECT_EQ(RoutineBytes(g.m_code), std::string(kPrologue) + " 22 00 00 00 " + kStampStore +
+                                          " 0F 28 85 30 00 00 00 0F 53 C0 0F 29 85 20 00 00 00"
+                                          " 0F 28 85 20 00 00 00 0F 29 85 10 00 00 00 " +
+                                          kCachedReturn);
+    EXPECT_STREQ(out->GetString(1),
+                 "movaps xmm0,dword ptr [ebp+48]\nrcpps xmm0,xmm0\nmovaps dword ptr [ebp+32],xmm0\n"
+                 "movaps xmm0,dword ptr [ebp+32]\n");
+
+    const std::array<float, 4> lanes = g.Tick(closure);
+    for (float lane : lanes)
+        EXPECT_TRUE(NearEstimate(lane, 0.5f)) << lane;
+    EXPECT_TRUE(rec.Texts().empty());
+}
+
+TEST(DynGroup, AddOfTwoEntriesRunsThroughTheThunkOncePerTick)
+{
+    DynGroup g;
+    CStreamProbe* probe = nullptr;
+    CInstEynIn* a = g.In({1, 2, 3, 4}, &probe);
+    CInstEynIn* b = g.In({10, 20, 30, 40});
+    CInstEynAdd* add = g.Op<CInstEynAdd>(a, b);
+    CInstEynOut* out = g.Out(add);
+    const CCodeClosure closure = g.Pull(out);
+
+    // Slots upstream from the exit, inputs in index order; each entry takes 32 bytes.
+    EXPECT_EQ(add->m_resultSlot, 0x20);
+    EXPECT_EQ(a->m_resultSlot, 0x30);
+    EXPECT_EQ(b->m_resultSlot, 0x50);
+    EXPECT_EQ(out->m_exit.m_blockSize, 0x70);
+    // Input 1's code comes before input 0's.
+    EXPECT_STREQ(out->GetString(1),
+                 "mov eax,dword ptr [ebp+96]\n83\nf8\n0\nje 8\nlea esi,dword ptr [ebp+96]\ncall [esi]\n"
+                 "movaps dword ptr [ebp+80],xmm0\n"
+                 "mov eax,dword ptr [ebp+64]\n83\nf8\n0\nje 8\nlea esi,dword ptr [ebp+64]\ncall [esi]\n"
+                 "movaps dword ptr [ebp+48],xmm0\n"
+                 "movaps xmm0,dword ptr [ebp+48]\naddps xmm0,dword ptr [ebp+80]\nmovaps dword ptr [ebp+32],xmm0\n"
+                 "movaps xmm0,dword ptr [ebp+32]\n");
+
+    const DWORD stamp = g.NextStamp();
+    EXPECT_EQ(g.Tick(closure), (std::array<float, 4>{11, 22, 33, 44}));
+    EXPECT_EQ(BlockWord(closure.data, 0), stamp);
+    EXPECT_EQ(BlockRow(closure.data, 0x10), (std::array<float, 4>{11, 22, 33, 44}));
+    // The same stamp again returns the result row without computing.
+    const DWORD calls = probe->Calls();
+    probe->SetAll(100.0f);
+    EXPECT_EQ(RunClosure(&closure, stamp), (std::array<float, 4>{11, 22, 33, 44}));
+    EXPECT_EQ(probe->Calls(), calls);
+    EXPECT_EQ(g.Tick(closure), (std::array<float, 4>{110, 120, 130, 140}));
+}
+
+TEST(DynGroup, ASecondUnitGetsABlockOfItsOwnAndNoNewCode)
+{
+    DynGroup g;
+    CInstEynIn* a = g.In({1, 2, 3, 4});
+    CInstEynFloat* value = g.Member<CInstEynFloat>();
+    g.FloatSource(0.5f, value, 0);
+    CInstEynOut* out = g.Out(g.Op<CInstEynAdd>(a, value));
+    CCodeClosure first = g.Pull(out);
+    const int written = g.m_code.WriteIndex();
+    // Asked again for the same unit: the same pair, nothing done.
+    const int fill = g.Unit()->codeSize;
+    const CCodeClosure again = g.Pull(out);
+    EXPECT_EQ(again.code, first.code);
+    EXPECT_EQ(again.data, first.data);
+    EXPECT_EQ(g.Unit()->codeSize, fill);
+
+    // A unit with something else in it first: the group block lies at its own fill level.
+    std::unique_ptr<CDynCode> other(new CDynCode(DynCodeIdCounter++));
+    other->CarveBlock(48);
+    CCodeClosure second;
+    out->GetPointersLeft(other.get(), &second.code, &second.data, 0);
+    EXPECT_EQ(second.code, first.code);
+    EXPECT_EQ(second.data, DWORD(UINT_PTR(other->m_pData + kFirstBlockOffset + 48)));
+    EXPECT_EQ(other->codeSize, kFirstBlockOffset + 48 + out->m_exit.m_blockSize);
+    EXPECT_EQ(g.m_code.WriteIndex(), written);
+    EXPECT_EQ(BlockWord(second.data, 0), kNoStamp);
+    EXPECT_EQ(RunClosure(&second, 7), (std::array<float, 4>{1.5f, 2.5f, 3.5f, 4.5f}));
+    EXPECT_EQ(RunClosure(&first, 7), (std::array<float, 4>{1.5f, 2.5f, 3.5f, 4.5f}));
+}
+
+TEST(DynGroup, UnlinkedInputsGiveNoStreamAndReadZeros)
+{
+    MessageRecorder rec;
+    {
+        // A two-input operator with one input linked: no stream, no slot, and the exit's
+        // result row stays 0.
+        DynGroup g;
+        CInstEynAdd* add = g.Op<CInstEynAdd>(g.In({1, 2, 3, 4}));
+        EXPECT_EQ(add->GetSpeedLeft(TakePassStamp(), 0), -1);
+        CInstEynOut* out = g.Out(add);
+        const CCodeClosure closure = g.Pull(out);
+        EXPECT_EQ(add->m_resultSlot, kDynNoSlot);
+        EXPECT_EQ(add->GetEbpOutLeft(0), kDynNoSlot);
+        EXPECT_EQ(out->m_exit.m_blockSize, 0x20);
+        EXPECT_EQ(g.Tick(closure), (std::array<float, 4>{0, 0, 0, 0}));
+    }
+    {
+        // An exit without an input still stores the stamp and returns its zero row.
+        DynGroup g;
+        CInstEynOut* out = g.Out(nullptr);
+        const CCodeClosure closure = g.Pull(out);
+        EXPECT_EQ(RoutineBytes(g.m_code),
+                  std::string(kPrologue) + " 03 00 00 00 " + kStampStore + " " + kCachedReturn);
+        EXPECT_EQ(g.Tick(closure), (std::array<float, 4>{0, 0, 0, 0}));
+        EXPECT_EQ(BlockWord(closure.data, 0), g.NextStamp() - 1);
+    }
+    {
+        // An entry whose input hands out no routine: the message, and the call is skipped.
+        DynGroup g;
+        CStreamProbe* silent = g.Probe(2, 5.0f);
+        silent->m_bHandsOutCode = false;
+        CInstEynIn* in = g.Member<CInstEynIn>();
+        g.Link(silent, in, 0);
+        const CCodeClosure closure = g.Pull(g.Out(in));
+        EXPECT_TRUE(rec.Saw("CInstEynIn::InitDataLeft> pInput0Func==NULL"));
+        EXPECT_EQ(g.Tick(closure), (std::array<float, 4>{0, 0, 0, 0}));
+    }
+}
+
+TEST(DynGroup, SpeedEndsInDiamondsAndLoops)
+{
+    DynGroup g;
+    // A diamond: both inputs of an add from one square root.
+    CInstEynSqrt* root = g.Op<CInstEynSqrt>(g.In({4, 9, 16, 25}));
+    CInstEynAdd* add = g.Op<CInstEynAdd>(root, root);
+    const UINT stamp = TakePassStamp();
+    EXPECT_EQ(root->GetSpeedLeft(stamp, 0), 2);
+    EXPECT_EQ(root->m_speedStamp, stamp);
+    EXPECT_EQ(add->GetSpeedLeft(TakePassStamp(), 0), 2);
+
+    // A loop through a delay and a reciprocal: the member that sees its own stamp answers 2.
+    CInstEynDelay* delay = g.Member<CInstEynDelay>();
+    CInstEynOneOverX* inverse = g.Op<CInstEynOneOverX>(delay);
+    g.Link(inverse, delay, 0);
+    EXPECT_EQ(delay->GetSpeedLeft(TakePassStamp(), 0), 2);
+    EXPECT_EQ(inverse->GetSpeedLeft(TakePassStamp(), 0), 2);
+
+    // The diamond's square root computes once, and the add reads its slot twice.
+    CInstEynOut* out = g.Out(add);
+    const CCodeClosure closure = g.Pull(out);
+    const std::array<float, 4> lanes = g.Tick(closure);
+    const float expected[4] = {4, 6, 8, 10};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(lanes[size_t(i)], expected[i], expected[i] * 3.0f / 4096.0f) << i;
+    EXPECT_EQ(Occurrences(out->GetString(1), "rsqrtps"), 1);
+}
+
+TEST(DynGroup, TheListingGoesOutOnceAfterTheFirstBuild)
+{
+    DynGroup g;
+    CInstEynOut* out = g.Out(g.In({1, 1, 1, 1}));
+    CRecordingInst* text = g.Add<CRecordingInst>(g.Builder().Record("Text", {"stringInput"}, {}));
+    g.Builder().Link(out, CInstEynOut::kListingOutput, text, 0);
+    EXPECT_STREQ(out->GetString(0), "");
+    g.Pull(out);
+    g.NewUnit();
+    g.Pull(out);
+    ASSERT_EQ(text->m_calls.size(), 1u);
+    EXPECT_EQ(text->m_calls[0].rfind("TriggerId(" + CRecordingInst::Arg(static_cast<const void*>(out)), 0), 0u)
+        << text->m_calls[0];
+    EXPECT_STREQ(out->GetString(0), out->GetString(1));
+    EXPECT_GT(out->GetString(0).GetLength(), 0);
+}
+
+TEST(DynGroup, ExitsInTheProcessBufferFollowOneAnother)
+{
+    DynGroup g;
+    CInstEynOut* first = g.Member<CInstEynOut>();
+    g.Link(g.In({1, 2, 3, 4}), first, 0);
+    CInstEynOut* second = g.Member<CInstEynOut>();
+    g.Link(g.In({5, 6, 7, 8}), second, 0);
+    const int start = DynOutCodeBuffer().WriteIndex();
+    const CCodeClosure a = g.Pull(first);
+    const int end = DynOutCodeBuffer().WriteIndex();
+    const CCodeClosure b = g.Pull(second);
+    EXPECT_EQ(a.code, DWORD(UINT_PTR(DynOutCodeBuffer().Data() + start)));
+    EXPECT_EQ(b.code, DWORD(UINT_PTR(DynOutCodeBuffer().Data() + end)));
+    EXPECT_GT(DynOutCodeBuffer().WriteIndex(), end);
+    EXPECT_EQ(g.Tick(a), (std::array<float, 4>{1, 2, 3, 4}));
+    EXPECT_EQ(g.Tick(b), (std::array<float, 4>{5, 6, 7, 8}));
+}
+
+TEST(DynGroup, AMemberOfTwoExitsBelongsToTheFirst)
+{
+    MessageRecorder rec;
+    DynGroup g;
+    CInstEynIn* in = g.In({1, 2, 3, 4});
+    CInstEynFloat* value = g.Member<CInstEynFloat>();
+    g.FloatSource(10.0f, value, 0);
+    CInstEynAdd* add = g.Op<CInstEynAdd>(in, value);
+    CInstEynOut* first = g.Out(add);
+    CInstEynOut* second = g.Out(add);
+    const CCodeClosure a = g.Pull(first);
+    const int fill = g.Unit()->codeSize;
+    const CCodeClosure b = g.Pull(second);
+    EXPECT_TRUE(rec.Saw("CInstEynBase::PrepareEbpsLeft> member of another exit's group"));
+    // The second exit's block holds only its header; nothing was written behind it.
+    EXPECT_EQ(second->m_exit.m_blockSize, 0x20);
+    EXPECT_EQ(g.Unit()->codeSize, fill + 0x20);
+    EXPECT_EQ(g.Tick(b), (std::array<float, 4>{0, 0, 0, 0}));
+    EXPECT_EQ(g.Tick(a), (std::array<float, 4>{11, 12, 13, 14}));
+    // A further unit at the first exit still initialises the shared members.
+    g.NewUnit();
+    EXPECT_EQ(g.Tick(g.Pull(first)), (std::array<float, 4>{11, 12, 13, 14}));
+}
+
+TEST(DynGroup, ARoutineThatDoesNotFitIsRefused)
+{
+    MessageRecorder rec;
+    DynGroup g;
+    g.m_code.Advance(kCodeBufferBytes - 40);
+    CInstEynOut* out = g.Out(g.Op<CInstEynAdd>(g.In({1, 1, 1, 1}), g.In({2, 2, 2, 2})));
+    const int fill = g.Unit()->codeSize;
+    const CCodeClosure closure = g.Pull(out);
+    EXPECT_EQ(closure.code, 0u);
+    EXPECT_EQ(closure.data, 0u);
+    EXPECT_TRUE(rec.Saw("WriteSectionRoutine> routine does not fit into the code buffer"));
+    EXPECT_EQ(g.m_code.WriteIndex(), kCodeBufferBytes - 40);
+    EXPECT_EQ(g.Unit()->codeSize, fill);
+    // Later units get no pair either.
+    g.NewUnit();
+    EXPECT_EQ(g.Pull(out).code, 0u);
+}
