@@ -1,0 +1,48 @@
+#include "tests/components/GraphSource.h"
+
+CGraphSource::CGraphSource(CSynth* synth, CInstModule* parent, CSymbol* symbol, int x, int y, int frontX,
+                           int frontY)
+    : CInst(synth, parent, symbol, x, y, frontX, frontY),
+      m_gate(CreateEventA(nullptr, TRUE, TRUE, nullptr)),
+      m_asked(CreateEventA(nullptr, FALSE, FALSE, nullptr))
+{
+}
+
+CGraphSource::~CGraphSource()
+{
+    CloseHandle(m_gate);
+    CloseHandle(m_asked);
+}
+
+void CGraphSource::SetPoints(const std::vector<float>& points)
+{
+    GraphRef graph = GraphRef::Make(int(points.size()));
+    for (UINT i = 0; i < graph->count; ++i)
+        graph->data[i] = points[i];
+    m_graph.Replace(graph);
+}
+
+int CGraphSource::GetNPointsLeft(UINT, int)
+{
+    ++m_asks;
+    SetEvent(m_asked);
+    WaitForSingleObject(m_gate, INFINITE);
+    return m_graph.HandOut();
+}
+
+CGraphSource* AddGraphSource(SchematicBuilder& b)
+{
+    return b.Add<CGraphSource>(b.Root(), b.Record("GraphSource", {}, {"graphOutput"}));
+}
+
+std::vector<float> PointsOf(const GraphRef& graph)
+{
+    if (!graph)
+        return {};
+    return std::vector<float>(graph->data, graph->data + graph->count);
+}
+
+GraphRef GraphOf(CInst* component)
+{
+    return GraphRef::FromWord(component->GetNPointsLeft(0, 0));
+}
