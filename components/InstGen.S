@@ -6,6 +6,7 @@
    lanes come back in xmm0. A per-voice input (speed 0) is latched on the first tick after
    a note-on; a per-sample input (speed 2) is called every tick. A code word of 0 is never
    called: that input gives a row of zeros. */
+#include "components/StreamBlockLayouts.h"
     .intel_syntax noprefix
 
     .section .rdata,"dr"
@@ -51,8 +52,8 @@ GenAbsMask:
 .endm
 
 /* Everything up to the table index in GEN_INDEX; \saw keeps the frequency as read for the
-   choice of the note table. */
-.macro GEN_PHASE_STEP saw
+   choice of the note table, \sync ANDs the trigger input into the accumulator. */
+.macro GEN_PHASE_STEP saw, sync=0
     push esi
     push ebp
     mov ebp, dword ptr [esi + 4]
@@ -85,6 +86,19 @@ GenAbsMask:
     /* The stamp goes in before the inputs run, so a path back into this block in the same
        tick finds the previous output. */
     mov dword ptr [ebp + GEN_STAMP], ecx
+
+  .if \sync
+    /* A triggering lane (all bits clear) restarts at phase 0 before this tick's increment;
+       a lane with every bit set keeps its phase. Without a trigger input nothing restarts. */
+    cmp dword ptr [ebp + SINE_SYNC_CLOSURE], 0
+    je 10f
+    lea esi, [ebp + SINE_SYNC_CLOSURE]
+    call dword ptr [esi]
+    movaps xmmword ptr [ebp + SINE_SYNC_VALUE], xmm0
+    andps xmm0, xmmword ptr [ebp + GEN_ACCUMULATOR]
+    movaps xmmword ptr [ebp + GEN_ACCUMULATOR], xmm0
+10:
+  .endif
 
     /* A per-sample phase input gives this tick's offset. */
     cmp dword ptr [ebp + GEN_PHASE_SPEED], 2
@@ -171,6 +185,17 @@ GenAbsMask:
     .balign 16
 _GenSineTick:
     GEN_PHASE_STEP 0
+    mov edx, dword ptr [ebp + GEN_TABLE]
+    GEN_GATHER GEN_INDEX
+    GEN_FINISH
+
+/* The sine with sync: the sine's block with a trigger input behind it (640 bytes, the
+   trigger's closure and value laid out in StreamBlockLayouts.h). */
+    .globl _SineSyncTick
+    .def _SineSyncTick; .scl 2; .type 32; .endef
+    .balign 16
+_SineSyncTick:
+    GEN_PHASE_STEP 0, 1
     mov edx, dword ptr [ebp + GEN_TABLE]
     GEN_GATHER GEN_INDEX
     GEN_FINISH

@@ -115,14 +115,22 @@ void CInstGen::Build(CDynCode* unit)
     if (phaseHasSource)
         phase->GetPointersLeft(unit, &phaseClosure.code, &phaseClosure.data);
 
-    InitStampRow(block);
-    std::memcpy(block + kGenFreqClosure, &freqClosure, sizeof freqClosure);
-    std::memcpy(block + kGenPhaseClosure, &phaseClosure, sizeof phaseClosure);
-    PutPointerRow(block, kGenTableBase, saw ? static_cast<const void*>(SawNoteTables) : SineTable);
-    PutRow(block, kGenScaleRow, kTableUnitsPerCycle);
-    PutRow(block, kGenLowerWrapRow, -kTableUnitsPerCycle);
+    FillOscillatorBlock(unit, block, saw ? static_cast<const void*>(SawNoteTables) : SineTable, freqClosure,
+                        phaseClosure, freqSpeed, phaseSpeed);
     PutRow(block, kGenBinsRow, kLastFreqBin);
     PutWord(block, kGenMapPointer, DWORD(reinterpret_cast<UINT_PTR>(FreqToNoteMap)));
+}
+
+void FillOscillatorBlock(CDynCode* unit, BYTE* block, const void* table, const CCodeClosure& freq,
+                         const CCodeClosure& phase, short freqSpeed, short phaseSpeed)
+{
+    InitStampRow(block);
+    std::memset(block + kGenAccumulatorRow, 0, 2 * kRowBytes);
+    std::memcpy(block + kGenFreqClosure, &freq, sizeof freq);
+    std::memcpy(block + kGenPhaseClosure, &phase, sizeof phase);
+    PutPointerRow(block, kGenTableBase, table);
+    PutRow(block, kGenScaleRow, kTableUnitsPerCycle);
+    PutRow(block, kGenLowerWrapRow, -kTableUnitsPerCycle);
     PutWord(block, kGenFreqSpeed, DWORD(int(freqSpeed)));
     PutWord(block, kGenPhaseSpeed, DWORD(int(phaseSpeed)));
 

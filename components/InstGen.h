@@ -39,8 +39,15 @@ constexpr int kGenX87Bins = 0x2C;             // 1,023.0
 constexpr int kGenX87Phase = 0x34;
 constexpr int kGenX87LowerWrap = 0x3C;        // -65,536.0
 
+// The rows that every sine-table oscillator block shares: stamp, accumulator and output 0,
+// the inputs' closures and speeds, the table and the wrap constants; and its lane records
+// in the unit (accumulator and output reset on a note, the note-on flag).
+void FillOscillatorBlock(CDynCode* unit, BYTE* block, const void* table, const CCodeClosure& freq,
+                         const CCodeClosure& phase, short freqSpeed, short phaseSpeed);
+
 extern "C" {
 void GenSineTick();
+void SineSyncTick();
 void GenSawtoothTick();
 void GenX87SineTick();
 void GenX87SineConstTick();

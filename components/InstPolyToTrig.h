@@ -1,13 +1,16 @@
 // CInstPolyToTrig: a trigger stream: per lane, the tick on which a poly stream rises to a threshold.
 #pragma once
-#include "engine/Inst.h"
+#include "components/MaskStreams.h"
 
-class CInstPolyToTrig : public CInst {
+class CInstPolyToTrig : public CInstMaskStream {
 public:
-    using CInst::CInst;
+    using CInstMaskStream::CInstMaskStream;
     const char* GetClassName() const override { return "CInstPolyToTrig"; }
 
     static constexpr WORD kTypeId = 313;
     void LoadBin(CArchive& ar) override;
     void SaveBin(CArchive& ar) override;
+
+protected:
+    void Build(CDynCode* unit) override;
 };

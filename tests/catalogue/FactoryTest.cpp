@@ -28,16 +28,18 @@ bool IsExactly(const CInst& inst, const char* className)
     return std::string(typeid(inst).name()) == std::to_string(std::strlen(className)) + className;
 }
 
-// Builds the row's class with the record and checks what the constructor made of it.
-void ExpectBuilt(const CatalogueRow& row, std::unique_ptr<CInst> inst, CSymbol* record, DWORD countBefore)
+// Builds the row's class with the record and checks what the constructor made of it: the
+// record's connectors, or without a record the class's own (one input and one output).
+void ExpectBuilt(const CatalogueRow& row, std::unique_ptr<CInst> inst, CSymbol* record, DWORD countBefore,
+                 int ownConnectors = 0)
 {
     ASSERT_NE(inst, nullptr);
     EXPECT_TRUE(IsExactly(*inst, row.className)) << typeid(*inst).name();
     EXPECT_EQ(inst->m_pSymbol, record);
     if (record)
         EXPECT_EQ(record->m_instanceCount, countBefore + 1);
-    EXPECT_EQ(inst->m_inputs.GetSize(), record ? record->m_inputs.GetSize() : 0);
-    EXPECT_EQ(inst->m_outputs.GetSize(), record ? record->m_outputs.GetSize() : 0);
+    EXPECT_EQ(inst->m_inputs.GetSize(), record ? record->m_inputs.GetSize() : ownConnectors);
+    EXPECT_EQ(inst->m_outputs.GetSize(), record ? record->m_outputs.GetSize() : ownConnectors);
 }
 
 } // namespace
@@ -125,6 +127,9 @@ TEST_F(Factory, EveryLoaderRowBuildsItsClass)
         ASSERT_EQ(record != nullptr, withRecord);
         const DWORD count = record ? record->m_instanceCount : 0;
         std::unique_ptr<CInst> inst(row.construct(&m_schematic.Synth(), m_schematic.Root(), record, 0, 0));
-        ExpectBuilt(row, std::move(inst), record, count);
+        // The one-sample delay's types have no record; the class makes its poly input and
+        // output so that links reach it.
+        const int own = std::strcmp(row.className, "CInstOneSampleDelay") == 0 ? 1 : 0;
+        ExpectBuilt(row, std::move(inst), record, count, own);
     }
 }

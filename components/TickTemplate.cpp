@@ -1,0 +1,75 @@
+#include "components/TickTemplate.h"
+
+#include <cstring>
+#include "engine/InstInput.h"
+#include "engine/InstOutput.h"
+#include "engine/PassStamp.h"
+#include "engine/codegen/DynCode.h"
+
+void CInstTickTemplate::BuildCodeRight(CDynCode* unit, int)
+{
+    if (!unit || !m_announce.TakeNew(unit->m_id))
+        return;
+    if (CInstOutput* out = GetOutput(0))
+        out->BuildCodeRight(unit);
+}
+
+void CInstTickTemplate::GetPointersLeft(CDynCode* unit, DWORD* pCode, DWORD* pData, int)
+{
+    if (!unit)
+        return;
+    if (!m_build.IsFor(unit->m_id))
+        Build(unit);
+    if (pCode)
+        *pCode = m_build.m_closure.code;
+    if (pData)
+        *pData = m_build.m_closure.data;
+}
+
+BYTE* CInstTickTemplate::StartBlock(CDynCode* unit, int n, void (*routine)())
+{
+    BYTE* block = unit->CarveBlock(n);
+    if (!block) {
+        m_build.Set(unit->m_id, 0, 0);
+        return nullptr;
+    }
+    m_build.Set(unit->m_id, RoutineAddress(routine), DWORD(reinterpret_cast<UINT_PTR>(block)));
+    return block;
+}
+
+CCodeClosure CInstTickTemplate::InputClosure(CDynCode* unit, int index)
+{
+    CCodeClosure closure;
+    if (CInstInput* in = GetInput(index))
+        in->GetPointersLeft(unit, &closure.code, &closure.data);
+    return closure;
+}
+
+short CInstTickTemplate::InputSpeed(int index)
+{
+    CInstInput* in = GetInput(index);
+    return in ? in->GetSpeedLeft(TakePassStamp()) : short(-1);
+}
+
+void PutBlockWord(BYTE* block, int offset, DWORD value) { std::memcpy(block + offset, &value, sizeof value); }
+
+void PutBlockFloat(BYTE* block, int offset, float value) { std::memcpy(block + offset, &value, sizeof value); }
+
+void PutFloatRow(BYTE* block, int offset, float value)
+{
+    for (int lane = 0; lane < 4; ++lane)
+        PutBlockFloat(block, offset + 4 * lane, value);
+}
+
+void PutMaskRow(BYTE* block, int offset, DWORD bits)
+{
+    for (int lane = 0; lane < 4; ++lane)
+        PutBlockWord(block, offset + 4 * lane, bits);
+}
+
+void PutClosure(BYTE* block, int offset, const CCodeClosure& closure)
+{
+    std::memcpy(block + offset, &closure, sizeof closure);
+}
+
+DWORD RoutineAddress(void (*routine)()) { return DWORD(reinterpret_cast<UINT_PTR>(routine)); }
