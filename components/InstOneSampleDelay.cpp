@@ -62,7 +62,7 @@ void CInstOneSampleDelay::Build(CDynCode* unit)
         if (!block)
             return;
         PutClosure(block, DELAY1_X87_INPUT, CheckedInput(unit));
-        PutBlockWord(block, kStampOffset, 0);
+        PutBlockWord(block, kStampOffset, kNoStamp);
         PutBlockFloat(block, DELAY1_X87_CURRENT, 0.0f);
         PutBlockFloat(block, DELAY1_X87_OUTPUT, 0.0f);
         return;
@@ -71,7 +71,9 @@ void CInstOneSampleDelay::Build(CDynCode* unit)
     if (!block)
         return;
     PutClosure(block, DELAY1_INPUT, CheckedInput(unit));
-    PutBlockWord(block, kStampOffset, 0);
+    // Not run yet whatever the tick's stamp: a stamp word of 0 would let the tick with
+    // stamp 0 answer without taking its input.
+    InitStampRow(block);
     PutFloatRow(block, DELAY1_CURRENT, 0.0f);
     PutFloatRow(block, DELAY1_OUTPUT, 0.0f);
 }

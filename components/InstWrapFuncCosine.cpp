@@ -65,7 +65,9 @@ void CInstWrapFuncCosine::Build(CDynCode* unit)
     if (!block)
         return;
     PutClosure(block, COSINE_INPUT, InputClosure(unit, 0));
-    PutBlockWord(block, kStampOffset, 0);
+    // Not run yet whatever the tick's stamp: a stamp word of 0 would let the tick with
+    // stamp 0 answer the row as built.
+    InitStampRow(block);
     PutFloatRow(block, COSINE_OUTPUT, 0.0f);
     PutFloatRow(block, COSINE_SCALE, kTableUnitsPerCycle);
     PutBlockWord(block, COSINE_TABLE, DWORD(reinterpret_cast<UINT_PTR>(CosineTable)));
@@ -77,7 +79,7 @@ void CInstWrapFuncCosine::BuildX87(CDynCode* unit)
     if (!block)
         return;
     PutClosure(block, COSINE_X87_INPUT, InputClosure(unit, 0));
-    PutBlockWord(block, kStampOffset, 0);
+    PutBlockWord(block, kStampOffset, kNoStamp);
     PutBlockFloat(block, COSINE_X87_OUTPUT, 0.0f);
     PutBlockWord(block, COSINE_X87_TABLE, DWORD(reinterpret_cast<UINT_PTR>(CosineTable)));
     PutBlockFloat(block, COSINE_X87_SCALE, kTableUnitsPerCycle);
