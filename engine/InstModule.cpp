@@ -637,43 +637,13 @@ CInstInput* CInstModule::InnerInputFor(int moduleOutput) const
     return port ? port->GetInput(0) : nullptr;
 }
 
-// ---- Notifications entering at a module input: output 0 of the paired input port ----
-
-void CInstModule::Trigger(int index)
-{
-    if (CInstOutput* out = InnerOutputFor(index))
-        out->Trigger();
-}
+// ---- Boundary forwarding: the rules of their own ----
 
 void CInstModule::TriggerId(CInst*, UINT stamp, int index)
 {
     // An event that enters a module names the module as its sender.
     if (CInstOutput* out = InnerOutputFor(index))
         out->TriggerId(this, stamp);
-}
-
-void CInstModule::SetString(CString text, DWORD word, int index)
-{
-    if (CInstOutput* out = InnerOutputFor(index))
-        out->SetString(text, word);
-}
-
-void CInstModule::HitTestRight(float x, float y, int zoom, CString viewName, Gdiplus::GraphicsPath* path, int index)
-{
-    if (CInstOutput* out = InnerOutputFor(index))
-        out->HitTestRight(x, y, zoom, viewName, path);
-}
-
-void CInstModule::HitTest2Right(float x, float y, int zoom, CString viewName, Gdiplus::GraphicsPath* path, int index)
-{
-    if (CInstOutput* out = InnerOutputFor(index))
-        out->HitTest2Right(x, y, zoom, viewName, path);
-}
-
-void CInstModule::SetNamedValue(CString name, CString value, DWORD word, int index)
-{
-    if (CInstOutput* out = InnerOutputFor(index))
-        out->SetNamedValue(name, value, word);
 }
 
 void CInstModule::SetNamedValue2(CString name, float value, DWORD word, int index)
@@ -685,251 +655,52 @@ void CInstModule::SetNamedValue2(CString name, float value, DWORD word, int inde
         out->SetNamedValue(name, text, word);
 }
 
-void CInstModule::MidiEvent(int status, int channel, int data1, int data2, int w1, int w2, int w3, int w4, int index)
-{
-    if (CInstOutput* out = InnerOutputFor(index))
-        out->MidiEvent(status, channel, data1, data2, w1, w2, w3, w4);
-}
-
-void CInstModule::ViewEventRight(CViewBase* view, DWORD w1, DWORD w2, DWORD w3, DWORD w4, DWORD w5, int index)
-{
-    if (CInstOutput* out = InnerOutputFor(index))
-        out->ViewEventRight(view, w1, w2, w3, w4, w5);
-}
-
-void CInstModule::ViewEvent2Right(CViewBase* view, DWORD w1, DWORD w2, DWORD w3, DWORD w4, DWORD w5, DWORD w6,
-                                  int index)
-{
-    if (CInstOutput* out = InnerOutputFor(index))
-        out->ViewEvent2Right(view, w1, w2, w3, w4, w5, w6);
-}
-
-void CInstModule::_HideWindowControls(int index)
-{
-    if (CInstOutput* out = InnerOutputFor(index))
-        out->_HideWindowControls();
-}
-
-void CInstModule::_ShowWindowControls(int index)
-{
-    if (CInstOutput* out = InnerOutputFor(index))
-        out->_ShowWindowControls();
-}
-
-void CInstModule::MouseButtonRight(CString text, int button, int state, float x, float y, DWORD extra, int index)
-{
-    if (CInstOutput* out = InnerOutputFor(index))
-        out->MouseButtonRight(text, button, state, x, y, extra);
-}
-
-void CInstModule::ModViewRight(DWORD w1, DWORD w2, DWORD w3, DWORD w4, int index)
-{
-    if (CInstOutput* out = InnerOutputFor(index))
-        out->ModViewRight(w1, w2, w3, w4);
-}
-
-void CInstModule::SetPreset(DWORD value, CString text, int index)
-{
-    if (CInstOutput* out = InnerOutputFor(index))
-        out->SetPreset(value, text);
-}
-
-void CInstModule::SetPreset2(DWORD w1, DWORD w2, int index)
-{
-    if (CInstOutput* out = InnerOutputFor(index))
-        out->SetPreset2(w1, w2);
-}
-
-void CInstModule::SetPreset3(DWORD word, int index)
-{
-    if (CInstOutput* out = InnerOutputFor(index))
-        out->SetPreset3(word);
-}
-
-void CInstModule::setParameterVSTRight(DWORD w1, DWORD w2, int index)
-{
-    if (CInstOutput* out = InnerOutputFor(index))
-        out->setParameterVSTRight(w1, w2);
-}
-
-bool CInstModule::getParameterVSTRight(DWORD w1, DWORD w2, int index)
-{
-    CInstOutput* out = InnerOutputFor(index);
-    return out ? out->getParameterVSTRight(w1, w2) : false;
-}
-
-void CInstModule::BuildCodeRight(CDynCode* unit, int index)
-{
-    if (CInstOutput* out = InnerOutputFor(index))
-        out->BuildCodeRight(unit);
-}
-
-void CInstModule::RedrawAreaRight(CViewBase* view, Gdiplus::Graphics* g, int ox, int oy, int width, int height,
-                                  int zoom, int index)
-{
-    if (CInstOutput* out = InnerOutputFor(index))
-        out->RedrawAreaRight(view, g, ox, oy, width, height, zoom);
-}
-
-bool CInstModule::MouseEventRight(CViewBase* view, int code, POINT pt, float gx, float gy, Gdiplus::Graphics* g,
-                                  int zoom, int index)
-{
-    CInstOutput* out = InnerOutputFor(index);
-    return out ? out->MouseEventRight(view, code, pt, gx, gy, g, zoom) : false;
-}
-
-void CInstModule::DrawCustomRight(float x, float y, CViewBase* view, Gdiplus::Graphics* g, float scale, int index)
-{
-    if (CInstOutput* out = InnerOutputFor(index))
-        out->DrawCustomRight(x, y, view, g, scale);
-}
-
-void CInstModule::DrawCustom2Right(CViewBase* view, Gdiplus::Graphics* g, int zoom, int index)
-{
-    if (CInstOutput* out = InnerOutputFor(index))
-        out->DrawCustom2Right(view, g, zoom);
-}
-
-// ---- Requests at a module output: input 0 of the paired output port answers ----
-
 void CInstModule::GetMonoBlockLeft(DWORD a1, DWORD a2, float* block, int n, int index, int, UINT stamp)
 {
     if (CInstInput* in = InnerInputFor(index))
         in->GetMonoBlockLeft(a1, a2, block, n, stamp);
 }
 
-int CInstModule::GetInt(UINT stamp, int index)
-{
-    CInstInput* in = InnerInputFor(index);
-    return in ? in->GetInt(stamp) : 0;
-}
-
-CString CInstModule::GetString(int index)
-{
-    CInstInput* in = InnerInputFor(index);
-    return in ? in->GetString() : CString();
-}
-
 bool CInstModule::GetBool(int index)
 {
+    // An index beyond the module's outputs answers true; a missing port false.
     if (index < 0 || index >= m_outPorts.GetSize())
         return true;
     CInstInput* in = InnerInputFor(index);
     return in ? in->GetBool() : false;
 }
 
-float CInstModule::GetFloat(UINT stamp, int index)
-{
-    CInstInput* in = InnerInputFor(index);
-    return in ? in->GetFloat(stamp) : 0.0f;
-}
-
-void CInstModule::SetStringLeft(DWORD value, CString text, int index)
-{
-    if (CInstInput* in = InnerInputFor(index))
-        in->SetStringLeft(value, text);
-}
-
 void CInstModule::GetPointersLeft(CDynCode* unit, DWORD* pCode, DWORD* pData, int index)
 {
+    // Without a port the caller's words stay as they are.
     if (CInstInput* in = InnerInputFor(index))
         in->GetPointersLeft(unit, pCode, pData);
 }
 
-CInst* CInstModule::GetSourceLeft(int* pIndex, int index)
-{
-    CInstInput* in = InnerInputFor(index);
-    return in ? in->GetSourceLeft(pIndex) : nullptr;
-}
+// ---- Boundary forwarding: the plain rows of the operations' table ----
 
-short CInstModule::GetSpeedLeft(UINT stamp, int index)
-{
-    // A missing port has no stream: a stream answer would have the compiled code load
-    // from a slot that no producer fills.
-    CInstInput* in = InnerInputFor(index);
-    return in ? in->GetSpeedLeft(stamp) : short(-1);
-}
-
-float CInstModule::GetValueLeft(CDynCode* unit, UINT stamp, int index)
-{
-    CInstInput* in = InnerInputFor(index);
-    return in ? in->GetValueLeft(unit, stamp) : 0.0f;
-}
-
-void CInstModule::GetAreaLeft(float* x, float* y, float* w, float* h, UINT stamp, int index)
-{
-    if (CInstInput* in = InnerInputFor(index))
-        in->GetAreaLeft(x, y, w, h, stamp);
-}
-
-float CInstModule::GetSampleLeft(UINT stamp, int index)
-{
-    CInstInput* in = InnerInputFor(index);
-    return in ? in->GetSampleLeft(stamp) : 0.0f;
-}
-
-void CInstModule::RedrawAreaLeft(Gdiplus::Region* region, int index)
-{
-    if (CInstInput* in = InnerInputFor(index))
-        in->RedrawAreaLeft(region);
-}
-
-Gdiplus::Pen* CInstModule::GetPenLeft(UINT stamp, int zoom, int index)
-{
-    CInstInput* in = InnerInputFor(index);
-    return in ? in->GetPenLeft(stamp, zoom) : nullptr;
-}
-
-void CInstModule::RedrawArea2Left(int index)
-{
-    if (CInstInput* in = InnerInputFor(index))
-        in->RedrawArea2Left();
-}
-
-void CInstModule::SetDynDataStartLeft(UINT stamp, int dataStart, int index)
-{
-    if (CInstInput* in = InnerInputFor(index))
-        in->SetDynDataStartLeft(stamp, dataStart);
-}
-
-void CInstModule::GetDynCodeEndLeft(CDynCode* unit, BYTE* buffer, int* pPosition, int index)
-{
-    if (CInstInput* in = InnerInputFor(index))
-        in->GetDynCodeEndLeft(unit, buffer, pPosition);
-}
-
-void CInstModule::GetDynCodeEnd2Left(CDynCode* unit, BYTE* buffer, int* pPosition, int index)
-{
-    if (CInstInput* in = InnerInputFor(index))
-        in->GetDynCodeEnd2Left(unit, buffer, pPosition);
-}
-
-void CInstModule::PrepareEbpsLeft(UINT stamp, int* pNextSlot, int index)
-{
-    if (CInstInput* in = InnerInputFor(index))
-        in->PrepareEbpsLeft(stamp, pNextSlot);
-}
-
-void CInstModule::GetDynCodeLeft(CDynCode* unit, BYTE* buffer, int* pPosition, int index)
-{
-    if (CInstInput* in = InnerInputFor(index))
-        in->GetDynCodeLeft(unit, buffer, pPosition);
-}
-
-int CInstModule::GetEbpOutLeft(int index)
-{
-    CInstInput* in = InnerInputFor(index);
-    return in ? in->GetEbpOutLeft() : -1;
-}
-
-void CInstModule::InitDataLeft(CDynCode* unit, int index)
-{
-    if (CInstInput* in = InnerInputFor(index))
-        in->InitDataLeft(unit);
-}
-
-int CInstModule::GetNPointsLeft(UINT stamp, int index)
-{
-    CInstInput* in = InnerInputFor(index);
-    return in ? in->GetNPointsLeft(stamp) : 0;
-}
+#define CONNECTOR_MODULE_REQUEST_PASSES(result, name, params, args, unlinked) \
+    result CInstModule::name CONNECTOR_PARAMS_WITH_INDEX params                \
+    {                                                                          \
+        CInstInput* in = InnerInputFor(index);                                 \
+        if (!in)                                                               \
+            return unlinked;                                                   \
+        return in->name args;                                                  \
+    }
+#define CONNECTOR_MODULE_NOTIFY_PASSES(result, name, params, args, unlinked) \
+    result CInstModule::name CONNECTOR_PARAMS_WITH_INDEX params               \
+    {                                                                         \
+        CInstOutput* out = InnerOutputFor(index);                             \
+        if (!out)                                                             \
+            return unlinked;                                                  \
+        return out->name args;                                                \
+    }
+#define CONNECTOR_MODULE_REQUEST_KEEPS(result, name, params, args, unlinked)
+#define CONNECTOR_MODULE_REQUEST_OWN_RULE(result, name, params, args, unlinked)
+#define CONNECTOR_MODULE_NOTIFY_KEEPS(result, name, params, args, unlinked)
+#define CONNECTOR_MODULE_NOTIFY_OWN_RULE(result, name, params, args, unlinked)
+#define CONNECTOR_REQUEST(result, name, params, args, unlinked, owner, input, module) \
+    CONNECTOR_MODULE_REQUEST_##module(result, name, params, args, unlinked)
+#define CONNECTOR_NOTIFY(result, name, params, args, unlinked, owner, fanout, module) \
+    CONNECTOR_MODULE_NOTIFY_##module(result, name, params, args, unlinked)
+#include "engine/ConnectorOps.def"

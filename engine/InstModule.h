@@ -4,6 +4,7 @@
 // out through the ports. The engine owns the top module, "root".
 #pragma once
 #include <windows.h>
+#include "engine/ConnectorOps.h"
 #include "engine/Inst.h"
 
 class CInstAllIn;
@@ -98,59 +99,26 @@ public:
     CInst* FindFrontInstAt2(CViewBase* view, Gdiplus::Graphics* g, int px, int py, int zoom) override;
     void ModViewHook(DWORD w1, DWORD w2, DWORD w3, DWORD w4) override;
 
-    // ---- Boundary forwarding: notifications entering at a module input ----
-    void Trigger(int index) override;
+    // ---- Boundary forwarding ----
+    // A notification entering at a module input goes on from output 0 of the paired input
+    // port; a request at a module output is answered by input 0 of the paired output port.
+    // The rows marked PASSES in the operations' table; those with a rule of their own:
     void TriggerId(CInst* sender, UINT stamp, int index) override;
-    void SetString(CString text, DWORD word, int index) override;
-    void HitTestRight(float x, float y, int zoom, CString viewName, Gdiplus::GraphicsPath* path, int index) override;
-    void HitTest2Right(float x, float y, int zoom, CString viewName, Gdiplus::GraphicsPath* path, int index) override;
-    void SetNamedValue(CString name, CString value, DWORD word, int index) override;
     void SetNamedValue2(CString name, float value, DWORD word, int index) override;
-    void MidiEvent(int status, int channel, int data1, int data2, int w1, int w2, int w3, int w4, int index) override;
-    void ViewEventRight(CViewBase* view, DWORD w1, DWORD w2, DWORD w3, DWORD w4, DWORD w5, int index) override;
-    void ViewEvent2Right(CViewBase* view, DWORD w1, DWORD w2, DWORD w3, DWORD w4, DWORD w5, DWORD w6,
-                         int index) override;
-    void _HideWindowControls(int index) override;
-    void _ShowWindowControls(int index) override;
-    void MouseButtonRight(CString text, int button, int state, float x, float y, DWORD extra, int index) override;
-    void ModViewRight(DWORD w1, DWORD w2, DWORD w3, DWORD w4, int index) override;
-    void SetPreset(DWORD value, CString text, int index) override;
-    void SetPreset2(DWORD w1, DWORD w2, int index) override;
-    void SetPreset3(DWORD word, int index) override;
-    void setParameterVSTRight(DWORD w1, DWORD w2, int index) override;
-    bool getParameterVSTRight(DWORD w1, DWORD w2, int index) override;
-    void BuildCodeRight(CDynCode* unit, int index) override;
-    void RedrawAreaRight(CViewBase* view, Gdiplus::Graphics* g, int ox, int oy, int width, int height, int zoom,
-                         int index) override;
-    bool MouseEventRight(CViewBase* view, int code, POINT pt, float gx, float gy, Gdiplus::Graphics* g, int zoom,
-                         int index) override;
-    void DrawCustomRight(float x, float y, CViewBase* view, Gdiplus::Graphics* g, float scale, int index) override;
-    void DrawCustom2Right(CViewBase* view, Gdiplus::Graphics* g, int zoom, int index) override;
-
-    // ---- Boundary forwarding: requests at a module output ----
     void GetMonoBlockLeft(DWORD a1, DWORD a2, float* block, int n, int index, int linkNumber, UINT stamp) override;
-    int GetInt(UINT stamp, int index) override;
-    CString GetString(int index) override;
     bool GetBool(int index) override;
-    float GetFloat(UINT stamp, int index) override;
-    void SetStringLeft(DWORD value, CString text, int index) override;
     void GetPointersLeft(CDynCode* unit, DWORD* pCode, DWORD* pData, int index) override;
-    CInst* GetSourceLeft(int* pIndex, int index) override;
-    short GetSpeedLeft(UINT stamp, int index) override;
-    float GetValueLeft(CDynCode* unit, UINT stamp, int index) override;
-    void GetAreaLeft(float* x, float* y, float* w, float* h, UINT stamp, int index) override;
-    float GetSampleLeft(UINT stamp, int index) override;
-    void RedrawAreaLeft(Gdiplus::Region* region, int index) override;
-    Gdiplus::Pen* GetPenLeft(UINT stamp, int zoom, int index) override;
-    void RedrawArea2Left(int index) override;
-    void SetDynDataStartLeft(UINT stamp, int dataStart, int index) override;
-    void GetDynCodeEndLeft(CDynCode* unit, BYTE* buffer, int* pPosition, int index) override;
-    void GetDynCodeEnd2Left(CDynCode* unit, BYTE* buffer, int* pPosition, int index) override;
-    void PrepareEbpsLeft(UINT stamp, int* pNextSlot, int index) override;
-    void GetDynCodeLeft(CDynCode* unit, BYTE* buffer, int* pPosition, int index) override;
-    int GetEbpOutLeft(int index) override;
-    void InitDataLeft(CDynCode* unit, int index) override;
-    int GetNPointsLeft(UINT stamp, int index) override;
+#define CONNECTOR_MODULE_PASSES(result, name, params) result name CONNECTOR_PARAMS_WITH_INDEX params override;
+#define CONNECTOR_MODULE_KEEPS(result, name, params)
+#define CONNECTOR_MODULE_OWN_RULE(result, name, params)
+#define CONNECTOR_REQUEST(result, name, params, args, unlinked, owner, input, module) \
+    CONNECTOR_MODULE_##module(result, name, params)
+#define CONNECTOR_NOTIFY(result, name, params, args, unlinked, owner, fanout, module) \
+    CONNECTOR_MODULE_##module(result, name, params)
+#include "engine/ConnectorOps.def"
+#undef CONNECTOR_MODULE_PASSES
+#undef CONNECTOR_MODULE_KEEPS
+#undef CONNECTOR_MODULE_OWN_RULE
 
     // The connector of an inner port, or null when the index or the entry is missing.
     CInstOutput* InnerOutputFor(int moduleInput) const;  // output 0 of the input port

@@ -1,0 +1,24 @@
+// Helpers for the rows of ConnectorOps.def, the operations that travel through input and
+// output connectors, links and module boundaries. A class defines the row macros it needs,
+// includes the .def file, and gets one plain pass-through per row.
+#pragma once
+#include <windows.h>
+
+// A row's parameter list with the connector index that a component receives appended:
+// (UINT stamp) becomes (UINT stamp, int index).
+#define CONNECTOR_PARAMS_WITH_INDEX(...) (__VA_ARGS__ __VA_OPT__(,) int index)
+
+// The argument list a connector hands its owner: with the connector's own index
+// (INDEXED) or as it came (PLAIN).
+#define CONNECTOR_OWNER_ARGS_INDEXED(args) CONNECTOR_ARGS_WITH_OWN_INDEX args
+#define CONNECTOR_OWNER_ARGS_PLAIN(args) args
+#define CONNECTOR_ARGS_WITH_OWN_INDEX(...) (__VA_ARGS__ __VA_OPT__(,) int(m_index))
+
+// The neutral answer of the code-pointer requests: no code, no data.
+inline void ZeroPointers(DWORD* pCode, DWORD* pData)
+{
+    if (pCode)
+        *pCode = 0;
+    if (pData)
+        *pData = 0;
+}
