@@ -1,10 +1,73 @@
 #include "frontpanel/InstCustomDlg.h"
 
+#include "engine/Synth.h"
+#include "frontpanel/GuiLock.h"
+#include "frontpanel/PanelChain.h"
+#include "frontpanel/PlayerDlg.h"
+#include "frontpanel/RBCustomView.h"
+#include "frontpanel/VstWnd.h"
+
 CInstCustomDlg::CInstCustomDlg(CSynth* synth, CInstModule* parent, CSymbol* symbol, int x, int y, int frontX,
                                int frontY)
     : CInst(synth, parent, symbol, x, y, frontX, frontY)
 {
 }
 
+CInstCustomDlg::~CInstCustomDlg()
+{
+    CGuiLock lock;
+    if (m_pSynth && m_pSynth->m_pWnd)
+        m_pSynth->m_pWnd->DropPendingDialog(this);
+    if (m_pView)
+        m_pView->DetachDialogComponent();
+    m_pView = nullptr;
+}
+
 void CInstCustomDlg::LoadBin(CArchive& ar) { LoadGenericRecord(ar); }
 void CInstCustomDlg::SaveBin(CArchive& ar) { SaveGenericRecord(ar, kTypeId); }
+
+void CInstCustomDlg::TriggerId(CInst*, UINT, int index)
+{
+    if (index == kOpenInput)
+        OpenDialog();
+}
+
+void CInstCustomDlg::RedrawAreaLeft(Gdiplus::Region* region, int)
+{
+    if (m_pView)
+        m_pView->RedrawPanelRegion(region);
+}
+
+void CInstCustomDlg::DrawViewChain(CViewBase* view, Gdiplus::Graphics* g, int x, int y, int width, int height,
+                                   int zoom)
+{
+    ::DrawViewChain(this, view, g, x, y, width, height, zoom);
+}
+
+bool CInstCustomDlg::SendViewMouseEvent(CViewBase* view, int code, POINT pt, float gx, float gy,
+                                        Gdiplus::Graphics* g, int zoom)
+{
+    return ::SendViewMouseEvent(this, view, code, pt, gx, gy, g, zoom);
+}
+
+void CInstCustomDlg::OpenDialog()
+{
+    // The editor window's thread is the user-interface thread; without a window there is
+    // no thread on which a modal loop may run.
+    CVstWnd* wnd = m_pSynth ? m_pSynth->m_pWnd : nullptr;
+    if (!wnd || !wnd->HasWindow() || m_pView)
+        return;
+    if (!IsViewThread(wnd)) {
+        wnd->PostDialogOpen(this);
+        return;
+    }
+    RunDialog(wnd);
+}
+
+void CInstCustomDlg::RunDialog(CWnd* owner)
+{
+    if (m_pView)
+        return;
+    CPlayerDlg dialog(this, owner);
+    dialog.DoModal();
+}

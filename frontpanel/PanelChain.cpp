@@ -8,6 +8,7 @@
 #include "engine/Truncate.h"
 #include "frontpanel/GuiLock.h"
 #include "frontpanel/ViewBase.h"
+#include "platform/Dc.h"
 
 namespace {
 constexpr int kChainOutput = 0;
@@ -49,6 +50,19 @@ bool SendViewMouseEvent(CInst* head, CViewBase* view, int code, POINT pt, float 
         out->GetLink(i)->MouseEventRight(view, code, pt, gx, gy, g, zoom);
     }
     return false;
+}
+
+void SendViewMouse(CViewBase* view, int code, int x, int y, CInst* first, CInst* second)
+{
+    CClientDC dc(view);
+    if (!dc.GetSafeHdc() || view->m_zoom < 1)
+        return;
+    Gdiplus::Graphics graphics(dc.GetSafeHdc());
+    const float gx = (float(x) + 0.5f) / float(view->m_zoom);
+    const float gy = (float(y) + 0.5f) / float(view->m_zoom);
+    for (CInst* head : {first, second})
+        if (head)
+            SendViewMouseEvent(head, view, code, POINT{x, y}, gx, gy, &graphics, view->m_zoom);
 }
 
 void PaintPanelChain(CInst* head, CViewBase* view, Gdiplus::Graphics* target, int x, int y, int width, int height,

@@ -9,6 +9,9 @@
 class CInst;
 class CViewBase;
 
+// The codes of a mouse event.
+enum MouseEventCode { kMouseDown = 0, kMouseUp = 1, kMouseEnd = 2, kMouseHover = 3, kMouseMove = 4 };
+
 // Resets the world transform, then for each link of the head's output 0, in list order,
 // resets it again and passes RedrawAreaRight(view, g, x, y, width, height, zoom) across
 // the link.
@@ -18,6 +21,12 @@ void DrawViewChain(CInst* head, CViewBase* view, Gdiplus::Graphics* g, int x, in
 // event across the link. Answers false.
 bool SendViewMouseEvent(CInst* head, CViewBase* view, int code, POINT pt, float gx, float gy,
                         Gdiplus::Graphics* g, int zoom);
+
+// A view's mouse message at pixel (x, y) as a mouse event down each head's chain, in the
+// order given, with a Graphics on the view's client area and the grid position
+// ((x + 0.5) / zoom, (y + 0.5) / zoom). Nothing goes without a live window or with a zoom
+// of 0 or below, which has no grid position.
+void SendViewMouse(CViewBase* view, int code, int x, int y, CInst* first, CInst* second = nullptr);
 
 // Draws the head's chain (or nothing, without a head) into a new width x height bitmap
 // on black whose corner stands for panel pixel (x, y), and copies it onto the target at

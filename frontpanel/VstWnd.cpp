@@ -84,6 +84,10 @@ const MessageMapEntry kVstWndEntries[] = {
         Self(w)->RedrawPanelRect(rect.x, rect.y, rect.width, rect.height);
         return 0;
     }),
+    OnMessage(CVstWnd::kOpenDialogMessage, [](CWnd* w, WPARAM, LPARAM) -> LRESULT {
+        Self(w)->RunPendingDialogs();
+        return 0;
+    }),
     // Keys and activation stay with the host.
     OnMessage(WM_ACTIVATE, &Nothing),
     OnMessage(WM_KEYDOWN, &Nothing),

@@ -3,6 +3,7 @@
 // none; it is the parent of the front panel's edit controls and routes their change
 // notifications back to the components that own them.
 #pragma once
+#include "engine/Inst.h"
 #include "frontpanel/ViewBase.h"
 #include "platform/Dialog.h"
 #include "resources/resource.h"
@@ -59,6 +60,14 @@ public:
     void OnPanelMouseMove(int x, int y);
     void OnPanelLButtonUp(int x, int y);
 
+    // ---- Dialogs asked for on other threads ----
+    // A custom dialog whose Open fired off the window's thread waits in a list, and a
+    // posted message runs it on the window's thread; a deleted component leaves the list.
+    void PostDialogOpen(CInst* dialog);
+    void DropPendingDialog(CInst* dialog);
+    void RunPendingDialogs();
+    static constexpr UINT kOpenDialogMessage = WM_APP + 0x102;
+
     // ---- Message handlers ----
     void OnPaint();
     void OnLButtonDown(int x, int y);
@@ -106,6 +115,7 @@ public:
     CVstEditor* m_pEditor = nullptr;           // not owned
     BYTE m_bEditChangeEnable = 1;
     int m_toolMode = 1;
+    CInstArray m_pendingDialogs;               // custom dialogs posted for opening; not owned
 
 protected:
     static const MessageMap s_messageMap;

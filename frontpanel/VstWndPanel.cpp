@@ -6,6 +6,7 @@
 #include "engine/PassStamp.h"
 #include "engine/Synth.h"
 #include "frontpanel/GuiLock.h"
+#include "frontpanel/InstCustomDlg.h"
 #include "frontpanel/InstCustomView.h"
 #include "frontpanel/PanelChain.h"
 #include "platform/Dc.h"
@@ -13,13 +14,6 @@
 namespace {
 constexpr int kGridSizeInput = 1;
 constexpr int kDefaultPanelZoom = 10;
-
-// Mouse event codes of the chain.
-constexpr int kMouseDown = 0;
-constexpr int kMouseUp = 1;
-constexpr int kMouseEnd = 2;
-constexpr int kMouseHover = 3;
-constexpr int kMouseMove = 4;
 }
 
 void CVstWnd::RenderPanel(Gdiplus::Graphics* graphics, int x, int y, int width, int height)
@@ -63,16 +57,46 @@ void CVstWnd::RedrawPanelRect(int x, int y, int width, int height)
 
 void CVstWnd::SendPanelMouseEvent(int code, int x, int y)
 {
-    auto* panel = m_pSynth ? dynamic_cast<CInstCustomView*>(m_pSynth->m_pVstView) : nullptr;
-    CClientDC dc(this);
-    // Without a zoom there is no grid position to give.
-    if (panel && dc.GetSafeHdc() && m_zoom >= 1) {
-        Gdiplus::Graphics graphics(dc.GetSafeHdc());
-        const float gx = (float(x) + 0.5f) / float(m_zoom);
-        const float gy = (float(y) + 0.5f) / float(m_zoom);
-        panel->SendViewMouseEvent(this, code, POINT{x, y}, gx, gy, &graphics, m_zoom);
-    }
+    SendViewMouse(this, code, x, y, m_pSynth ? m_pSynth->m_pVstView : nullptr);
     Default();
+}
+
+// ---- Dialogs asked for on other threads ----
+
+void CVstWnd::PostDialogOpen(CInst* dialog)
+{
+    CGuiLock lock;
+    if (!dialog || !HasWindow())
+        return;
+    for (int i = 0; i < m_pendingDialogs.GetSize(); ++i)
+        if (m_pendingDialogs.GetAt(i) == dialog)
+            return;
+    m_pendingDialogs.Add(dialog);
+    ::PostMessageA(m_hWnd, kOpenDialogMessage, 0, 0);
+}
+
+void CVstWnd::DropPendingDialog(CInst* dialog)
+{
+    CGuiLock lock;
+    for (int i = m_pendingDialogs.GetSize() - 1; i >= 0; --i)
+        if (m_pendingDialogs.GetAt(i) == dialog)
+            m_pendingDialogs.RemoveAt(i);
+}
+
+void CVstWnd::RunPendingDialogs()
+{
+    for (;;) {
+        CInstCustomDlg* dialog = nullptr;
+        {
+            CGuiLock lock;
+            if (m_pendingDialogs.IsEmpty())
+                return;
+            dialog = static_cast<CInstCustomDlg*>(m_pendingDialogs.GetAt(0));
+            m_pendingDialogs.RemoveAt(0);
+        }
+        // A dialog deleted after it was posted has left the list.
+        dialog->RunDialog(this);
+    }
 }
 
 void CVstWnd::OnPanelLButtonDown(int x, int y) { SendPanelMouseEvent(kMouseDown, x, y); }

@@ -66,6 +66,7 @@ INT_PTR CALLBACK CDialog::DialogProc(HWND hWnd, UINT message, WPARAM wParam, LPA
             dialog->m_hWnd = nullptr;
             break;
         default:
+            handled = dialog->OnDialogMessage(message, wParam, lParam);
             break;
         }
     } catch (const CException& e) {

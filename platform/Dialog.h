@@ -17,6 +17,9 @@ public:
     virtual BOOL OnInitDialog() { return TRUE; }
     virtual void OnOK() { EndDialog(IDOK); }
     virtual void OnCancel() { EndDialog(IDCANCEL); }
+    // Every other message (painting, WM_DESTROY, ...). The answer is the dialog
+    // procedure's: FALSE leaves the message to Windows' own dialog processing.
+    virtual INT_PTR OnDialogMessage(UINT message, WPARAM wParam, LPARAM lParam) { return FALSE; }
     void EndDialog(int result);
 
     UINT m_nIDTemplate;

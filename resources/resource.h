@@ -16,3 +16,16 @@
 
 // Dialogs.
 #define IDD_EDITOR_BLANK      1003 // owned by the editor window, never shown
+#define IDD_PLAYER            102  // the panel dialog of a custom-dialog component
+#define IDD_COMPONENT_PROPS   144  // the caption dialog of schematic editing
+#define IDD_SCHEMATIC         201  // no window loads it
+#define IDC_COMPONENT_NAME    1005 // the caption's edit control
+
+// The player's icon.
+#define IDI_PLAYER            128
+
+// The popup menu (no window loads it) and its commands; the editor window answers them
+// with nothing.
+#define IDR_PANEL_MENU        201
+#define ID_VIEW_SCHEMATIC     32770
+#define ID_APP_ABOUT          32786

@@ -72,3 +72,35 @@ void PumpMessages()
         DispatchMessageA(&msg);
     }
 }
+
+std::function<void()> ModalScript::s_step;
+std::function<bool()> ModalScript::s_ready;
+bool ModalScript::s_ran = false;
+
+ModalScript::ModalScript(std::function<void()> step, std::function<bool()> ready)
+{
+    s_step = std::move(step);
+    s_ready = std::move(ready);
+    s_ran = false;
+    m_timer = SetTimer(nullptr, 0, 1, &ModalScript::Fire);
+}
+
+ModalScript::~ModalScript()
+{
+    KillTimer(nullptr, m_timer);
+    s_step = nullptr;
+    s_ready = nullptr;
+}
+
+void CALLBACK ModalScript::Fire(HWND, UINT, UINT_PTR id, DWORD)
+{
+    if (s_ready && !s_ready())
+        return;
+    KillTimer(nullptr, id);
+    std::function<void()> step = std::move(s_step);
+    s_step = nullptr;
+    if (step) {
+        s_ran = true;
+        step();
+    }
+}

@@ -3,6 +3,7 @@
 // it, and pixel reads from real windows.
 #pragma once
 #include <windows.h>
+#include <functional>
 #include <memory>
 #include "engine/Inst.h"
 #include "frontpanel/VstEditor.h"
@@ -62,3 +63,20 @@ DWORD WindowPixel(HWND window, int x, int y);
 bool RgbNear(DWORD a, DWORD b, int tolerance);
 // Lets the window's pending messages (painting included) run.
 void PumpMessages();
+
+// Runs a step inside the next modal loop of this thread: a thread timer fires once the
+// loop dispatches messages, and again until the condition (when given) holds. Without a
+// modal loop the step runs at the next PumpMessages.
+class ModalScript {
+public:
+    explicit ModalScript(std::function<void()> step, std::function<bool()> ready = nullptr);
+    ~ModalScript();
+    bool Ran() const { return s_ran; }
+
+private:
+    static void CALLBACK Fire(HWND, UINT, UINT_PTR id, DWORD);
+    static std::function<void()> s_step;
+    static std::function<bool()> s_ready;
+    static bool s_ran;
+    UINT_PTR m_timer = 0;
+};
