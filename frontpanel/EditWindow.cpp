@@ -1,5 +1,7 @@
 #include "frontpanel/EditWindow.h"
 
+#include <mutex>
+
 #include "engine/Inst.h"
 #include "engine/symbols/Symbol.h"
 #include "engine/symbols/SymbolArea.h"
@@ -46,6 +48,24 @@ bool CreateEditControl(CEdit& edit, HWND parent, const RECT& rect, int id, const
 void PlaceEditControl(CEdit& edit, const RECT& rect)
 {
     edit.MoveWindow(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, TRUE);
+}
+
+namespace {
+std::mutex g_textLock;
+}
+
+void KeepText(CString& kept, const CString& text)
+{
+    CString old;
+    std::lock_guard<std::mutex> lock(g_textLock);
+    old = kept; // the old text is freed after the lock is let go
+    kept = text;
+}
+
+CString KeptText(const CString& kept)
+{
+    std::lock_guard<std::mutex> lock(g_textLock);
+    return kept;
 }
 
 bool IsEditControlLost(const CEdit* edit)

@@ -21,6 +21,11 @@ HWND EditParentWindow(CViewBase* view);
 // Child, visible, automatic horizontal scrolling, with the text already in it.
 bool CreateEditControl(CEdit& edit, HWND parent, const RECT& rect, int id, const CString& text);
 void PlaceEditControl(CEdit& edit, const RECT& rect);
+// An edit component's text is written on the control's thread (typing) and on whatever
+// thread a value arrives on, and read on any: its copies go under one short lock, which
+// is never held while anything else is called.
+void KeepText(CString& kept, const CString& text);
+CString KeptText(const CString& kept);
 // A control was made and its window has gone since: a child window goes with its parent
 // when the host closes the editor.
 bool IsEditControlLost(const CEdit* edit);

@@ -270,10 +270,13 @@ void CInstEdit::CreateWindowControls()
     MakeEditWindow(parent);
 }
 
-void CInstEdit::RefreshTextFromWindow()
+void CInstEdit::ShowInControl(const CString& text)
 {
-    if (HasEditWindow())
-        m_text = m_pEdit->GetWindowText();
+    if (!HasEditWindow() || m_pEdit->ShowText(text))
+        return;
+    if (m_bWindowReady)
+        ReadValuesFromText();
+    TextChanged();
 }
 
 bool CInstEdit::ShowText()
@@ -281,7 +284,7 @@ bool CInstEdit::ShowText()
     if (!HasEditWindow())
         return false;
     m_bSent = 0;
-    m_pEdit->SetWindowText(m_text);
+    ShowInControl(m_text);
     return m_bSent != 0;
 }
 
@@ -293,14 +296,25 @@ void CInstEdit::FireOutput(CInst* sender, UINT stamp)
 
 void CInstEdit::OnEditChange()
 {
-    if (!m_pEdit)
+    if (!m_pEdit || m_pEdit->IsShowingKeptText())
         return;
     if (HasEditWindow() && m_bWindowReady) {
-        m_text = m_pEdit->GetWindowText();
-        m_fValue = float(atof(m_text));
-        if (m_typeId == kSmallIntPreset)
-            m_nValue = atoi(m_text);
+        KeepText(m_text, m_pEdit->GetWindowText());
+        ReadValuesFromText();
     }
+    TextChanged();
+}
+
+void CInstEdit::ReadValuesFromText()
+{
+    const CString text = KeptText(m_text);
+    m_fValue = float(atof(text));
+    if (m_typeId == kSmallIntPreset)
+        m_nValue = atoi(text);
+}
+
+void CInstEdit::TextChanged()
+{
     switch (m_typeId) {
     case kSmallString:
     case kSmallFloat:
@@ -354,21 +368,20 @@ bool CInstEdit::GetBool(int)
 
 CString CInstEdit::GetString(int)
 {
+    // The text is kept current by the control's change notifications: it is not read from
+    // the control, which would wait for the control's thread.
+    const CString text = KeptText(m_text);
     if (m_typeId == kSmallFormatFloat)
-        return IsFloatFormat(m_text) ? FormatFloat(m_text, m_fValue) : m_text;
-    RefreshTextFromWindow();
-    return m_text;
+        return IsFloatFormat(text) ? FormatFloat(text, m_fValue) : text;
+    return text;
 }
 
 float CInstEdit::GetFloat(UINT stamp, int)
 {
-    if (m_typeId != kSmallFloat)
-        return m_fValue;
-    RefreshTextFromWindow();
-    if (!IsBoundCaption())
+    if (m_typeId != kSmallFloat || !IsBoundCaption())
         return m_fValue;
     // The typed number bounds the input; a NaN input gives the typed number.
-    m_fValue = float(atof(m_text));
+    m_fValue = float(atof(KeptText(m_text)));
     CInstInput* in = m_inputs.GetAt(0);
     float v = in ? in->GetFloat(stamp) : 0.0f;
     if (m_caption == "_max")
@@ -381,13 +394,15 @@ float CInstEdit::GetFloat(UINT stamp, int)
 void CInstEdit::TakeNumberAtInput(UINT stamp)
 {
     CInstInput* in = m_inputs.GetAt(0);
+    CString text;
     if (m_typeId == kSmallIntPreset) {
         m_nValue = in ? in->GetInt(stamp) : 0;
-        m_text.Format("%d", m_nValue);
+        text.Format("%d", m_nValue);
     } else {
         m_fValue = in ? in->GetFloat(stamp) : 0.0f;
-        m_text.Format("%f", double(m_fValue));
+        text.Format("%f", double(m_fValue));
     }
+    KeepText(m_text, text);
     // With a control its change notification fires output 0; without one, or when the
     // notification does not reach the box (its level is not the one shown), it fires here.
     if (!ShowText())
@@ -414,9 +429,9 @@ void CInstEdit::TriggerId(CInst*, UINT stamp, int index)
     case kSmallBoolean:
         // Only the control's notification fires the output.
         m_bValue = (in0 && in0->GetBool()) ? 1 : 0;
-        m_text = m_bValue ? "true" : "false";
-        if (HasEditWindow() && !IsBoundCaption())
-            m_pEdit->SetWindowText(m_text);
+        KeepText(m_text, m_bValue ? "true" : "false");
+        if (!IsBoundCaption())
+            ShowInControl(m_text);
         break;
     case kSmallFormatFloat:
         m_fValue = in0 ? in0->GetFloat(stamp) : 0.0f;
@@ -431,9 +446,8 @@ void CInstEdit::TriggerId(CInst*, UINT stamp, int index)
         [[fallthrough]];
     case kSmallString:
     case kSmallParam:
-        m_text = in0 ? in0->GetString() : CString();
-        if (HasEditWindow())
-            m_pEdit->SetWindowText(m_text);
+        KeepText(m_text, in0 ? in0->GetString() : CString());
+        ShowInControl(m_text);
         break;
     default:
         break;
@@ -443,9 +457,11 @@ void CInstEdit::TriggerId(CInst*, UINT stamp, int index)
 void CInstEdit::SetFloat(DWORD w1, DWORD w2, int)
 {
     m_fValue = FloatOfBits(w1);
-    m_text.Format("%f", double(m_fValue));
-    if (!IsBoundCaption() && HasEditWindow())
-        m_pEdit->SetWindowText(m_text);
+    CString text;
+    text.Format("%f", double(m_fValue));
+    KeepText(m_text, text);
+    if (!IsBoundCaption())
+        ShowInControl(m_text);
     if (CInstOutput* out = m_outputs.GetAt(0))
         out->SetFloat(w1, w2);
 }
@@ -454,18 +470,16 @@ void CInstEdit::SetString(CString text, DWORD, int)
 {
     if (m_typeId != kSmallString)
         return;
-    if (HasEditWindow())
-        m_pEdit->SetWindowText(text);
-    m_text = text;
+    KeepText(m_text, text);
+    ShowInControl(text);
 }
 
 void CInstEdit::SetNamedValue(CString name, CString value, DWORD word, int)
 {
     if (m_typeId == kSmallTriggerToParam) {
         if (name == m_caption) {
-            m_text = value;
-            if (HasEditWindow())
-                m_pEdit->SetWindowText(value);
+            KeepText(m_text, value);
+            ShowInControl(value);
         }
         return;
     }
@@ -473,9 +487,8 @@ void CInstEdit::SetNamedValue(CString name, CString value, DWORD word, int)
         return;
     CInstOutput* out = m_outputs.GetAt(0);
     if (name == m_caption) {
-        m_text = value;
-        if (HasEditWindow())
-            m_pEdit->SetWindowText(value);
+        KeepText(m_text, value);
+        ShowInControl(value);
         if (out)
             out->SetNamedValue(name, value, word);
     } else if (m_caption == "name==") {

@@ -35,7 +35,9 @@ public:
     void MoveWindowControls(CViewBase* view, int toolMode, int px, int py, int zoom) override;
     void HideWindowControls() override;
     void ShowWindowControls() override;
-    // The control's text changed (Algorithms of the box types below).
+    // The control's text changed (Algorithms of the box types below). A text that another
+    // thread had the control show changes nothing here: that thread did the change's work
+    // when it gave the text.
     void OnEditChange() override;
 
     // ---- Values offered on the outputs ----
@@ -112,8 +114,16 @@ private:
     void UpdatePresetEnrolment();
     void MakeEditWindow(HWND parent);
     void PlaceControl(int zoom);
-    void RefreshTextFromWindow();
-    // Shows the text in the control; true when the control's notification fired output 0.
+    // What a change of the control's text does, once the text is in m_text (Algorithms of
+    // the box types); ReadValuesFromText reads the float and the integer from it first.
+    void TextChanged();
+    void ReadValuesFromText();
+    // Shows the text in the control, if there is one. On the control's thread the control
+    // reports the change and OnEditChange runs from it; from another thread nothing waits
+    // for the control's thread: the control shows the text when that thread next takes
+    // its messages, and the change's work runs here at once, as the report would run it.
+    void ShowInControl(const CString& text);
+    // Shows m_text in the control; true when the change fired output 0.
     bool ShowText();
     bool IsBoundCaption() const { return m_caption == "_max" || m_caption == "_min"; }
     bool SendsNamedPair() const { return m_caption != "name==" && m_caption != "rename"; }

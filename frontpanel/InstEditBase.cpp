@@ -132,8 +132,7 @@ void CInstEditBase::TriggerId(CInst* sender, UINT stamp, int)
     m_bSent = 0;
     ValueToText();
     // The control reports the new text, and OnEditChange fires output 0 with this stamp.
-    if (HasEditWindow())
-        m_pEdit->SetWindowText(m_text);
+    ShowInControl();
     // No control, or the notification was not routed to this component.
     if (!m_bSent)
         FireOutput(sender, stamp);
@@ -142,15 +141,26 @@ void CInstEditBase::TriggerId(CInst* sender, UINT stamp, int)
 
 void CInstEditBase::OnEditChange()
 {
-    if (!m_pEdit)
+    if (!m_pEdit || m_pEdit->IsShowingKeptText())
         return;
     if (HasEditWindow())
-        m_text = m_pEdit->GetWindowText();
+        KeepText(m_text, m_pEdit->GetWindowText());
+    TextChanged();
+}
+
+void CInstEditBase::TextChanged()
+{
     TextToValue();
     if (!m_bUpdating)
         m_lastStamp = TakePassStamp();
     FireOutput(this, m_lastStamp);
     m_bSent = 1;
+}
+
+void CInstEditBase::ShowInControl()
+{
+    if (HasEditWindow() && !m_pEdit->ShowText(m_text))
+        TextChanged();
 }
 
 void CInstEditBase::TextToValue() {}

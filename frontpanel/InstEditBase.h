@@ -29,6 +29,8 @@ public:
     void TriggerId(CInst* sender, UINT stamp, int index) override;
     // The control's text changed: it becomes the value and output 0 fires, with the
     // incoming stamp while a value is being shown, with a fresh one when the user typed.
+    // A text that another thread had the control show changes nothing here: that thread
+    // did the change's work when it gave the text.
     void OnEditChange() override;
     void HideWindowControls() override;
     void ShowWindowControls() override;
@@ -55,6 +57,14 @@ public:
 protected:
     // Output 0 fires TriggerId with the sender and stamp.
     void FireOutput(CInst* sender, UINT stamp);
+    // What a change of the text does, once the text is in m_text: the value is read from
+    // it and output 0 fires.
+    virtual void TextChanged();
+    // Shows m_text in the control, if there is one. On the control's thread the control
+    // reports the change and OnEditChange runs from it; from another thread nothing waits
+    // for the control's thread: the control shows the text when that thread next takes
+    // its messages, and the change's work runs here at once, as the report would run it.
+    void ShowInControl();
     void PlaceControl(int zoom);
 
     CEdit* m_pEdit = nullptr;  // owned; allocated on first need

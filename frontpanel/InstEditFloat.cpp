@@ -4,6 +4,7 @@
 #include "engine/InstInput.h"
 #include "engine/PassStamp.h"
 #include "frontpanel/EditTextEscapes.h"
+#include "frontpanel/EditWindow.h"
 #include "platform/Archive.h"
 
 CInstEditFloat::CInstEditFloat(CSynth* synth, CInstModule* parent, CSymbol* symbol, int x, int y, int frontX,
@@ -19,14 +20,16 @@ float CInstEditFloat::GetFloat(UINT, int)
 
 void CInstEditFloat::TextToValue()
 {
-    m_value = float(atof(m_text));
+    m_value = float(atof(KeptText(m_text)));
 }
 
 void CInstEditFloat::ValueToText()
 {
     CInstInput* in = m_inputs.GetAt(0);
     m_value = in ? in->GetFloat(TakePassStamp()) : 0.0f;
-    m_text.Format("%f", double(m_value));
+    CString text;
+    text.Format("%f", double(m_value));
+    KeepText(m_text, text);
 }
 
 void CInstEditFloat::LoadBin(CArchive& ar)

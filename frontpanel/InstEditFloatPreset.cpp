@@ -4,6 +4,7 @@
 #include "engine/InstInput.h"
 #include "engine/PassStamp.h"
 #include "engine/Synth.h"
+#include "frontpanel/EditWindow.h"
 #include "platform/Archive.h"
 #include "platform/EditCtrl.h"
 
@@ -44,8 +45,7 @@ void CInstEditFloatPreset::TriggerId(CInst* sender, UINT stamp, int index)
     m_lastStamp = stamp;
     m_bSent = 0;
     ValueToText();
-    if (HasEditWindow())
-        m_pEdit->SetWindowText(m_text);
+    ShowInControl();
     if (!m_bSent)
         FireOutput(sender, stamp);
     m_bUpdating = 0;
@@ -53,14 +53,16 @@ void CInstEditFloatPreset::TriggerId(CInst* sender, UINT stamp, int index)
 
 void CInstEditFloatPreset::TextToValue()
 {
-    m_value = float(atof(m_text));
+    m_value = float(atof(KeptText(m_text)));
 }
 
 void CInstEditFloatPreset::ValueToText()
 {
     CInstInput* in = m_inputs.GetAt(0);
     m_value = in ? in->GetFloat(TakePassStamp()) : 0.0f;
-    m_text.Format("%f", double(m_value));
+    CString text;
+    text.Format("%f", double(m_value));
+    KeepText(m_text, text);
 }
 
 void CInstEditFloatPreset::AddToParamList(CObArray* list)
@@ -72,7 +74,9 @@ void CInstEditFloatPreset::AddToParamList(CObArray* list)
 void CInstEditFloatPreset::SetParameter(float value)
 {
     m_value = value;
-    m_text.Format("%f", double(value));
+    CString text;
+    text.Format("%f", double(value));
+    KeepText(m_text, text);
     FireOutput(this, TakePassStamp());
 }
 

@@ -4,6 +4,7 @@
 #include "engine/InstInput.h"
 #include "engine/PassStamp.h"
 #include "frontpanel/EditTextEscapes.h"
+#include "frontpanel/EditWindow.h"
 #include "platform/Archive.h"
 #include "platform/MessageBox.h"
 
@@ -20,14 +21,16 @@ int CInstEditInt::GetInt(UINT, int)
 
 void CInstEditInt::TextToValue()
 {
-    m_value = atoi(m_text);
+    m_value = atoi(KeptText(m_text));
 }
 
 void CInstEditInt::ValueToText()
 {
     CInstInput* in = m_inputs.GetAt(0);
     m_value = in ? in->GetInt(TakePassStamp()) : 0;
-    m_text.Format("%d", m_value);
+    CString text;
+    text.Format("%d", m_value);
+    KeepText(m_text, text);
 }
 
 void CInstEditInt::LoadBin(CArchive& ar)

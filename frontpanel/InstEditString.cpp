@@ -3,6 +3,7 @@
 #include "engine/InstInput.h"
 #include "engine/PassStamp.h"
 #include "frontpanel/EditTextEscapes.h"
+#include "frontpanel/EditWindow.h"
 #include "platform/Archive.h"
 #include "platform/EditCtrl.h"
 
@@ -14,7 +15,7 @@ CInstEditString::CInstEditString(CSynth* synth, CInstModule* parent, CSymbol* sy
 
 CString CInstEditString::GetString(int)
 {
-    return m_text;
+    return KeptText(m_text);
 }
 
 void CInstEditString::TriggerId(CInst* sender, UINT stamp, int)
@@ -27,20 +28,15 @@ void CInstEditString::TriggerId(CInst* sender, UINT stamp, int)
     m_lastStamp = stamp;
     m_bSent = 0;
     CInstInput* in = m_inputs.GetAt(0);
-    m_text = in ? in->GetString() : CString();
-    if (HasEditWindow())
-        m_pEdit->SetWindowText(m_text);
+    KeepText(m_text, in ? in->GetString() : CString());
+    ShowInControl();
     if (!m_bSent)
         FireOutput(sender, stamp);
     m_bUpdating = 0;
 }
 
-void CInstEditString::OnEditChange()
+void CInstEditString::TextChanged()
 {
-    if (!m_pEdit)
-        return;
-    if (HasEditWindow())
-        m_text = m_pEdit->GetWindowText();
     FireOutput(this, TakePassStamp());
     m_bSent = 1;
 }

@@ -12,12 +12,14 @@ public:
     // Once per stamp: the text becomes input 0's string and is shown; output 0 fires with
     // the incoming sender and stamp unless the control's notification fired it.
     void TriggerId(CInst* sender, UINT stamp, int index) override;
-    // Every change of the control's text fires output 0 with a fresh stamp, also while a
-    // text that arrived is being shown.
-    void OnEditChange() override;
     // Generic header, then the text (escaped).
     void LoadBin(CArchive& ar) override;
     void SaveBin(CArchive& ar) override;
 
     static constexpr WORD kTypeId = 271;
+
+protected:
+    // Every change of the control's text fires output 0 with a fresh stamp, also while a
+    // text that arrived is being shown.
+    void TextChanged() override;
 };

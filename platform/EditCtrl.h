@@ -1,10 +1,14 @@
 // CEdit: a Windows edit control as a child window. Its parent gets the control's change
 // notifications (WM_COMMAND with EN_CHANGE and the control's id) and routes them.
 #pragma once
+#include <mutex>
 #include "platform/Wnd.h"
 
 class CEdit : public CWnd {
 public:
+    CEdit() = default;
+    // Lets go of the window's link to this object before the window goes.
+    ~CEdit() override;
     const char* GetClassName() const override { return "CEdit"; }
 
     // Makes the control of the class "EDIT" with these styles at the rectangle (in the
@@ -18,4 +22,24 @@ public:
     // as typing does.
     void ReplaceSel(const CString& text);
     void SetSel(int start, int end);
+
+    // Shows the text from any thread without waiting for the control's own thread: there
+    // the text is set at once (true; the control reports the change as it always does).
+    // From another thread it is kept here and a posted message has the control's thread
+    // set it when it next takes its messages (false); the latest text kept wins.
+    bool ShowText(const CString& text);
+    // The calling thread is the one that made the control and takes its messages.
+    bool IsOwnThread() const;
+    // Set while the control's thread sets a text kept by ShowText: the change the control
+    // reports then is no typing, and its owner has already done what the change asks.
+    bool IsShowingKeptText() const { return m_bShowingKeptText; }
+
+private:
+    static LRESULT CALLBACK ControlProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+    void ShowKeptText();
+
+    std::mutex m_keptLock;        // guards the two members below
+    CString m_keptText;           // the latest text ShowText was given
+    bool m_bShowPosted = false;   // a message to show it is on its way
+    bool m_bShowingKeptText = false;
 };
