@@ -1,8 +1,12 @@
 #include "components/InstState.h"
 
 #include <memory>
+#include <new>
+#include "engine/InstInput.h"
 #include "engine/State.h"
+#include "engine/codegen/EngineMutex.h"
 #include "platform/Archive.h"
+#include "platform/MessageBox.h"
 
 namespace {
 // The smallest snapshot record: its three counts.
@@ -17,6 +21,44 @@ void CInstState::DeleteStates()
     for (int i = 0; i < m_states.GetSize(); ++i)
         delete m_states.GetAt(i);
     m_states.RemoveAll();
+}
+
+void CInstState::TriggerId(CInst*, UINT stamp, int)
+{
+    if (!m_pSynth)
+        return;
+    CInstInput* input = GetInput(0);
+    const short index = short(input ? input->GetInt(stamp) : 0);
+    // A negative index names no snapshot: the event is ignored.
+    if (index < 0 || index == m_currentIndex)
+        return;
+    const short previous = m_currentIndex;
+    m_currentIndex = index;
+    KeepSnapshotAt(previous);
+    if (index >= m_states.GetSize())
+        return;
+    if (CState* state = m_states.GetAt(index)) {
+        // The root level is re-wired in place: no audio step or other edit may run through
+        // it meanwhile. The link that brought this event may go; nothing here touches it.
+        CSingleLock lock(&EngineMutex, true);
+        state->SetState(m_pSynth);
+    }
+}
+
+void CInstState::KeepSnapshotAt(short index)
+{
+    // Only indices that a record can carry get an entry, so the list always reads back.
+    if (index < 0 || index >= kMaxWrittenStates)
+        return;
+    if (index < m_states.GetSize() && m_states.GetAt(index))
+        return;
+    CState* state = new (std::nothrow) CState;
+    if (!state) {
+        AfxMessageBox("pState==NULL", MB_OK);
+        return;
+    }
+    m_states.SetAtGrow(index, state);
+    state->Capture(m_pSynth);
 }
 
 void CInstState::LoadBin(CArchive& ar)
