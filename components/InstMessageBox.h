@@ -1,5 +1,5 @@
 // CInstMessageBox: a message box that a schematic may hold; it answers no request and fires
-// no event.
+// no event. Made without a type record, it has no connectors.
 #pragma once
 #include "engine/Inst.h"
 
@@ -11,4 +11,7 @@ public:
     static constexpr WORD kTypeId = 55;
     void LoadBin(CArchive& ar) override;
     void SaveBin(CArchive& ar) override;
+    // <MessageBox name="..." x="..." y="..." />, without its caption.
+    void WriteXml(CStdioFile* file, int& depth) override;
+    void WriteXmlPanel(CFile* file, int& depth) override;
 };

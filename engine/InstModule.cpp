@@ -1,6 +1,7 @@
 #include "engine/InstModule.h"
 
 #include <algorithm>
+#include "components/InstXInHelp.h"
 #include "engine/Drawing.h"
 #include "engine/Registries.h"
 #include "engine/Truncate.h"
@@ -104,6 +105,13 @@ CInstModule::CInstModule(CSynth* synth, CInstModule* parent, CSymbol* symbol, in
 
 CInstModule::~CInstModule()
 {
+    // The help inputs of the level let go of the module first, so that none of them
+    // touches it while it deletes them.
+    m_pHelpInput = nullptr;
+    const CInstArray& insts = m_pSchematic->m_insts;
+    for (int i = 0; i < insts.GetSize(); ++i)
+        if (auto* help = dynamic_cast<CInstXInHelp*>(insts.GetAt(i)))
+            help->ForgetModule();
     // The level goes first: deleting a port deletes the module connector it stands for
     // and empties its entries here.
     delete m_pSchematic;
