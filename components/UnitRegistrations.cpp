@@ -27,6 +27,16 @@ void CUnitRegistrations::LeaveAll(CInst* owner)
     }
 }
 
+void CUnitRegistrations::ReleaseAll(CInst* owner)
+{
+    while (!m_units.IsEmpty()) {
+        CDynCode* unit = m_units.GetAt(0);
+        m_units.RemoveAt(0);
+        unit->RemoveModule(owner);
+        unit->Release();
+    }
+}
+
 bool CUnitRegistrations::Holds(const CDynCode* unit) const
 {
     for (int i = 0; i < m_units.GetSize(); ++i)

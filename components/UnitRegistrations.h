@@ -16,6 +16,8 @@ public:
     void Forget(CDynCode* unit);
     // Leaves every unit still remembered and forgets them all.
     void LeaveAll(CInst* owner);
+    // Leaves every unit still remembered and releases it (the units the owner keeps alive).
+    void ReleaseAll(CInst* owner);
     bool Holds(const CDynCode* unit) const;
     int GetSize() const { return m_units.GetSize(); }
 
