@@ -1,5 +1,7 @@
 // CInstModStart2: the start of a module's front-panel drawing chain. The module paints
-// its panel and sends its mouse events through it, and sizes its box from its area.
+// its panel and sends its mouse events through it and sizes its box from its area; an
+// element of the chain that asks for a redraw gets that part of the module's box drawn
+// again in the schematic view.
 #pragma once
 #include "engine/Inst.h"
 
@@ -12,8 +14,18 @@ public:
     void GetArea(float* x, float* y, float* w, float* h);
     bool SendMouseEvent(CViewBase* view, int code, POINT pt, float gx, float gy, Gdiplus::Graphics* g, int zoom);
     void DrawCustomRight(float x, float y, CViewBase* view, Gdiplus::Graphics* g, float scale, int index) override;
+    // Redraws the part of the module's box under the region (grid units of the panel) on
+    // the editor window, when the window shows the level that holds the module. Off the
+    // window's thread that part of the window is invalidated for its next paint instead.
+    void RedrawAreaLeft(Gdiplus::Region* region, int index) override;
+    // Output 1: the module's caption.
+    CString GetString(int index) override;
+    // Output 2: the module.
+    void* GetObjectLeft(DWORD word, int index) override;
     void LoadBin(CArchive& ar) override;
     void SaveBin(CArchive& ar) override;
 
     static const WORD kTypeId = 220;
+
+    CInstModule* m_module; // the module it was made in; not owned
 };

@@ -80,6 +80,13 @@ void PaintPanelChain(CInst* head, CViewBase* view, Gdiplus::Graphics* target, in
         graphics.ResetTransform();
         DrawViewChain(head, view, &graphics, x, y, width, height, zoom);
     }
+    CopyPanelBitmap(target, &bitmap, x, y, width, height);
+}
+
+void CopyPanelBitmap(Gdiplus::Graphics* target, Gdiplus::Bitmap* bitmap, int x, int y, int width, int height)
+{
+    if (!target || !bitmap)
+        return;
     const Gdiplus::Point corners[] = {
         {x + 1, y + 1}, {x + width + 1, y + 1}, {x + width + 1, y + height + 1}, {x + 1, y + height + 1}};
     Gdiplus::GraphicsPath path;
@@ -87,7 +94,7 @@ void PaintPanelChain(CInst* head, CViewBase* view, Gdiplus::Graphics* target, in
     Gdiplus::Region clip(&path);
     target->SetClip(&clip, Gdiplus::CombineModeReplace);
     target->SetSmoothingMode(Gdiplus::SmoothingModeNone);
-    target->DrawImage(&bitmap, x, y, 0, 0, width, height, Gdiplus::UnitPixel);
+    target->DrawImage(bitmap, x, y, 0, 0, width, height, Gdiplus::UnitPixel);
 }
 
 bool PanelRedrawRect(Gdiplus::Region* region, int zoom, PanelRect* rect)

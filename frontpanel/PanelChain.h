@@ -42,6 +42,10 @@ struct PanelRect {
     int height = 0;
 };
 
+// Copies a width x height bitmap onto the target at (x, y) through a clip that replaces
+// the target's and leaves out the bitmap's first row and column, without smoothing.
+void CopyPanelBitmap(Gdiplus::Graphics* target, Gdiplus::Bitmap* bitmap, int x, int y, int width, int height);
+
 // The pixel rectangle of a partial redraw: the region's bounds times the zoom, with a
 // 2-pixel margin before and 3 after, each value truncated. False without a region.
 bool PanelRedrawRect(Gdiplus::Region* region, int zoom, PanelRect* rect);

@@ -203,6 +203,11 @@ void DrawModulePanel(CVstWnd* wnd, CInstModule* module, int zoom)
 {
     if (!module)
         return;
+    // Asked for on the host's audio or event thread: the window's next paint draws it.
+    if (wnd->HasWindow() && !IsViewThread(wnd)) {
+        wnd->Invalidate(FALSE);
+        return;
+    }
     CClientDC dc(wnd);
     if (!dc.GetSafeHdc())
         return;
