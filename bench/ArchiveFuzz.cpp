@@ -15,7 +15,7 @@
 #include <random>
 #include <string>
 #include <vector>
-#include "bench/FuzzMutation.h"
+#include "bench/FuzzHarness.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/Factory.h"
 #include "catalogue/Registration.h"
@@ -32,11 +32,11 @@
 #include "platform/Exceptions.h"
 #include "platform/MessageBox.h"
 
+const char* const kSavedInputPattern = "fuzz-%s-%ld.qvl";
+
 namespace {
 
 using Bytes = std::vector<BYTE>;
-
-const DWORD kHangMilliseconds = 10000;
 
 std::atomic<long> g_messages{0};
 int AnswerMessage(const char*, UINT type)
@@ -197,48 +197,6 @@ Bytes NestedFixture()
     Link(root, source->GetOutput(0), m1->GetInput(0));
     Link(root, m1->GetOutput(0), sink->GetInput(0));
     return WriteArchive(root, 0);
-}
-
-// ---- The loop, with its crash and hang reports ----
-
-Bytes g_current;
-std::atomic<long> g_iteration{0};
-std::atomic<DWORD> g_started{0};
-std::atomic<bool> g_done{false};
-
-void SaveInput(const char* what)
-{
-    char name[64];
-    std::snprintf(name, sizeof name, "fuzz-%s-%ld.qvl", what, long(g_iteration));
-    if (FILE* f = std::fopen(name, "wb")) {
-        std::fwrite(g_current.data(), 1, g_current.size(), f);
-        std::fclose(f);
-    }
-    std::printf("input saved as %s (%u bytes)\n", name, unsigned(g_current.size()));
-    std::fflush(stdout);
-}
-
-LONG WINAPI OnCrash(EXCEPTION_POINTERS* info)
-{
-    std::printf("CRASH at iteration %ld: exception 0x%08lX at %p\n", long(g_iteration),
-                info->ExceptionRecord->ExceptionCode, info->ExceptionRecord->ExceptionAddress);
-    SaveInput("crash");
-    ExitProcess(3);
-    return EXCEPTION_EXECUTE_HANDLER;
-}
-
-DWORD WINAPI Watchdog(void*)
-{
-    while (!g_done) {
-        Sleep(500);
-        DWORD started = g_started;
-        if (started && GetTickCount() - started > kHangMilliseconds) {
-            std::printf("HANG at iteration %ld\n", long(g_iteration));
-            SaveInput("hang");
-            ExitProcess(4);
-        }
-    }
-    return 0;
 }
 
 struct Outcome {

@@ -13,7 +13,7 @@
 #include <memory>
 #include <random>
 #include <vector>
-#include "bench/FuzzMutation.h"
+#include "bench/FuzzHarness.h"
 #include "components/InstWaveFile.h"
 #include "components/io/MmioWaveFile.h"
 #include "engine/PlayerApp.h"
@@ -24,9 +24,10 @@
 #include "tests/support/StreamFixtures.h"
 #include "tests/support/WaveFixtures.h"
 
+const char* const kSavedInputPattern = "wavefuzz-%s-%ld.wav";
+
 namespace {
 
-const DWORD kHangMilliseconds = 10000;
 const DWORD kLargestRead = 4 * CInstWaveFile::kMaxFrames;
 
 std::atomic<long> g_messages{0};
@@ -51,46 +52,6 @@ std::vector<WaveBytes> Fixtures()
         RiffFile({{"LIST", {'I', 'N', 'F', 'O', 'I', 'N', 'A', 'M', 2, 0, 0, 0, 'x', 0}}, {"fmt ", pcm},
                   {"data", Samples(ramp)}}),
     };
-}
-
-WaveBytes g_current;
-std::atomic<long> g_iteration{0};
-std::atomic<DWORD> g_started{0};
-std::atomic<bool> g_done{false};
-
-void SaveInput(const char* what)
-{
-    char name[64];
-    std::snprintf(name, sizeof name, "wavefuzz-%s-%ld.wav", what, long(g_iteration));
-    if (FILE* f = std::fopen(name, "wb")) {
-        std::fwrite(g_current.data(), 1, g_current.size(), f);
-        std::fclose(f);
-    }
-    std::printf("input saved as %s (%u bytes)\n", name, unsigned(g_current.size()));
-    std::fflush(stdout);
-}
-
-LONG WINAPI OnCrash(EXCEPTION_POINTERS* info)
-{
-    std::printf("CRASH at input %ld: exception 0x%08lX at %p\n", long(g_iteration),
-                info->ExceptionRecord->ExceptionCode, info->ExceptionRecord->ExceptionAddress);
-    SaveInput("crash");
-    ExitProcess(3);
-    return EXCEPTION_EXECUTE_HANDLER;
-}
-
-DWORD WINAPI Watchdog(void*)
-{
-    while (!g_done) {
-        Sleep(500);
-        DWORD started = g_started;
-        if (started && GetTickCount() - started > kHangMilliseconds) {
-            std::printf("HANG at input %ld\n", long(g_iteration));
-            SaveInput("hang");
-            ExitProcess(4);
-        }
-    }
-    return 0;
 }
 
 struct Outcome {

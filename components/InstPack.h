@@ -1,15 +1,14 @@
 // CInstPack: one poly stream from four mono streams: lane i of the output is lane i of input i.
 #pragma once
 #include "components/PackLayout.h"
+#include "components/TickTemplate.h"
 #include "components/UnitRegistrations.h"
-#include "engine/Inst.h"
-#include "engine/codegen/CodeContract.h"
 
 extern "C" void PackTick();
 
-class CInstPack : public CInst {
+class CInstPack : public CInstTickTemplate {
 public:
-    using CInst::CInst;
+    using CInstTickTemplate::CInstTickTemplate;
     // Leaves every unit it registered with.
     ~CInstPack() override;
     const char* GetClassName() const override { return "CInstPack"; }
@@ -19,20 +18,14 @@ public:
 
     void LoadBin(CArchive& ar) override;
     void SaveBin(CArchive& ar) override;
-
-    // A unit travels down the output once.
-    void BuildCodeRight(CDynCode* unit, int index) override;
-    // Builds the block on the first request for a unit (whatever the output index), then
-    // answers its closure.
-    void GetPointersLeft(CDynCode* unit, DWORD* pCode, DWORD* pData, int index) override;
     void ReleaseDynCode(CDynCode* unit) override;
     // Per sample.
     short GetSpeedLeft(UINT stamp, int index) override;
 
-    CAnnounceRecord m_announce;
-    CBuildRecord m_build;
+protected:
+    // Whatever output index is asked, the one block of the unit.
+    void Build(CDynCode* unit) override;
 
 private:
-    void Build(CDynCode* unit);
     CUnitRegistrations m_registrations;
 };

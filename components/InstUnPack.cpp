@@ -1,17 +1,14 @@
 #include "components/InstUnPack.h"
 
+#include "components/TickTemplate.h"
+
 #include "engine/InstInput.h"
 #include "engine/InstOutput.h"
 #include "engine/codegen/DynCode.h"
 
 namespace {
 // The routine of output i copies lane i.
-const void* const kLaneRoutines[CInstUnPack::kOutputs] = {
-    reinterpret_cast<const void*>(&UnPackTick0),
-    reinterpret_cast<const void*>(&UnPackTick1),
-    reinterpret_cast<const void*>(&UnPackTick2),
-    reinterpret_cast<const void*>(&UnPackTick3),
-};
+void (*const kLaneRoutines[CInstUnPack::kOutputs])() = {&UnPackTick0, &UnPackTick1, &UnPackTick2, &UnPackTick3};
 }
 
 CInstUnPack::~CInstUnPack() { m_registrations.LeaveAll(this); }
@@ -48,17 +45,15 @@ void CInstUnPack::Build(CDynCode* unit, int output)
     BYTE* block = unit->CarveBlock(UNPACK_BLOCK_BYTES);
     if (!block)
         return;
-    *reinterpret_cast<DWORD*>(block + UNPACK_STAMP) = kNoStamp;
-    float* row = reinterpret_cast<float*>(block + UNPACK_RESULT_ROW);
-    for (int lane = 0; lane < kLaneCount; ++lane)
-        row[lane] = 0.0f;
+    PutBlockWord(block, UNPACK_STAMP, kNoStamp);
+    PutFloatRow(block, UNPACK_RESULT_ROW, 0.0f);
+    PutClosure(block, UNPACK_CLOSURE, CCodeClosure());
     // Recorded before the input is asked, so a path back into this output finds the block.
-    const CCodeClosure closure = MakeClosure(kLaneRoutines[output], block);
-    build.Set(unit->m_id, closure.code, closure.data);
-    auto* inputClosure = reinterpret_cast<CCodeClosure*>(block + UNPACK_CLOSURE);
-    *inputClosure = CCodeClosure();
+    build.Set(unit->m_id, RoutineAddress(kLaneRoutines[output]), DWORD(reinterpret_cast<UINT_PTR>(block)));
+    CCodeClosure input;
     if (CInstInput* in = GetInput(0))
-        in->GetPointersLeft(unit, &inputClosure->code, &inputClosure->data);
+        in->GetPointersLeft(unit, &input.code, &input.data);
+    PutClosure(block, UNPACK_CLOSURE, input);
 }
 
 void CInstUnPack::ReleaseDynCode(CDynCode* unit) { m_registrations.Forget(unit); }

@@ -1,10 +1,58 @@
-// The byte mutations of the fuzz loops: bit flips, interesting and random bytes, cuts,
-// insertions, deletions and repeated ranges, one to four of them per input.
+// What the fuzz loops share: the byte mutations, the input under test, and the reports of
+// a crash or a hang, which save that input beside the program and end it (exit codes 3 and
+// 4). A program defines the name pattern of a saved input ("%s" the kind, "%ld" the
+// iteration), installs OnCrash as its unhandled-exception filter and runs Watchdog on a
+// thread of its own, with g_started set to the tick count while an input is under test.
 #pragma once
 #include <windows.h>
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
 #include <random>
 #include <vector>
+
+extern const char* const kSavedInputPattern;
+
+inline const DWORD kHangMilliseconds = 10000;
+inline std::vector<BYTE> g_current;
+inline std::atomic<long> g_iteration{0};
+inline std::atomic<DWORD> g_started{0};
+inline std::atomic<bool> g_done{false};
+
+inline void SaveInput(const char* what)
+{
+    char name[64];
+    std::snprintf(name, sizeof name, kSavedInputPattern, what, long(g_iteration));
+    if (FILE* f = std::fopen(name, "wb")) {
+        std::fwrite(g_current.data(), 1, g_current.size(), f);
+        std::fclose(f);
+    }
+    std::printf("input saved as %s (%u bytes)\n", name, unsigned(g_current.size()));
+    std::fflush(stdout);
+}
+
+inline LONG WINAPI OnCrash(EXCEPTION_POINTERS* info)
+{
+    std::printf("CRASH at iteration %ld: exception 0x%08lX at %p\n", long(g_iteration),
+                info->ExceptionRecord->ExceptionCode, info->ExceptionRecord->ExceptionAddress);
+    SaveInput("crash");
+    ExitProcess(3);
+    return EXCEPTION_EXECUTE_HANDLER;
+}
+
+inline DWORD WINAPI Watchdog(void*)
+{
+    while (!g_done) {
+        Sleep(500);
+        DWORD started = g_started;
+        if (started && GetTickCount() - started > kHangMilliseconds) {
+            std::printf("HANG at iteration %ld\n", long(g_iteration));
+            SaveInput("hang");
+            ExitProcess(4);
+        }
+    }
+    return 0;
+}
 
 inline const BYTE kInteresting[] = {0x00, 0x01, 0x02, 0x03, 0x7F, 0x80, 0xFE, 0xFF};
 
