@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <string>
+#include <vector>
 #include "components/InstPack.h"
 #include "components/InstUnPack.h"
 #include "tests/components/StreamFixture.h"
+#include "tests/support/MessageRecorder.h"
 #include "tests/support/StreamFixtures.h"
 
 namespace {
@@ -183,4 +186,19 @@ TEST(PackAndUnPack, AVoiceTravelsThroughThePairToTheMixDown)
     RenderReplacing(b.Synth(), 32, l, rr);
     EXPECT_EQ(b.Synth().m_voiceUnits.GetSize(), 0);
     EXPECT_EQ(l[31], 0.0f);
+}
+
+TEST(PackAndUnPack, AUnitWithoutRoomGetsNoClosure)
+{
+    PackRig r;
+    r.f.Unit()->codeSize = kUnitDataBytes - 32;  // room for neither block
+    MessageRecorder messages;
+    const CCodeClosure packed = r.f.Pull(r.pack);
+    const CCodeClosure unpacked = r.UnPackOutput(1);
+    EXPECT_EQ(packed.code, 0u);
+    EXPECT_EQ(packed.data, 0u);
+    EXPECT_EQ(unpacked.code, 0u);
+    EXPECT_EQ(unpacked.data, 0u);
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>(2, "CDynCode::CarveBlock> block passes the end of the data area"));
+    EXPECT_EQ(r.f.Unit()->codeSize, kUnitDataBytes - 32);
 }
