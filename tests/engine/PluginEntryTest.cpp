@@ -4,12 +4,17 @@
 // audio blocks.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 #include "components/InstAudioInput.h"
 #include "components/InstFloatToMono.h"
+#include "components/InstGen.h"
+#include "components/InstPolyToTrig.h"
+#include "components/InstSineSync.h"
+#include "components/tables/WaveTables.h"
 #include "engine/PlayerApp.h"
 #include "engine/PluginEntry.h"
 #include "engine/Synth.h"
@@ -422,6 +427,91 @@ TEST(PluginEntry, AnEffectsAudioInputPlaysOnBothOutputs)
             EXPECT_EQ(expected, l[i]) << block << " " << i;
             EXPECT_EQ(expected, r[i]) << block << " " << i;
         }
+    }
+}
+
+// A sine at the note's frequency, restarted at each upward zero crossing of a second sine
+// that runs at the note's velocity as its frequency: MIDI input, note-to-voice, the second
+// sine through the trigger converter into the first one's Sync, the mix-down to both
+// outputs. Lanes without a voice play 0, so both channels play the voice.
+ArchiveBytes SineSyncArchive()
+{
+    SchematicBuilder b;
+    CInstModule* root = b.Root();
+    auto* midi = b.Add<CInstMidiExtIn>(root, ToolboxRecord("MidiExtIn"));
+    auto* notes = b.Add<CInstNoteToGF>(root, TableRecord(CInstNoteToGF::kTypeId));
+    auto* master = b.Add<CInstGen>(root, TableRecord(120));
+    auto* crossings = b.Add<CInstPolyToTrig>(root, TableRecord(CInstPolyToTrig::kTypeId));
+    auto* slave = b.Add<CInstSineSync>(root, TableRecord(CInstSineSync::kTypeId));
+    auto* mono = b.Add<CInstPolyToMono>(root, ToolboxRecord("PolyToMono"));
+    auto* left = b.Add<CInstLeftOut>(root, ToolboxRecord("LeftOut"));
+    auto* right = b.Add<CInstRightOut>(root, ToolboxRecord("RightOut"));
+    b.Link(midi, 0, notes, 0);
+    b.Link(notes, CInstNoteToGF::kFreqOutput, slave, 0);
+    b.Link(notes, CInstNoteToGF::kVelOutput, master, 0);
+    b.Link(master, 0, crossings, 0);
+    b.Link(crossings, 0, slave, 2);
+    b.Link(slave, 0, mono, 0);
+    b.Link(mono, 0, left, 0);
+    b.Link(mono, 0, right, 0);
+    return WriteSchematicArchive(b.Root(), Header(true));
+}
+
+// The two oscillators as their routines step: float accumulators in table units, the index
+// rounded and masked; the first restarts where the second crosses 0.0 upward, at the
+// ticks given back in `restarts`.
+std::vector<float> SineSyncModel(float freq, float syncFreq, int n, std::vector<int>& restarts)
+{
+    std::vector<float> samples;
+    float phase = 0.0f, syncPhase = 0.0f, previous = 0.0f;
+    auto step = [](float& accumulator, float f) {
+        accumulator += f * 65536.0f;
+        if (accumulator >= 65536.0f)
+            accumulator -= 65536.0f;
+        return SineTable[int(std::nearbyint(accumulator)) & kWaveTableMask];
+    };
+    for (int t = 0; t < n; ++t) {
+        const float x = step(syncPhase, syncFreq);
+        if (previous <= 0.0f && !(x < 0.0f)) {
+            phase = 0.0f;
+            restarts.push_back(t);
+        }
+        previous = x;
+        samples.push_back(step(phase, freq));
+    }
+    return samples;
+}
+
+TEST(PluginEntry, ASineSyncVoicePlaysThroughTheEntry)
+{
+    Instance instance(SineSyncArchive());
+    ASSERT_NE(nullptr, instance.effect);
+    const int n = 1024, block = 256;
+    std::vector<float> left(n, 3.0f), right(n, 3.0f);
+    // The mix-down takes voices once its own code is built, on the first block's first tick.
+    instance.Replacing(block, left.data(), right.data());
+    EXPECT_EQ(0.0f, left[block - 1]);
+    // Velocity 2 runs the second sine at 2/127 cycles per tick, 63.5 ticks a cycle.
+    VstMidiEvent on = Midi(0x90, 69, 2);
+    instance.Events({&on});
+    for (int at = 0; at < n; at += block)
+        instance.Replacing(block, left.data() + at, right.data() + at);
+    std::vector<int> restarts;
+    const std::vector<float> model =
+        SineSyncModel(CInstNoteToGF::LaneFrequency(69), CInstNoteToGF::LaneVelocity(2), n, restarts);
+    for (int i = 0; i < n; ++i) {
+        ASSERT_EQ(left[size_t(i)], model[size_t(i)]) << "sample " << i;
+        ASSERT_EQ(right[size_t(i)], model[size_t(i)]) << "sample " << i;
+    }
+    // A restart per cycle of the second sine, the first with the note; each plays the
+    // note's first sample again, in the middle of the first sine's own cycle of 50 ticks.
+    // Every 127 ticks the second sine lands on 0.0 exactly, which rises to the threshold
+    // on that tick and on the next.
+    ASSERT_EQ(restarts.size(), 25u);
+    for (size_t k = 1; k < restarts.size(); ++k) {
+        const int gap = restarts[k] - restarts[k - 1];
+        EXPECT_TRUE(gap == 1 || gap == 63 || gap == 64) << k << ": " << gap;
+        EXPECT_EQ(left[size_t(restarts[k])], left[0]) << k;
     }
 }
 
