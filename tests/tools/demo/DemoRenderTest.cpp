@@ -1,9 +1,11 @@
 // The demo as the demo script makes it: makedemo writes the schematic, the packer puts it
 // into a copy of the plug-in and the host plays a phrase into a WAV file, whose pitches
-// and envelopes are checked here, together with the volume host parameter.
+// and envelopes are checked here, together with the volume host parameter; the host's
+// picture of the editor shows the demo's front panel.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include "tests/support/GdiplusSession.h"
 #include "tests/tools/RunProgram.h"
 #include "tests/tools/WaveReader.h"
 #include "tools/demo/DemoSchematic.h"
@@ -124,4 +126,37 @@ TEST(Demo, TheVolumeParameterScalesTheSound)
     ASSERT_GT(Peak(full, 0.0, 0.5), 0.1);
     for (size_t i = 0; i < full.size(); ++i)
         ASSERT_NEAR(half[i], full[i] / 2, 1e-6) << "sample " << i;
+}
+
+// The panel view makes the editor 75 x 50 grid units at 8 pixels a unit and shows the
+// front panel on black under the banner, not the schematic on its grey grid.
+TEST(Demo, TheEditorShowsTheFrontPanel)
+{
+    if (ReadBytes(PluginPath()).empty())
+        GTEST_SKIP() << "plug-in not built at " << PluginPath();
+    ScratchFolder folder;
+    const std::string dll = MakeDemoPlugin(folder);
+    const std::string png = folder.Path("editor.png");
+    ProgramResult r = RunProgram(ToolPath("host.exe"), {dll, "--editor", png});
+    ASSERT_EQ(0, r.exitCode) << r.out << r.err;
+    EXPECT_NE(std::string::npos, r.out.find("editor: 600 x 400 pixels")) << r.out;
+
+    GdiplusSession gdiplus;
+    std::wstring widePath(png.begin(), png.end());
+    Gdiplus::Bitmap image(widePath.c_str());
+    ASSERT_EQ(Gdiplus::Ok, image.GetLastStatus());
+    int grey = 0;
+    int bannerGrey = 0;
+    Gdiplus::Color c;
+    for (int y = 0; y < 400; y += 3)
+        for (int x = 0; x < 600; x += 3) {
+            image.GetPixel(x, y, &c);
+            const bool isGrey = ColorsNear(c.GetValue() | 0xFF000000u, 0xFFC4C4C4, 3);
+            if (y < 9 && x < 60)
+                bannerGrey += ColorsNear(c.GetValue() | 0xFF000000u, 0xFF808080, 4);
+            else
+                grey += isGrey;
+        }
+    EXPECT_EQ(0, grey) << "no schematic background";
+    EXPECT_GT(bannerGrey, 5) << "the banner";
 }
