@@ -270,11 +270,16 @@ VstIntPtr VSTCALLBACK TestHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, v
     return opcode == audioMasterVersion ? 2400 : 0;
 }
 
-// MIDI -> note-to-voice -> sine -> mix-down -> both outputs; the sine also feeds the capture,
-// whose event starts the normalisation of the captured points.
-ArchiveBytes CaptureArchive()
+// MIDI -> note-to-voice -> sine -> mix-down -> both outputs; the sine also feeds the captures,
+// and the first capture's event starts the normalisation of its points.
+struct CaptureNetwork {
+    std::vector<CInstRTWave*> waves;
+    CInstGraphNorm* norm = nullptr;
+};
+
+CaptureNetwork BuildCaptureNetwork(SchematicBuilder& b, int waves)
 {
-    SchematicBuilder b;
+    CaptureNetwork n;
     CInstModule* root = b.Root();
     auto* midi = b.Add<CInstMidiExtIn>(root, ToolboxRecord("MidiExtIn"));
     auto* notes = b.Add<CInstNoteToGF>(root, TableRecord(CInstNoteToGF::kTypeId), 4, 0);
@@ -282,15 +287,27 @@ ArchiveBytes CaptureArchive()
     auto* mono = b.Add<CInstPolyToMono>(root, ToolboxRecord("PolyToMono"), 16, 0);
     auto* left = b.Add<CInstLeftOut>(root, ToolboxRecord("LeftOut"), 22, 0);
     auto* right = b.Add<CInstRightOut>(root, ToolboxRecord("RightOut"), 22, 6);
-    auto* wave = b.Add<CInstRTWave>(root, ToolboxRecord("RTWave"), 16, 10);
-    auto* norm = b.Add<CInstGraphNorm>(root, TableRecord(CInstGraphNorm::kTypeId), 22, 10);
     b.Link(midi, 0, notes, 0);
     b.Link(notes, CInstNoteToGF::kFreqOutput, sine, 0);
     b.Link(sine, 0, mono, 0);
     b.Link(mono, 0, left, 0);
     b.Link(mono, 0, right, 0);
-    b.Link(sine, 0, wave, 0);
-    b.Link(wave, 0, norm, 0);
+    for (int i = 0; i < waves; ++i) {
+        n.waves.push_back(b.Add<CInstRTWave>(root, ToolboxRecord("RTWave"), 16, 10 + 6 * i));
+        b.Link(sine, 0, n.waves.back(), 0);
+    }
+    n.norm = b.Add<CInstGraphNorm>(root, TableRecord(CInstGraphNorm::kTypeId), 22, 10);
+    b.Link(n.waves.front(), 0, n.norm, 0);
+    b.Synth().m_pMidiTarget = midi;
+    b.Synth().m_pLeftOut = left;
+    b.Synth().m_pRightOut = right;
+    return n;
+}
+
+ArchiveBytes CaptureArchive()
+{
+    SchematicBuilder b;
+    BuildCaptureNetwork(b, 1);
     ArchiveHeader header;
     header.format = 0xFF;
     header.instrument = 1;
@@ -364,4 +381,22 @@ TEST(RTWave, CapturesWhatARealRenderPlaysThroughTheEntryPoint)
     EXPECT_EQ(1.0f, *std::max_element(normalised.begin(), normalised.end()));
 
     effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
+}
+
+TEST(RTWave, CapturesThatEndInTheSameTickEachTakeThatTick)
+{
+    // Both join the per-sample list with the same unit; the first leaves it in the tick in
+    // which both complete, and the second is still called in that tick.
+    SchematicBuilder b;
+    CaptureNetwork n = BuildCaptureNetwork(b, 2);
+    float left[300], right[300];
+    RenderReplacing(b.Synth(), 16, left, right);
+    b.Synth().MidiEvent(0x90, 0, 69, 100, 0);
+    ASSERT_EQ(2, b.Synth().m_perSampleList.GetSize());
+    RenderReplacing(b.Synth(), 256, left, right);
+    EXPECT_EQ(0, b.Synth().m_perSampleList.GetSize());
+    const std::vector<float> played(left, left + 256);
+    EXPECT_EQ(played, PointsOf(GraphOf(n.waves[0])));
+    EXPECT_EQ(played, PointsOf(GraphOf(n.waves[1])));
+    n.norm->m_worker.Wait();
 }
