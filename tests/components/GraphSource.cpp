@@ -46,3 +46,19 @@ GraphRef GraphOf(CInst* component)
 {
     return GraphRef::FromWord(component->GetNPointsLeft(0, 0));
 }
+
+std::vector<float> Ramp(int n, float first)
+{
+    std::vector<float> points;
+    for (int i = 0; i < n; ++i)
+        points.push_back(first + float(i));
+    return points;
+}
+
+int EventsAt(const CRecordingInst* consumer)
+{
+    int n = 0;
+    for (const std::string& call : consumer->m_calls)
+        n += call.rfind("TriggerId(", 0) == 0;
+    return n;
+}

@@ -7,6 +7,7 @@
 #include <windows.h>
 #include "components/GraphBuffer.h"
 #include "engine/Inst.h"
+#include "tests/support/RecordingInst.h"
 #include "tests/support/SchematicBuilder.h"
 
 class CGraphSource : public CInst {
@@ -39,3 +40,7 @@ CGraphSource* AddGraphSource(SchematicBuilder& b);
 std::vector<float> PointsOf(const GraphRef& graph);
 // The graph that component's output 0 answers now.
 GraphRef GraphOf(CInst* component);
+// first, first + 1, ... : n points.
+std::vector<float> Ramp(int n, float first);
+// The events a recording consumer received.
+int EventsAt(const CRecordingInst* consumer);

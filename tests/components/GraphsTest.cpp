@@ -48,22 +48,8 @@ struct GraphRig {
         b.Link(source, 0, to, input);
         return source;
     }
-    int Events() const
-    {
-        int n = 0;
-        for (const std::string& call : consumer->m_calls)
-            n += call.rfind("TriggerId(", 0) == 0;
-        return n;
-    }
+    int Events() const { return EventsAt(consumer); }
 };
-
-std::vector<float> Ramp(int n, float first)
-{
-    std::vector<float> points;
-    for (int i = 0; i < n; ++i)
-        points.push_back(first + float(i));
-    return points;
-}
 
 } // namespace
 

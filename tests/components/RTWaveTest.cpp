@@ -22,14 +22,6 @@
 
 namespace {
 
-int CountOf(const CInstArray& list, const CInst* inst)
-{
-    int n = 0;
-    for (int i = 0; i < list.GetSize(); ++i)
-        n += list.GetAt(i) == inst;
-    return n;
-}
-
 // A probe stream -> the capture, an integer source at input 1, a consumer at output 0, in a
 // synth whose per-sample list the test steps as the render loop does.
 struct CaptureRig {
@@ -87,24 +79,10 @@ struct CaptureRig {
         for (int i = 0; i < n; ++i)
             Tick();
     }
-    int Listed() const { return CountOf(const_cast<CaptureRig*>(this)->b.Synth().m_perSampleList, wave); }
-    int Events() const
-    {
-        int n = 0;
-        for (const std::string& call : consumer->m_calls)
-            n += call.rfind("TriggerId(", 0) == 0;
-        return n;
-    }
+    int Listed() { return CountOf(b.Synth().m_perSampleList, wave); }
+    int Events() const { return EventsAt(consumer); }
     std::vector<float> Points() { return PointsOf(GraphOf(wave)); }
 };
-
-std::vector<float> Ramp(int n, float first)
-{
-    std::vector<float> points;
-    for (int i = 0; i < n; ++i)
-        points.push_back(first + float(i));
-    return points;
-}
 
 } // namespace
 
@@ -308,12 +286,7 @@ ArchiveBytes CaptureArchive()
 {
     SchematicBuilder b;
     BuildCaptureNetwork(b, 1);
-    ArchiveHeader header;
-    header.format = 0xFF;
-    header.instrument = 1;
-    header.noEditor = 1;
-    header.frame = 0;
-    return WriteSchematicArchive(b.Root(), header);
+    return WriteSchematicArchive(b.Root(), InstrumentHeader());
 }
 
 template <typename T>

@@ -3,19 +3,7 @@
 #include <gtest/gtest.h>
 #include "components/InstAudioInput.h"
 #include "components/InstRTWave.h"
-#include "tests/support/SchematicBuilder.h"
-
-namespace {
-
-int CountOf(const CInstArray& list, const CInst* inst)
-{
-    int n = 0;
-    for (int i = 0; i < list.GetSize(); ++i)
-        n += list.GetAt(i) == inst;
-    return n;
-}
-
-} // namespace
+#include "tests/support/StreamFixtures.h"
 
 TEST(SynthListDuties, AudioInputLeavesTheListOfItsChannel)
 {

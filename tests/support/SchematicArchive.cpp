@@ -15,6 +15,16 @@ ArchiveBytes FileBytes(const CMemFile& file)
 }
 }
 
+ArchiveHeader InstrumentHeader(bool noEditor)
+{
+    ArchiveHeader header;
+    header.format = 0xFF;
+    header.instrument = 1;
+    header.noEditor = noEditor ? 1 : 0;
+    header.frame = 0;
+    return header;
+}
+
 void WriteArchiveHeader(CArchive& ar, const ArchiveHeader& header)
 {
     ar << header.format;

@@ -23,6 +23,10 @@ struct ArchiveHeader {
 
 using ArchiveBytes = std::vector<BYTE>;
 
+// An instrument's header as the tests that load through the entry point use it: format 0xFF
+// (no version), no frame words.
+ArchiveHeader InstrumentHeader(bool noEditor = true);
+
 // The format byte, the version when the format has one, and the header fields up to and
 // including the frame words: everything before the root type id.
 void WriteArchiveHeader(CArchive& ar, const ArchiveHeader& header);

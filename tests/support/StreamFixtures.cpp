@@ -54,6 +54,14 @@ VelocityChain BuildVelocityChain(SchematicBuilder& b)
     return c;
 }
 
+int CountOf(const CInstArray& list, const CInst* inst)
+{
+    int n = 0;
+    for (int i = 0; i < list.GetSize(); ++i)
+        n += list.GetAt(i) == inst;
+    return n;
+}
+
 void RenderReplacing(CSynth& synth, int n, float* left, float* right)
 {
     float* outputs[2] = {left, right};

@@ -43,3 +43,6 @@ VelocityChain BuildVelocityChain(SchematicBuilder& b);
 
 // Renders one block of n samples with processReplacing's mode into left and right.
 void RenderReplacing(CSynth& synth, int n, float* left, float* right);
+
+// How often the component stands in one of the synth's lists.
+int CountOf(const CInstArray& list, const CInst* inst);
