@@ -115,6 +115,14 @@ TEST(GraphFFT, A300PointGraphUsesItsFirst256Points)
     EXPECT_EQ(expected, r.Run());
 }
 
+TEST(GraphFFT, AGraphWithoutPointsGivesNoSpectrum)
+{
+    WorkerRig<CInstGraphFFT> r(std::vector<float>{});
+    EXPECT_TRUE(r.Run().empty());
+    EXPECT_FALSE(GraphOf(r.component));
+    EXPECT_EQ(0, r.Events());
+}
+
 TEST(GraphFFT, TheSpectrumTakesTheLargestPowerOfTwoUpTo4096Points)
 {
     const struct {
