@@ -8,6 +8,7 @@
    called: that input gives a row of zeros. */
 #include "components/StreamBlockLayouts.h"
     .intel_syntax noprefix
+#include "components/TickMacros.inc"
 
     .section .rdata,"dr"
     .balign 16
@@ -39,17 +40,6 @@ GenAbsMask:
     .set GEN_FREQ_AS_READ, 0x1B0
     .set GEN_BINS, 0x1C0
     .set GEN_BIN, 0x1D0
-
-/* Calls the input whose closure lies at `closure` in the block, or gives zeros when its
-   code word is 0. */
-.macro GEN_CALL_INPUT closure
-    xorps xmm0, xmm0
-    cmp dword ptr [ebp + \closure], 0
-    je 100f
-    lea esi, [ebp + \closure]
-    call dword ptr [esi]
-100:
-.endm
 
 /* Everything up to the table index in GEN_INDEX; \saw keeps the frequency as read for the
    choice of the note table, \sync ANDs the trigger input into the accumulator. */
@@ -103,7 +93,7 @@ GenAbsMask:
     /* A per-sample phase input gives this tick's offset. */
     cmp dword ptr [ebp + GEN_PHASE_SPEED], 2
     jne 4f
-    GEN_CALL_INPUT GEN_PHASE
+    TICK_CALL_INPUT GEN_PHASE
     mulps xmm0, xmmword ptr [ebp + GEN_SCALE]
     movaps xmmword ptr [ebp + GEN_TICK_OFFSET], xmm0
 4:
@@ -111,7 +101,7 @@ GenAbsMask:
     mov eax, dword ptr [ebp + GEN_FREQ_SPEED]
     cmp eax, 2
     jne 5f
-    GEN_CALL_INPUT GEN_FREQ
+    TICK_CALL_INPUT GEN_FREQ
   .if \saw
     movaps xmmword ptr [ebp + GEN_FREQ_AS_READ], xmm0
   .endif
@@ -153,21 +143,6 @@ GenAbsMask:
     movdqa xmmword ptr [ebp + GEN_INDEX], xmm0
 .endm
 
-/* The result row from four table entries whose addresses are edx + 4 * [ebp + at + 4k]. */
-.macro GEN_GATHER at
-    mov eax, dword ptr [ebp + \at]
-    movss xmm0, dword ptr [edx + eax * 4]
-    mov eax, dword ptr [ebp + \at + 4]
-    movss xmm1, dword ptr [edx + eax * 4]
-    mov eax, dword ptr [ebp + \at + 8]
-    movss xmm2, dword ptr [edx + eax * 4]
-    mov eax, dword ptr [ebp + \at + 12]
-    movss xmm3, dword ptr [edx + eax * 4]
-    unpcklps xmm0, xmm1
-    unpcklps xmm2, xmm3
-    movlhps xmm0, xmm2
-.endm
-
 .macro GEN_FINISH
     movaps xmmword ptr [ebp + GEN_OUTPUT], xmm0
     pop ebp
@@ -186,7 +161,7 @@ GenAbsMask:
 _GenSineTick:
     GEN_PHASE_STEP 0
     mov edx, dword ptr [ebp + GEN_TABLE]
-    GEN_GATHER GEN_INDEX
+    TICK_GATHER GEN_INDEX
     GEN_FINISH
 
 /* The sine with sync: the sine's block with a trigger input behind it (640 bytes, the
@@ -197,7 +172,7 @@ _GenSineTick:
 _SineSyncTick:
     GEN_PHASE_STEP 0, 1
     mov edx, dword ptr [ebp + GEN_TABLE]
-    GEN_GATHER GEN_INDEX
+    TICK_GATHER GEN_INDEX
     GEN_FINISH
 
 /* Note of one lane: the map entry of its bin, kept in GEN_NOTE; the table entry's index,
@@ -231,7 +206,7 @@ _GenSawtoothTick:
     GEN_NOTE_OF_LANE 2
     GEN_NOTE_OF_LANE 3
     mov edx, dword ptr [ebp + GEN_TABLE]
-    GEN_GATHER GEN_INDEX
+    TICK_GATHER GEN_INDEX
     GEN_FINISH
 
 /* The single-voice (x87) variants, built when the synth's SSE flag is clear: lane 0 only,
@@ -254,18 +229,6 @@ _GenSawtoothTick:
     .set GX_PHASE, 0x34
     .set GX_LOWER_WRAP, 0x3C
 
-/* st(0) = the value of the input at `closure`, or 0.0 when its code word is 0. */
-.macro GX_CALL_INPUT closure
-    cmp dword ptr [ebp + \closure], 0
-    je 101f
-    lea esi, [ebp + \closure]
-    call dword ptr [esi]
-    jmp 102f
-101:
-    fldz
-102:
-.endm
-
 .macro GEN_X87_TICK name, saw, phase, constant
     .globl \name
     .def \name; .scl 2; .type 32; .endef
@@ -280,7 +243,7 @@ _GenSawtoothTick:
   .if \constant
     fld dword ptr [ebp + GX_FREQ]
   .else
-    GX_CALL_INPUT GX_FREQ
+    TICK_CALL_INPUT_X87 GX_FREQ
     fabs
   .endif
   .if \saw
@@ -307,7 +270,7 @@ _GenSawtoothTick:
   .endr
     fst dword ptr [ebp + GX_ACCUMULATOR]
   .if \phase
-    GX_CALL_INPUT GX_PHASE
+    TICK_CALL_INPUT_X87 GX_PHASE
     fmul dword ptr [ebp + GX_SCALE]
     faddp st(1), st(0)
   .endif

@@ -2,8 +2,7 @@
 // sawtooth read from the note tables. Each code unit gets a data block for the shared tick
 // routine of the type (InstGen.S).
 #pragma once
-#include "engine/Inst.h"
-#include "engine/codegen/CodeContract.h"
+#include "components/TickTemplate.h"
 
 // The oscillator's data block, in bytes from the block's start; rows are 16-byte aligned.
 constexpr int kGenBlockBytes = 480;
@@ -59,7 +58,7 @@ void GenX87SawPhaseTick();
 void GenX87SawPhaseConstTick();
 }
 
-class CInstGen : public CInst {
+class CInstGen : public CInstTickTemplate {
 public:
     // The first sawtooth made with its synth and type record builds the note tables.
     CInstGen(CSynth* synth, CInstModule* parent, CSymbol* symbol, int x, int y, int frontX, int frontY);
@@ -73,18 +72,14 @@ public:
     void LoadBin(CArchive& ar) override;
     void SaveBin(CArchive& ar) override;
 
-    // A unit travels down output 0 once.
-    void BuildCodeRight(CDynCode* unit, int index) override;
-    // Builds the block on the first request for a unit, then answers its closure.
-    void GetPointersLeft(CDynCode* unit, DWORD* pCode, DWORD* pData, int index) override;
     // Per sample.
     short GetSpeedLeft(UINT stamp, int index) override;
 
-    CAnnounceRecord m_announce;
-    CBuildRecord m_build;
+protected:
+    void Build(CDynCode* unit) override;
 
 private:
-    void Build(CDynCode* unit);
+    void BuildSse(CDynCode* unit);
     // The single-voice variant, for a synth whose SSE flag is clear.
     void BuildX87(CDynCode* unit);
 };

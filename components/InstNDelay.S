@@ -39,9 +39,7 @@ _NDelayTick:
     NDELAY_READ_LANE 1
     NDELAY_READ_LANE 2
     NDELAY_READ_LANE 3
-    unpcklps xmm0, xmm1
-    unpcklps xmm2, xmm3
-    movlhps xmm0, xmm2
+    TICK_JOIN_LANES
     movaps xmmword ptr [ebp + NDELAY_OUTPUT], xmm0
     mov eax, dword ptr [ebp + NDELAY_WRITE_INDEX]
     inc eax

@@ -46,6 +46,16 @@ public:
     {
         return Add<T>(TableRecord(T::kTypeId));
     }
+    CInst* ConverterOf(int typeId)
+    {
+        switch (typeId) {
+        case CInstPolyToSync::kTypeId: return Converter<CInstPolyToSync>();
+        case CInstSyncToPoly::kTypeId: return Converter<CInstSyncToPoly>();
+        case CInstPolyToTrig::kTypeId: return Converter<CInstPolyToTrig>();
+        case CInstPTrigToPoly::kTypeId: return Converter<CInstPTrigToPoly>();
+        default: return Converter<CInstSyncToPTrig>();
+        }
+    }
     // A float source at input 1 of the threshold converter.
     CRecordingInst* Threshold(CInst* converter, float value)
     {
@@ -148,13 +158,7 @@ TEST(MaskStreams, MaskReadersTurnLanesIntoNumbersAndEdges)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         MaskFixture f;
-        CInst* conv = nullptr;
-        if (c.typeId == CInstSyncToPoly::kTypeId)
-            conv = f.Converter<CInstSyncToPoly>();
-        else if (c.typeId == CInstPTrigToPoly::kTypeId)
-            conv = f.Converter<CInstPTrigToPoly>();
-        else
-            conv = f.Converter<CInstSyncToPTrig>();
+        CInst* conv = f.ConverterOf(c.typeId);
         CStreamProbe* source = f.Probe(2, 0.0f);
         f.Link(source, conv, 0);
         CCodeClosure closure = f.Pull(conv);
@@ -195,9 +199,9 @@ TEST(MaskStreams, ChainsOfTwoGiveNumbersOfThresholdsAndCrossings)
 TEST(MaskStreams, ConvertersTellNoSpeedSoAnArithmeticPartnerPlaysAlone)
 {
     MaskFixture f;
-    CInst* converters[] = {f.Converter<CInstPolyToSync>(), f.Converter<CInstSyncToPoly>(),
-                           f.Converter<CInstPolyToTrig>(), f.Converter<CInstPTrigToPoly>(),
-                           f.Converter<CInstSyncToPTrig>()};
+    CInst* converters[5];
+    for (int k = 0; k < 5; ++k)
+        converters[k] = f.ConverterOf(311 + k);
     for (CInst* conv : converters)
         EXPECT_EQ(conv->GetSpeedLeft(1, 0), -1) << conv->GetClassName();
     CInstAdd* add = f.Add<CInstAdd>(ToolboxRecord("AddPoly"));
@@ -228,14 +232,7 @@ TEST(MaskStreams, BlocksHoldTheirConstantsAndAResultRowBeforeTheFirstTick)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         MaskFixture f;
-        CInst* conv = nullptr;
-        switch (c.typeId) {
-        case CInstPolyToSync::kTypeId: conv = f.Converter<CInstPolyToSync>(); break;
-        case CInstSyncToPoly::kTypeId: conv = f.Converter<CInstSyncToPoly>(); break;
-        case CInstPolyToTrig::kTypeId: conv = f.Converter<CInstPolyToTrig>(); break;
-        case CInstPTrigToPoly::kTypeId: conv = f.Converter<CInstPTrigToPoly>(); break;
-        default: conv = f.Converter<CInstSyncToPTrig>(); break;
-        }
+        CInst* conv = f.ConverterOf(c.typeId);
         CStreamProbe* source = f.Probe(2, 0.0f);
         f.Link(source, conv, 0);
         const int fill = f.Unit()->codeSize;
@@ -293,13 +290,7 @@ TEST(MaskStreams, ReadersWithoutAnInputSayItOnceAndReadZeros)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         MaskFixture f;
-        CInst* conv = nullptr;
-        if (c.typeId == CInstSyncToPoly::kTypeId)
-            conv = f.Converter<CInstSyncToPoly>();
-        else if (c.typeId == CInstPTrigToPoly::kTypeId)
-            conv = f.Converter<CInstPTrigToPoly>();
-        else
-            conv = f.Converter<CInstSyncToPTrig>();
+        CInst* conv = f.ConverterOf(c.typeId);
         // A producer that answers data but no code is not called either.
         CStreamProbe* source = f.Probe(2, 0.0f);
         source->m_bHandsOutCode = false;
