@@ -85,7 +85,7 @@ const MessageMapEntry kVstWndEntries[] = {
         return 0;
     }),
     OnMessage(CVstWnd::kOpenDialogMessage, [](CWnd* w, WPARAM, LPARAM) -> LRESULT {
-        Self(w)->RunPendingDialogs();
+        Self(w)->RunPendingDialog();
         return 0;
     }),
     // Keys and activation stay with the host.

@@ -3,6 +3,7 @@
 // none; it is the parent of the front panel's edit controls and routes their change
 // notifications back to the components that own them.
 #pragma once
+#include <mutex>
 #include "engine/Inst.h"
 #include "frontpanel/ViewBase.h"
 #include "platform/Dialog.h"
@@ -62,10 +63,11 @@ public:
 
     // ---- Dialogs asked for on other threads ----
     // A custom dialog whose Open fired off the window's thread waits in a list, and a
-    // posted message runs it on the window's thread; a deleted component leaves the list.
+    // posted message for each runs it on the window's thread; a deleted component leaves
+    // the list.
     void PostDialogOpen(CInst* dialog);
     void DropPendingDialog(CInst* dialog);
-    void RunPendingDialogs();
+    void RunPendingDialog();
     static constexpr UINT kOpenDialogMessage = WM_APP + 0x102;
 
     // ---- Message handlers ----
@@ -116,6 +118,7 @@ public:
     BYTE m_bEditChangeEnable = 1;
     int m_toolMode = 1;
     CInstArray m_pendingDialogs;               // custom dialogs posted for opening; not owned
+    std::mutex m_pendingDialogsMutex;
 
 protected:
     static const MessageMap s_messageMap;

@@ -5,7 +5,6 @@
 #include "engine/InstInput.h"
 #include "engine/PassStamp.h"
 #include "engine/Synth.h"
-#include "frontpanel/GuiLock.h"
 #include "frontpanel/InstCustomDlg.h"
 #include "frontpanel/InstCustomView.h"
 #include "frontpanel/PanelChain.h"
@@ -61,44 +60,6 @@ void CVstWnd::SendPanelMouseEvent(int code, int x, int y)
     Default();
 }
 
-// ---- Dialogs asked for on other threads ----
-
-void CVstWnd::PostDialogOpen(CInst* dialog)
-{
-    CGuiLock lock;
-    if (!dialog || !HasWindow())
-        return;
-    for (int i = 0; i < m_pendingDialogs.GetSize(); ++i)
-        if (m_pendingDialogs.GetAt(i) == dialog)
-            return;
-    m_pendingDialogs.Add(dialog);
-    ::PostMessageA(m_hWnd, kOpenDialogMessage, 0, 0);
-}
-
-void CVstWnd::DropPendingDialog(CInst* dialog)
-{
-    CGuiLock lock;
-    for (int i = m_pendingDialogs.GetSize() - 1; i >= 0; --i)
-        if (m_pendingDialogs.GetAt(i) == dialog)
-            m_pendingDialogs.RemoveAt(i);
-}
-
-void CVstWnd::RunPendingDialogs()
-{
-    for (;;) {
-        CInstCustomDlg* dialog = nullptr;
-        {
-            CGuiLock lock;
-            if (m_pendingDialogs.IsEmpty())
-                return;
-            dialog = static_cast<CInstCustomDlg*>(m_pendingDialogs.GetAt(0));
-            m_pendingDialogs.RemoveAt(0);
-        }
-        // A dialog deleted after it was posted has left the list.
-        dialog->RunDialog(this);
-    }
-}
-
 void CVstWnd::OnPanelLButtonDown(int x, int y) { SendPanelMouseEvent(kMouseDown, x, y); }
 
 void CVstWnd::OnPanelLButtonUp(int x, int y) { SendPanelMouseEvent(m_pCapture ? kMouseEnd : kMouseUp, x, y); }
@@ -110,4 +71,42 @@ void CVstWnd::OnPanelMouseMove(int x, int y)
     SendPanelMouseEvent(captured ? kMouseMove : kMouseHover, x, y);
     if (!captured && !m_bHoverHandled)
         SetCursorById(IDC_CURSOR_ARROW);
+}
+
+// ---- Dialogs asked for on other threads ----
+
+void CVstWnd::PostDialogOpen(CInst* dialog)
+{
+    if (!dialog || !HasWindow())
+        return;
+    // The audio thread never waits for a draw pass: the list has a lock of its own.
+    std::lock_guard<std::mutex> lock(m_pendingDialogsMutex);
+    for (int i = 0; i < m_pendingDialogs.GetSize(); ++i)
+        if (m_pendingDialogs.GetAt(i) == dialog)
+            return;
+    m_pendingDialogs.Add(dialog);
+    ::PostMessageA(m_hWnd, kOpenDialogMessage, 0, 0);
+}
+
+void CVstWnd::DropPendingDialog(CInst* dialog)
+{
+    std::lock_guard<std::mutex> lock(m_pendingDialogsMutex);
+    for (int i = m_pendingDialogs.GetSize() - 1; i >= 0; --i)
+        if (m_pendingDialogs.GetAt(i) == dialog)
+            m_pendingDialogs.RemoveAt(i);
+}
+
+void CVstWnd::RunPendingDialog()
+{
+    CInstCustomDlg* dialog = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_pendingDialogsMutex);
+        // A dialog deleted after it was posted has left the list.
+        if (m_pendingDialogs.IsEmpty())
+            return;
+        dialog = static_cast<CInstCustomDlg*>(m_pendingDialogs.GetAt(0));
+        m_pendingDialogs.RemoveAt(0);
+    }
+    // Nothing touches the window after the dialog: the editor may have gone meanwhile.
+    dialog->RunDialog(this);
 }
