@@ -59,6 +59,14 @@ struct Dialog {
     CVstEditor* editor = nullptr;
 };
 
+// Counts the synth's requests to let the front panel's edit controls go.
+class CloseProbe : public CInst {
+public:
+    using CInst::CInst;
+    void CloseWindowControls(DWORD) override { ++m_closes; }
+    int m_closes = 0;
+};
+
 SIZE OuterSize(HWND window)
 {
     RECT r;
@@ -73,6 +81,7 @@ TEST(CustomDialog, OpensModallyOwnedByTheEditorAtWidthAndHeightTimesGridSize)
     GdiplusSession gdiplus;
     Dialog d(40.0f, 30.0f, 8);
     HWND editorTop = GetAncestor(d.editor->m_pWnd->m_hWnd, GA_ROOT);
+    auto* closer = d.rig.Builder().Add<CloseProbe>(d.rig.Builder().Root(), nullptr);
     bool checked = false;
     ModalScript script([&] {
         HWND dialog = d.DialogWindow();
@@ -86,7 +95,9 @@ TEST(CustomDialog, OpensModallyOwnedByTheEditorAtWidthAndHeightTimesGridSize)
         EXPECT_EQ(240, inner.cy);
         EXPECT_EQ(editorTop, GetWindow(dialog, GW_OWNER));
         EXPECT_FALSE(IsWindowEnabled(editorTop)) << "the host's window waits for the dialog";
-        EXPECT_NE(0, SendMessageA(dialog, WM_GETICON, ICON_BIG, 0));
+        const LRESULT icon = SendMessageA(dialog, WM_GETICON, ICON_BIG, 0);
+        EXPECT_NE(0, icon);
+        EXPECT_EQ(icon, SendMessageA(dialog, WM_QUERYDRAGICON, 0, 0));
         EXPECT_EQ(d.dlg, view->m_pDialogInst);
 
         RedrawWindow(view->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
@@ -120,6 +131,7 @@ TEST(CustomDialog, OpensModallyOwnedByTheEditorAtWidthAndHeightTimesGridSize)
     EXPECT_TRUE(checked);
     EXPECT_EQ(nullptr, d.dlg->m_pView);
     EXPECT_TRUE(IsWindowEnabled(editorTop));
+    EXPECT_EQ(1, closer->m_closes) << "the edit controls let go with the dialog";
 }
 
 TEST(CustomDialog, SizesClampAtZeroAndAnUnlinkedGridSizeGivesZero)
