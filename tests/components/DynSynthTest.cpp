@@ -66,26 +66,18 @@ struct SineSynth {
 
     SineSynth(float attack, float decay, float sustain, float release)
     {
-        CInstModule* root = b.Root();
-        auto* midi = b.Add<CInstMidiExtIn>(root, ToolboxRecord("MidiExtIn"));
-        auto* notes = b.Add<CInstNoteToGF>(root, TableRecord(CInstNoteToGF::kTypeId));
-        auto* mono = b.Add<CInstPolyToMono>(root, ToolboxRecord("PolyToMono"));
-        auto* left = b.Add<CInstLeftOut>(root, ToolboxRecord("LeftOut"));
-        auto* right = b.Add<CInstRightOut>(root, ToolboxRecord("RightOut"));
-        b.Link(midi, 0, notes, 0);
-        b.Link(mono, 0, left, 0);
-        b.Link(mono, 0, right, 0);
+        const VelocityChain ends = BuildVoiceEnds(b);
 
         // The lane frequency is Hz / 22050: half of it is cycles per tick.
         auto* frequency = Dyn<CInstEynIn>();
-        b.Link(notes, CInstNoteToGF::kFreqOutput, frequency, 0);
+        b.Link(ends.notes, CInstNoteToGF::kFreqOutput, frequency, 0);
         CInst* step = Op<CInstEynMult>(frequency, Value(0.5f));
         auto* previous = Dyn<CInstEynDelay>();
         CInst* phase = Op<CInstEynWrap>(Op<CInstEynAdd>(previous, step), Value(1.0f));
         b.Link(phase, 0, previous, 0);
         auto* index = Dyn<CInstEynToInt>();
         b.Link(Op<CInstEynMult>(phase, Value(65536.0f)), 0, index, 0);
-        auto* sine = b.Add<CInstEynTable>(root, TableRecord(172));
+        auto* sine = b.Add<CInstEynTable>(b.Root(), TableRecord(172));
         b.Link(index, 0, sine, 0);
         auto* envelope = Dyn<CInstEynADSR>();
         const float times[4] = {attack, decay, sustain, release};
@@ -93,7 +85,7 @@ struct SineSynth {
             b.Link(Number(times[i]), 0, envelope, i);
         auto* out = Dyn<CInstEynOut>();
         b.Link(Op<CInstEynMult>(sine, envelope), 0, out, 0);
-        b.Link(out, 0, mono, 0);
+        b.Link(out, 0, ends.mono, 0);
     }
 
     ArchiveBytes Archive()

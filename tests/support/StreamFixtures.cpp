@@ -37,6 +37,13 @@ CRecordingInst* AddCountingSource(SchematicBuilder& b, CountingBlock* block)
 
 VelocityChain BuildVelocityChain(SchematicBuilder& b)
 {
+    VelocityChain c = BuildVoiceEnds(b);
+    b.Link(c.notes, CInstNoteToGF::kVelOutput, c.mono, 0);
+    return c;
+}
+
+VelocityChain BuildVoiceEnds(SchematicBuilder& b)
+{
     VelocityChain c;
     CInstModule* root = b.Root();
     c.midi = b.Add<CInstMidiExtIn>(root, ToolboxRecord("MidiExtIn"));
@@ -45,7 +52,6 @@ VelocityChain BuildVelocityChain(SchematicBuilder& b)
     c.left = b.Add<CInstLeftOut>(root, ToolboxRecord("LeftOut"));
     c.right = b.Add<CInstRightOut>(root, ToolboxRecord("RightOut"));
     b.Link(c.midi, 0, c.notes, 0);
-    b.Link(c.notes, CInstNoteToGF::kVelOutput, c.mono, 0);
     b.Link(c.mono, 0, c.left, 0);
     b.Link(c.mono, 0, c.right, 0);
     b.Synth().m_pMidiTarget = c.midi;

@@ -40,6 +40,9 @@ struct VelocityChain {
     CInstRightOut* right = nullptr;
 };
 VelocityChain BuildVelocityChain(SchematicBuilder& b);
+// The same chain without the link from the note-to-voice component to the mix-down: the
+// voice path between them is the caller's.
+VelocityChain BuildVoiceEnds(SchematicBuilder& b);
 
 // Renders one block of n samples with processReplacing's mode into left and right.
 void RenderReplacing(CSynth& synth, int n, float* left, float* right);
