@@ -20,7 +20,6 @@
 #include "components/InstFloatToPoly.h"
 #include "components/InstMultPoly.h"
 #include "engine/PluginEntry.h"
-#include "frontpanel/InstEdit.h"
 #include "platform/MessageBox.h"
 #include "platform/vst/AEffect.h"
 #include "tests/support/SchematicArchive.h"
@@ -58,13 +57,6 @@ double CpuSeconds()
     return seconds(kernel) + seconds(user);
 }
 
-CInst* NumberBox(SchematicBuilder& b, float value)
-{
-    CInstEdit* box = b.Add<CInstEdit>(b.Root(), ToolboxRecord("EditSmallFloat"));
-    box->m_text.Format("%g", double(value));
-    return box;
-}
-
 // The velocity chain's voice path with the operators between the note-to-voice velocity
 // and the mix-down: as a Dyn group, or from the hand-written components.
 ArchiveBytes ChainArchive(int operators, bool dyn)
@@ -82,8 +74,8 @@ ArchiveBytes ChainArchive(int operators, bool dyn)
         factor = b.Add<CInstFloatToPoly>(b.Root(), ToolboxRecord("FloatToPoly"));
         offset = b.Add<CInstFloatToPoly>(b.Root(), ToolboxRecord("FloatToPoly"));
     }
-    b.Link(NumberBox(b, kFactor), 0, factor, 0);
-    b.Link(NumberBox(b, kOffset), 0, offset, 0);
+    b.Link(AddNumberBox(b, kFactor), 0, factor, 0);
+    b.Link(AddNumberBox(b, kOffset), 0, offset, 0);
     if (value)
         b.Link(chain.notes, CInstNoteToGF::kVelOutput, value, 0);
     for (int k = 0; k < operators; ++k) {
@@ -110,30 +102,13 @@ ArchiveBytes ChainArchive(int operators, bool dyn)
         value = out;
     }
     b.Link(value, 0, chain.mono, 0);
-    ArchiveHeader h;
-    h.format = 0xFF;
-    h.instrument = 1;
-    h.noEditor = 1;
-    h.frame = 0;
-    return WriteSchematicArchive(b.Root(), h);
+    return WriteSchematicArchive(b.Root(), InstrumentHeader());
 }
 
 void SendNotes(AEffect* effect, int count)
 {
-    for (int i = 0; i < count; ++i) {
-        VstMidiEvent e{};
-        e.type = kVstMidiType;
-        e.byteSize = sizeof e;
-        e.midiData[0] = char(0x90);
-        e.midiData[1] = char(30 + i);
-        e.midiData[2] = char(100);
-        struct {
-            VstInt32 numEvents;
-            VstIntPtr reserved;
-            VstEvent* events[1];
-        } list{1, 0, {reinterpret_cast<VstEvent*>(&e)}};
-        effect->dispatcher(effect, effProcessEvents, 0, 0, &list, 0.0f);
-    }
+    for (int i = 0; i < count; ++i)
+        SendMidi(effect, 0x90, 30 + i, 100);
 }
 
 struct Figure {

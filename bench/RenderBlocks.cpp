@@ -56,16 +56,6 @@ double Seconds(LARGE_INTEGER from, LARGE_INTEGER to)
     return double(to.QuadPart - from.QuadPart) / double(frequency.QuadPart);
 }
 
-ArchiveHeader InstrumentHeader()
-{
-    ArchiveHeader h;
-    h.format = 0xFF;
-    h.instrument = 1;
-    h.noEditor = 1;
-    h.frame = 0;
-    return h;
-}
-
 // ---- Render ----
 
 ArchiveBytes VelocityArchive()

@@ -19,7 +19,6 @@
 #include "engine/PluginEntry.h"
 #include "engine/Synth.h"
 #include "engine/VstSynth.h"
-#include "frontpanel/InstEdit.h"
 #include "platform/vst/AEffect.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/SchematicArchive.h"
@@ -43,16 +42,10 @@ struct SineSynth {
     {
         return b.Add<T>(b.Root(), TableRecord(T::kTypeId));
     }
-    CInst* Number(float value)
-    {
-        CInstEdit* box = b.Add<CInstEdit>(b.Root(), ToolboxRecord("EditSmallFloat"));
-        box->m_text.Format("%g", double(value));
-        return box;
-    }
     CInst* Value(float value)
     {
         CInstEynFloat* leaf = Dyn<CInstEynFloat>();
-        b.Link(Number(value), 0, leaf, 0);
+        b.Link(AddNumberBox(b, value), 0, leaf, 0);
         return leaf;
     }
     template <typename T>
@@ -82,21 +75,13 @@ struct SineSynth {
         auto* envelope = Dyn<CInstEynADSR>();
         const float times[4] = {attack, decay, sustain, release};
         for (int i = 0; i < 4; ++i)
-            b.Link(Number(times[i]), 0, envelope, i);
+            b.Link(AddNumberBox(b, times[i]), 0, envelope, i);
         auto* out = Dyn<CInstEynOut>();
         b.Link(Op<CInstEynMult>(sine, envelope), 0, out, 0);
         b.Link(out, 0, ends.mono, 0);
     }
 
-    ArchiveBytes Archive()
-    {
-        ArchiveHeader h;
-        h.format = 0xFF;
-        h.instrument = 1;
-        h.noEditor = 1;
-        h.frame = 0;
-        return WriteSchematicArchive(b.Root(), h);
-    }
+    ArchiveBytes Archive() { return WriteSchematicArchive(b.Root(), InstrumentHeader()); }
 };
 
 struct Plugin {
@@ -112,21 +97,7 @@ struct Plugin {
             effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
     }
     CSynth& Synth() { return *static_cast<VstSynth*>(static_cast<AudioEffect*>(effect->object))->m_pSynth; }
-    void Midi(int status, int note, int velocity)
-    {
-        VstMidiEvent e{};
-        e.type = kVstMidiType;
-        e.byteSize = sizeof e;
-        e.midiData[0] = char(status);
-        e.midiData[1] = char(note);
-        e.midiData[2] = char(velocity);
-        struct {
-            VstInt32 numEvents;
-            VstIntPtr reserved;
-            VstEvent* events[1];
-        } list{1, 0, {reinterpret_cast<VstEvent*>(&e)}};
-        effect->dispatcher(effect, effProcessEvents, 0, 0, &list, 0.0f);
-    }
+    void Midi(int status, int note, int velocity) { SendMidi(effect, status, note, velocity); }
     // n samples in host blocks; the left channel, checked against the right one.
     std::vector<float> Render(int n)
     {

@@ -3,6 +3,7 @@
 #include "catalogue/Registration.h"
 #include "catalogue/TypeTable.h"
 #include "engine/Registries.h"
+#include "frontpanel/InstEdit.h"
 
 extern "C" void CountingRoutineEntry();
 
@@ -66,6 +67,29 @@ int CountOf(const CInstArray& list, const CInst* inst)
     for (int i = 0; i < list.GetSize(); ++i)
         n += list.GetAt(i) == inst;
     return n;
+}
+
+CInst* AddNumberBox(SchematicBuilder& b, float value)
+{
+    CInstEdit* box = b.Add<CInstEdit>(b.Root(), ToolboxRecord("EditSmallFloat"));
+    box->m_text.Format("%g", double(value));
+    return box;
+}
+
+void SendMidi(AEffect* effect, int status, int data1, int data2)
+{
+    VstMidiEvent e{};
+    e.type = kVstMidiType;
+    e.byteSize = sizeof e;
+    e.midiData[0] = char(status);
+    e.midiData[1] = char(data1);
+    e.midiData[2] = char(data2);
+    struct {
+        VstInt32 numEvents;
+        VstIntPtr reserved;
+        VstEvent* events[1];
+    } list{1, 0, {reinterpret_cast<VstEvent*>(&e)}};
+    effect->dispatcher(effect, effProcessEvents, 0, 0, &list, 0.0f);
 }
 
 void RenderReplacing(CSynth& synth, int n, float* left, float* right)

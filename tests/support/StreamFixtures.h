@@ -9,6 +9,7 @@
 #include "components/InstPolyToMono.h"
 #include "components/InstRightOut.h"
 #include "engine/codegen/Closure.h"
+#include "platform/vst/AEffect.h"
 #include "tests/support/RecordingInst.h"
 #include "tests/support/SchematicBuilder.h"
 
@@ -43,6 +44,11 @@ VelocityChain BuildVelocityChain(SchematicBuilder& b);
 // The same chain without the link from the note-to-voice component to the mix-down: the
 // voice path between them is the caller's.
 VelocityChain BuildVoiceEnds(SchematicBuilder& b);
+
+// An edit box of the catalogue that holds the number, as a float source of the schematic.
+CInst* AddNumberBox(SchematicBuilder& b, float value);
+// One MIDI event through the plug-in's effProcessEvents, as a host sends it.
+void SendMidi(AEffect* effect, int status, int data1, int data2);
 
 // Renders one block of n samples with processReplacing's mode into left and right.
 void RenderReplacing(CSynth& synth, int n, float* left, float* right);

@@ -28,16 +28,6 @@ std::string PackPlugin(const ScratchFolder& folder, const ArchiveBytes& archive)
     return dll;
 }
 
-ArchiveHeader InstrumentHeader()
-{
-    ArchiveHeader h;
-    h.format = 0xFF;
-    h.instrument = 1;
-    h.noEditor = 1;
-    h.frame = 0;
-    return h;
-}
-
 // The largest distance from the value over the samples of [from, to) seconds.
 float Deviation(const std::vector<float>& channel, double from, double to, float value)
 {
