@@ -9,8 +9,8 @@ void CInstAnchorDot::SaveBin(CArchive& ar) { SaveGenericRecord(ar, kTypeId); }
 
 void CInstAnchorDot::BuildCodeRight(CDynCode* unit, int)
 {
-    CPortGuard guard(m_nesting);
-    if (m_nesting > kMaxPortNesting)
+    CPortGuard guard(m_announcing);
+    if (m_announcing > 1)
         return;
     if (CInstOutput* out = GetOutput(0))
         out->BuildCodeRight(unit);

@@ -21,4 +21,7 @@ public:
     // Requests now travelling through the component: past kMaxPortNesting they run round a
     // cycle of pass-through components (from an archive) and answer "none".
     int m_nesting = 0;
+    // Announcements now travelling through it: one that comes back to it is on a cycle, and
+    // everything downstream already hears the first.
+    int m_announcing = 0;
 };

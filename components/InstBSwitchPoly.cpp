@@ -21,8 +21,8 @@ bool CInstBSwitchPoly::IsOn()
 
 void CInstBSwitchPoly::BuildCodeRight(CDynCode* unit, int)
 {
-    CPortGuard guard(m_nesting);
-    if (!IsOn())
+    CPortGuard guard(m_announcing);
+    if (m_announcing > 1 || !IsOn())
         return;
     if (CInstOutput* out = GetOutput(0))
         out->BuildCodeRight(unit);

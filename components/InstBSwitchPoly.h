@@ -21,6 +21,8 @@ public:
     // Requests now travelling through the component; a cycle answers "none" past
     // kMaxPortNesting.
     int m_nesting = 0;
+    // Announcements now travelling through it; one that comes back to it is on a cycle.
+    int m_announcing = 0;
 
 private:
     // The boolean of input 1; false without a link.

@@ -140,6 +140,20 @@ TEST(NDelay, UnlinkedInputsGiveSilenceOrNoDelayAndAreNotCalled)
     EXPECT_EQ(through->GetSpeedLeft(0, 0), 2);
 }
 
+TEST(NDelay, AFeedbackPathBackIntoItGetsItsOutputOfTheTickBefore)
+{
+    // delay (0 ticks) <- sum <- {1.0, delay}: the sum reads the delay's previous output.
+    DelayFixture f;
+    CInstNDelay* delay = f.NDelay();
+    CInstAdd* sum = f.Add<CInstAdd>(ToolboxRecord("AddPoly"));
+    f.Link(f.Probe(2, 1.0f), sum, 0);
+    f.Link(delay, sum, 1);
+    f.Link(sum, delay, 0);
+    CCodeClosure closure = f.Pull(delay);
+    for (int t = 0; t < 10; ++t)
+        ASSERT_EQ(f.Tick(closure)[1], float(t + 1)) << "tick " << t;
+}
+
 TEST(NDelay, BuildsOneBlockPerUnitAfterItsRingAndAFullAreaGivesNoStream)
 {
     DelayFixture f;

@@ -56,6 +56,14 @@ public:
         default: return Converter<CInstSyncToPTrig>();
         }
     }
+    // The converter of the type with a probe at its input 0, kept in `source`.
+    CInst* FedConverter(int typeId, CStreamProbe*& source)
+    {
+        CInst* converter = ConverterOf(typeId);
+        source = Probe(2, 0.0f);
+        Link(source, converter, 0);
+        return converter;
+    }
     // A float source at input 1 of the threshold converter.
     CRecordingInst* Threshold(CInst* converter, float value)
     {
@@ -158,9 +166,8 @@ TEST(MaskStreams, MaskReadersTurnLanesIntoNumbersAndEdges)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         MaskFixture f;
-        CInst* conv = f.ConverterOf(c.typeId);
-        CStreamProbe* source = f.Probe(2, 0.0f);
-        f.Link(source, conv, 0);
+        CStreamProbe* source = nullptr;
+        CInst* conv = f.FedConverter(c.typeId, source);
         CCodeClosure closure = f.Pull(conv);
         for (size_t t = 0; t < c.in.size(); ++t) {
             source->SetRow(FloatsOf(c.in[t]));
@@ -232,9 +239,8 @@ TEST(MaskStreams, BlocksHoldTheirConstantsAndAResultRowBeforeTheFirstTick)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         MaskFixture f;
-        CInst* conv = f.ConverterOf(c.typeId);
-        CStreamProbe* source = f.Probe(2, 0.0f);
-        f.Link(source, conv, 0);
+        CStreamProbe* source = nullptr;
+        CInst* conv = f.FedConverter(c.typeId, source);
         const int fill = f.Unit()->codeSize;
         CCodeClosure closure = f.Pull(conv);
         EXPECT_EQ(closure.code, DWORD(reinterpret_cast<UINT_PTR>(c.routine)));
@@ -290,11 +296,10 @@ TEST(MaskStreams, ReadersWithoutAnInputSayItOnceAndReadZeros)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         MaskFixture f;
-        CInst* conv = f.ConverterOf(c.typeId);
         // A producer that answers data but no code is not called either.
-        CStreamProbe* source = f.Probe(2, 0.0f);
+        CStreamProbe* source = nullptr;
+        CInst* conv = f.FedConverter(c.typeId, source);
         source->m_bHandsOutCode = false;
-        f.Link(source, conv, 0);
         MessageRecorder rec;
         CCodeClosure closure = f.Pull(conv);
         f.Pull(conv);

@@ -135,6 +135,8 @@ TEST(PolySelectors, CyclesOfAnchorsAndSwitchesAnswerNone)
     f.Link(a, b, 0);
     f.Link(b, s, 0);
     f.Link(s, a, 0);
+    // A second way back doubles every announcement that goes round.
+    f.Link(b, a, 0);
     CRecordingInst* consumer = f.Consumer(a);
     for (CInst* start : {static_cast<CInst*>(a), static_cast<CInst*>(b), static_cast<CInst*>(s)}) {
         SCOPED_TRACE(start->GetClassName());
@@ -147,11 +149,11 @@ TEST(PolySelectors, CyclesOfAnchorsAndSwitchesAnswerNone)
     }
     consumer->Clear();
     a->BuildCodeRight(f.Unit(), 0);
-    EXPECT_GE(SelectorFixture::Announcements(consumer), 1) << "the announcement goes round a bounded number of times";
-    EXPECT_LE(SelectorFixture::Announcements(consumer), 100);
+    EXPECT_EQ(SelectorFixture::Announcements(consumer), 1) << "it goes round once and stops where it started";
     // Afterwards the components answer as before.
     EXPECT_EQ(a->m_nesting, 0);
     EXPECT_EQ(s->m_nesting, 0);
+    EXPECT_EQ(a->m_announcing, 0);
 }
 
 TEST(PolySelectors, AFeedbackLoopThroughAnAnchorStillReachesItsDelay)
