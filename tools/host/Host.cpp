@@ -12,6 +12,7 @@
 
 #include "tools/host/EditorCapture.h"
 #include "tools/host/Events.h"
+#include "tools/host/HostCheck.h"
 #include "tools/host/PluginHost.h"
 #include "tools/host/WaveFile.h"
 
@@ -34,6 +35,10 @@ const char kUsage[] =
     "  --pcm16              write 16-bit PCM instead of float\n"
     "  --param INDEX=VALUE  set a parameter before rendering (repeatable)\n"
     "  --editor FILE.png    open the editor in a window, save its picture, close it\n"
+    "  --check              check the plug-in as validators do (block sizes, sample rates,\n"
+    "                       outputs, threads, MIDI storms, the editor, many instances, leaks)\n"
+    "  --quick              with --check: fewer rounds of every step, seconds instead of minutes\n"
+    "  --seed N             with --check: the seed of its random sizes, values and events\n"
     "  --help               this text\n"
     "\n"
     "The host opens the effect, sets the sample rate 44100 and the block size, sets the\n"
@@ -48,7 +53,7 @@ const char kUsage[] =
     "\n"
     "Exit status: 0 done; 1 bad arguments or files; 2 the plug-in cannot be loaded, has no\n"
     "entry main, returns no effect or a record without the magic 'VstP', or lacks what was\n"
-    "asked for (an editor, outputs); 3 the plug-in crashed.\n";
+    "asked for (an editor, outputs); 3 the plug-in crashed; 4 the check found faults.\n";
 
 constexpr int kDefaultBlock = 256;
 constexpr int kMaxBlock = 1 << 16;
@@ -74,6 +79,8 @@ struct Options {
     bool pcm16 = false;
     std::vector<Param> params;
     std::string editor;
+    bool check = false;
+    CheckOptions checkOptions;
 };
 
 int Fail(int code, const std::string& message)
@@ -166,6 +173,18 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error, bool& h
         } else if (a == "--editor") {
             if (!value(o.editor))
                 return false;
+        } else if (a == "--check") {
+            o.check = true;
+        } else if (a == "--quick") {
+            o.checkOptions.quick = true;
+        } else if (a == "--seed") {
+            if (!value(v))
+                return false;
+            if (!ParseNumber(v, number) || number != std::floor(number) || number < 0 || number > 4294967295.0) {
+                error = "--seed wants a whole number from 0 to 4294967295, not " + v;
+                return false;
+            }
+            o.checkOptions.seed = static_cast<unsigned>(number);
         } else if (a.size() > 1 && a[0] == '-') {
             error = "unknown option " + a + " (see host --help)";
             return false;
@@ -470,7 +489,7 @@ int main(int argc, char** argv)
         return kExitOk;
     }
     StartMessageBoxWatcher();
-    int code = Run(options);
+    int code = options.check ? RunCheck(options.plugin, options.checkOptions) : Run(options);
     std::fflush(stdout);
     StopMessageBoxWatcher();
     return code;

@@ -2,14 +2,17 @@
 // file named by HOSTPROBE_LOG and marks each MIDI event in its output at the event's
 // sample offset. HOSTPROBE_MODE changes it: "null" (no effect), "badmagic", "crash" (fault
 // in the entry), "crashprocess" (fault in the first block), "noeditor", "noreplacing"
-// (no effFlagsCanReplacing), "messagebox" (a message box from the entry).
+// (no effFlagsCanReplacing), "messagebox" (a message box from the entry), "nan" (a NaN in
+// every block), "leak" (every instance keeps a handle, a GDI object and heap memory).
 #include <windows.h>
 
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <mutex>
 #include <vector>
 
 #include "platform/vst/AEffEditor.h"
@@ -20,6 +23,9 @@ namespace {
 constexpr int kEditorWidth = 160;
 constexpr int kEditorHeight = 120;
 constexpr VstInt32 kProbeParams = 3;
+
+// What the "leak" mode keeps, so that the compiler keeps the allocation.
+char* volatile g_kept = nullptr;
 
 std::string Mode()
 {
@@ -127,6 +133,11 @@ public:
             setEditor(new ProbeEditor(this));
         for (float& v : m_values)
             v = 0.5f;
+        if (Mode() == "leak") {
+            CreateEventA(nullptr, TRUE, FALSE, nullptr);
+            CreateRectRgn(0, 0, 1, 1);
+            g_kept = new char[65536];
+        }
     }
     ~HostProbe() override { Log("destroyed"); }
 
@@ -193,6 +204,8 @@ public:
     VstInt32 processEvents(VstEvents* events) override
     {
         std::string line = "events " + std::to_string(events->numEvents);
+        // Hosts under test send events from threads of their own while blocks render.
+        std::lock_guard<std::mutex> lock(m_pendingLock);
         m_pending.clear();
         for (VstInt32 i = 0; i < events->numEvents; ++i) {
             const VstEvent* e = events->events[i];
@@ -245,6 +258,9 @@ private:
     // Left: the status byte / 256; right: (data 1 * 128 + data 2) / 16384.
     void Mark(float** outputs, VstInt32 frames)
     {
+        if (Mode() == "nan" && frames > 0)
+            outputs[0][frames / 2] = NAN;
+        std::lock_guard<std::mutex> lock(m_pendingLock);
         for (const Marker& m : m_pending) {
             if (m.delta < 0 || m.delta >= frames) {
                 Log("event outside the block: offset %ld of %ld", static_cast<long>(m.delta), static_cast<long>(frames));
@@ -258,6 +274,7 @@ private:
 
     float m_values[kProbeParams];
     std::vector<Marker> m_pending;
+    std::mutex m_pendingLock;
 };
 
 } // namespace

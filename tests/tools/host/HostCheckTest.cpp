@@ -1,0 +1,125 @@
+// The host's check mode in its quick form: it runs clean on the demo and on a schematic
+// with host parameters and edit boxes, and it finds what a faulty plug-in does (a NaN in
+// its outputs, a handle, a GDI object and heap memory kept by every instance).
+#include <gtest/gtest.h>
+
+#include <string>
+#include "catalogue/Registration.h"
+#include "catalogue/TypeTable.h"
+#include "engine/Registries.h"
+#include "frontpanel/InstEdit.h"
+#include "frontpanel/InstEditFloat.h"
+#include "frontpanel/InstEditFloatPreset.h"
+#include "frontpanel/InstEditString.h"
+#include "tests/support/SchematicArchive.h"
+#include "tests/support/StreamFixtures.h"
+#include "tests/tools/RunProgram.h"
+
+namespace {
+
+constexpr unsigned kCheckTimeoutMs = 240000;
+
+std::string PluginPath() { return ToolPath("..\\RavelboxVST2.dll"); }
+
+ProgramResult Check(const std::string& dll, const std::vector<std::string>& environment = {})
+{
+    return RunProgram(ToolPath("host.exe"), {dll, "--check", "--quick", "--seed", "7"}, environment,
+                      kCheckTimeoutMs);
+}
+
+void ExpectEverySteps(const ProgramResult& r)
+{
+    for (const char* step : {"step counting", "step block sizes", "step threads", "step editor", "step instances"})
+        EXPECT_NE(std::string::npos, r.out.find(step)) << step << "\n" << r.out;
+}
+
+std::string Pack(const ScratchFolder& folder, const std::string& qvl, const std::string& name)
+{
+    const std::string dll = folder.Path(name);
+    ProgramResult packed = RunProgram(ToolPath("pack.exe"), {PluginPath(), dll, "schematic.qvl=" + qvl});
+    EXPECT_EQ(0, packed.exitCode) << packed.out << packed.err;
+    return dll;
+}
+
+// The velocity chain, and three host parameters named by text boxes, each driving a small
+// float box and an edit-base float box; an editor is allowed, so the boxes get controls.
+ArchiveBytes ParameterArchive()
+{
+    RegisterConnectorSymbols();
+    RegisterConnectorNames();
+    RegisterToolbox();
+    SchematicBuilder b;
+    BuildVelocityChain(b);
+    const char* names[] = {"Cutoff", "Resonance", "Gain"};
+    for (int i = 0; i < 3; ++i) {
+        const int y = 20 + 6 * i;
+        auto* param = b.Add<CInstEditFloatPreset>(b.Root(), FindSymbolById(CInstEditFloatPreset::kTypeId), 20, y);
+        auto* name = b.Add<CInstEditString>(b.Root(), FindToolboxSymbol("EditString"), 2, y);
+        name->m_text = names[i];
+        b.Link(name, 0, param, CInstEditFloatPreset::kNameInput);
+        auto* small = b.Add<CInstEdit>(b.Root(), FindToolboxSymbol("EditSmallFloat"), 36, y);
+        auto* box = b.Add<CInstEditFloat>(b.Root(), FindToolboxSymbol("EditFloat"), 50, y);
+        b.Link(param, 0, small, 0);
+        b.Link(small, 0, box, 0);
+    }
+    ArchiveHeader header;
+    header.format = 0xFF;
+    header.instrument = 1;
+    header.noEditor = 0;
+    header.frame = 0;
+    return WriteSchematicArchive(b.Root(), header);
+}
+
+class HostCheck : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (ReadBytes(PluginPath()).empty())
+            GTEST_SKIP() << "plug-in not built at " << PluginPath();
+    }
+    ScratchFolder folder;
+};
+
+TEST_F(HostCheck, RunsCleanOnTheDemo)
+{
+    const std::string qvl = folder.Path("demo.qvl");
+    ProgramResult made = RunProgram(ToolPath("makedemo.exe"), {qvl});
+    ASSERT_EQ(0, made.exitCode) << made.out << made.err;
+    ProgramResult r = Check(Pack(folder, qvl, "RavelboxDemo.dll"));
+    EXPECT_EQ(0, r.exitCode) << r.out << r.err;
+    EXPECT_NE(std::string::npos, r.out.find("check: 0 findings")) << r.out;
+    ExpectEverySteps(r);
+}
+
+TEST_F(HostCheck, RunsCleanOnASchematicWithHostParameters)
+{
+    const std::string qvl = folder.Path("params.qvl");
+    const ArchiveBytes archive = ParameterArchive();
+    ASSERT_TRUE(WriteBytes(qvl, std::vector<uint8_t>(archive.begin(), archive.end())));
+    ProgramResult r = Check(Pack(folder, qvl, "Params.dll"));
+    EXPECT_EQ(0, r.exitCode) << r.out << r.err;
+    EXPECT_NE(std::string::npos, r.out.find("check: 0 findings")) << r.out;
+    ExpectEverySteps(r);
+}
+
+TEST_F(HostCheck, FindsWhatAFaultyPlugInDoes)
+{
+    struct Case {
+        const char* mode;
+        std::vector<const char*> findings;
+    };
+    const Case cases[] = {
+        {"nan", {"FINDING (block sizes): outputs not clean", "FINDING (threads): outputs not clean"}},
+        {"leak", {"FINDING (instances): handles leak", "FINDING (instances): GDI objects leak",
+                  "FINDING (instances): heap memory leaks"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        ProgramResult r = Check(ToolPath("hostprobe.dll"), {std::string("HOSTPROBE_MODE=") + c.mode});
+        EXPECT_EQ(4, r.exitCode) << r.out << r.err;
+        for (const char* finding : c.findings)
+            EXPECT_NE(std::string::npos, r.out.find(finding)) << finding << "\n" << r.out;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,850 @@
+#include "tools/host/HostCheck.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdarg>
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "tools/host/Events.h"
+#include "tools/host/PluginHost.h"
+#include "tools/host/ResourceCounts.h"
+
+namespace {
+
+constexpr int kLargestBlock = 4096;
+constexpr int kFixedSizes[] = {1, 2, 3, 64, 255, 256, 257, 1024, 4096};
+constexpr float kRates[] = {22050.0f, 32000.0f, 44100.0f, 48000.0f, 88200.0f, 96000.0f, 176400.0f, 192000.0f};
+constexpr float kQuickRates[] = {22050.0f, 44100.0f, 192000.0f};
+constexpr DWORD kStepHangMs = 180000;  // a step that takes longer has hung
+constexpr int kChordNotes = 6;
+constexpr int kInstancesAtOnce = 8;
+constexpr long kLeastThreadRounds = 20;
+constexpr long kBlocksPerStorm = 4;
+constexpr int kSettleBlocks = 400; // 2.3 s of blocks of 256: longer than a release lasts
+// Growth per cycle from which a count is reported as a leak: any handle or GDI object that
+// stays behind every cycle, or a kilobyte of heap.
+constexpr double kLeakHandlesPerCycle = 0.5;
+constexpr double kLeakGdiPerCycle = 0.5;
+constexpr double kLeakHeapBytesPerCycle = 1024.0;
+
+// The counts of one check step, by the long and the quick form.
+struct Rounds {
+    int randomSizes;
+    int threadBlocks;
+    int editorOpens;
+    int instances;
+};
+constexpr Rounds kLongRounds = {40, 2000, 200, 50};
+constexpr Rounds kQuickRounds = {4, 150, 6, 10};
+
+// ---- Reporting ----
+
+class Findings {
+public:
+    void Add(const char* step, const std::string& what)
+    {
+        std::printf("  FINDING (%s): %s\n", step, what.c_str());
+        std::fflush(stdout);
+        ++m_count;
+    }
+    int Count() const { return m_count; }
+
+private:
+    int m_count = 0;
+};
+
+void Say(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void Say(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    std::vprintf(format, args);
+    va_end(args);
+    std::fflush(stdout);
+}
+
+// Ends the process with a message when a step does not finish in time: a plug-in that
+// deadlocks would otherwise hold the check forever.
+class StepWatchdog {
+public:
+    explicit StepWatchdog(const char* step) : m_step(step), m_done(CreateEventA(nullptr, TRUE, FALSE, nullptr))
+    {
+        m_thread = CreateThread(nullptr, 0, &Watch, this, 0, nullptr);
+    }
+    ~StepWatchdog()
+    {
+        SetEvent(m_done);
+        WaitForSingleObject(m_thread, INFINITE);
+        CloseHandle(m_thread);
+        CloseHandle(m_done);
+    }
+    StepWatchdog(const StepWatchdog&) = delete;
+    StepWatchdog& operator=(const StepWatchdog&) = delete;
+
+private:
+    static DWORD WINAPI Watch(void* self)
+    {
+        auto* dog = static_cast<StepWatchdog*>(self);
+        if (WaitForSingleObject(dog->m_done, kStepHangMs) == WAIT_TIMEOUT) {
+            std::printf("  FINDING (%s): the step hung for %lu s (a deadlock?)\n", dog->m_step,
+                        static_cast<unsigned long>(kStepHangMs / 1000));
+            std::fflush(stdout);
+            ExitProcess(kExitFindings);
+        }
+        return 0;
+    }
+    const char* m_step;
+    HANDLE m_done;
+    HANDLE m_thread = nullptr;
+};
+
+// ---- The plug-in ----
+
+class Library {
+public:
+    ~Library()
+    {
+        if (m_module) {
+            PluginStep step("unloading the library (DllMain)");
+            FreeLibrary(m_module);
+        }
+    }
+    int Load(const std::string& path, std::string& error)
+    {
+        if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
+            error = "no plug-in file " + path;
+            return kExitUsage;
+        }
+        {
+            PluginStep step("loading the library (DllMain)");
+            m_module = LoadLibraryA(path.c_str());
+        }
+        if (!m_module) {
+            error = "cannot load the plug-in " + path + ": " + SystemMessage(GetLastError());
+            return kExitPlugin;
+        }
+        m_entry = reinterpret_cast<VstPluginMainProc>(reinterpret_cast<void*>(GetProcAddress(m_module, "main")));
+        if (!m_entry) {
+            error = "the plug-in " + path + " has no entry \"main\"";
+            return kExitPlugin;
+        }
+        return kExitOk;
+    }
+    // A new instance, opened as hosts open one; null when the entry gives no usable record.
+    AEffect* Make()
+    {
+        AEffect* e;
+        {
+            PluginStep step("its entry main");
+            e = m_entry(&HostCallback);
+        }
+        if (!e || e->magic != kEffectMagic || !e->dispatcher || !e->processReplacing || !e->process)
+            return nullptr;
+        Call(e, effOpen);
+        Call(e, effSetSampleRate, 0, 0, nullptr, 44100.0f);
+        Call(e, effSetBlockSize, 0, kLargestBlock);
+        return e;
+    }
+    static VstIntPtr Call(AEffect* e, VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr,
+                          float opt = 0.0f)
+    {
+        PluginStep step("the dispatcher");
+        return e->dispatcher(e, opcode, index, value, ptr, opt);
+    }
+    static void Close(AEffect* e)
+    {
+        PluginStep step("effClose");
+        e->dispatcher(e, effClose, 0, 0, nullptr, 0.0f);
+    }
+
+private:
+    HMODULE m_module = nullptr;
+    VstPluginMainProc m_entry = nullptr;
+};
+
+// ---- Audio ----
+
+// What the outputs held: every sample is looked at.
+struct OutputScan {
+    long long samples = 0;
+    long long nans = 0;
+    long long infinities = 0;
+    long long denormals = 0;
+    float peak = 0.0f;
+
+    void Add(float* const* outputs, int channels, int n)
+    {
+        for (int c = 0; c < channels; ++c) {
+            for (int i = 0; i < n; ++i) {
+                const float v = outputs[c][i];
+                if (std::isnan(v))
+                    ++nans;
+                else if (std::isinf(v))
+                    ++infinities;
+                else if (v != 0.0f && std::fabs(v) < FLT_MIN)
+                    ++denormals;
+                else
+                    peak = std::max(peak, std::fabs(v));
+            }
+        }
+        samples += static_cast<long long>(channels) * n;
+    }
+    void Merge(const OutputScan& other)
+    {
+        samples += other.samples;
+        nans += other.nans;
+        infinities += other.infinities;
+        denormals += other.denormals;
+        peak = std::max(peak, other.peak);
+    }
+    std::string Text() const
+    {
+        char text[160];
+        std::snprintf(text, sizeof text, "%lld samples, peak %.4f, %lld NaN, %lld infinite, %lld denormal", samples,
+                      static_cast<double>(peak), nans, infinities, denormals);
+        return text;
+    }
+    void Judge(Findings& findings, const char* step) const
+    {
+        if (nans || infinities || denormals)
+            findings.Add(step, "outputs not clean: " + Text());
+    }
+};
+
+// The host's buffers for one instance: inputs carry a quiet sine, outputs are zeroed
+// before every call, as hosts do.
+class Buffers {
+public:
+    explicit Buffers(AEffect* e)
+        : m_inputs(static_cast<size_t>(std::max(0, std::min(e->numInputs, 64)))),
+          m_outputs(static_cast<size_t>(std::max(0, std::min(e->numOutputs, 64))))
+    {
+        for (auto& channel : m_inputs) {
+            channel.resize(kLargestBlock);
+            for (int i = 0; i < kLargestBlock; ++i)
+                channel[static_cast<size_t>(i)] = 0.1f * std::sin(0.05f * static_cast<float>(i));
+            m_inputPointers.push_back(channel.data());
+        }
+        for (auto& channel : m_outputs) {
+            channel.resize(kLargestBlock);
+            m_outputPointers.push_back(channel.data());
+        }
+        m_inputPointers.push_back(nullptr);
+        m_outputPointers.push_back(nullptr);
+    }
+    void Render(AEffect* e, int n, bool replacing, OutputScan& scan)
+    {
+        for (auto& channel : m_outputs)
+            std::fill(channel.begin(), channel.begin() + n, 0.0f);
+        {
+            PluginStep step(replacing ? "processReplacing" : "process");
+            (replacing ? e->processReplacing : e->process)(e, m_inputPointers.data(), m_outputPointers.data(), n);
+        }
+        scan.Add(m_outputPointers.data(), static_cast<int>(m_outputs.size()), n);
+    }
+
+private:
+    std::vector<std::vector<float>> m_inputs;
+    std::vector<std::vector<float>> m_outputs;
+    std::vector<float*> m_inputPointers;
+    std::vector<float*> m_outputPointers;
+};
+
+// A sysex event as hosts lay it out: the common head, then the dump's length and address.
+struct SysexRecord {
+    VstInt32 type;
+    VstInt32 byteSize;
+    VstInt32 deltaFrames;
+    VstInt32 flags;
+    VstInt32 dumpBytes;
+    VstIntPtr reserved1;
+    char* dump;
+    VstIntPtr reserved2;
+};
+
+// A list of events for one effProcessEvents call, kept alive for the call.
+class EventBatch {
+public:
+    void Midi(BYTE status, BYTE data1, BYTE data2, int deltaFrames = 0, VstInt32 byteSize = sizeof(VstMidiEvent))
+    {
+        auto event = std::make_unique<VstMidiEvent>();
+        std::memset(event.get(), 0, sizeof(VstMidiEvent));
+        event->type = kVstMidiType;
+        event->byteSize = byteSize;
+        event->deltaFrames = deltaFrames;
+        event->midiData[0] = static_cast<char>(status);
+        event->midiData[1] = static_cast<char>(data1);
+        event->midiData[2] = static_cast<char>(data2);
+        m_pointers.push_back(reinterpret_cast<VstEvent*>(event.get()));
+        m_midi.push_back(std::move(event));
+    }
+    void Sysex(int bytes)
+    {
+        auto dump = std::make_unique<std::vector<char>>(static_cast<size_t>(bytes), '\x55');
+        auto event = std::make_unique<SysexRecord>();
+        std::memset(event.get(), 0, sizeof(SysexRecord));
+        event->type = kVstSysExType;
+        event->byteSize = sizeof(SysexRecord);
+        event->dumpBytes = bytes;
+        event->dump = dump->data();
+        m_pointers.push_back(reinterpret_cast<VstEvent*>(event.get()));
+        m_sysex.push_back(std::move(event));
+        m_dumps.push_back(std::move(dump));
+    }
+    int Size() const { return static_cast<int>(m_pointers.size()); }
+    void Send(AEffect* e)
+    {
+        std::vector<BYTE> list(sizeof(VstEvents) + m_pointers.size() * sizeof(VstEvent*));
+        auto* events = reinterpret_cast<VstEvents*>(list.data());
+        events->numEvents = static_cast<VstInt32>(m_pointers.size());
+        for (size_t i = 0; i < m_pointers.size(); ++i)
+            events->events[i] = m_pointers[i];
+        PluginStep step("the dispatcher (effProcessEvents)");
+        e->dispatcher(e, effProcessEvents, 0, 0, events, 0.0f);
+    }
+
+private:
+    std::vector<std::unique_ptr<VstMidiEvent>> m_midi;
+    std::vector<std::unique_ptr<SysexRecord>> m_sysex;
+    std::vector<std::unique_ptr<std::vector<char>>> m_dumps;
+    std::vector<VstEvent*> m_pointers;
+};
+
+void Chord(AEffect* e, int root, bool on)
+{
+    EventBatch batch;
+    for (int k = 0; k < kChordNotes; ++k)
+        batch.Midi(on ? 0x90 : 0x80, static_cast<BYTE>(root + 4 * k), on ? 100 : 0, k);
+    batch.Send(e);
+}
+
+// ---- Threads of the checks ----
+
+// Renders blocks of 256 with chords on a thread of its own, as a host's audio thread does.
+class AudioThread {
+public:
+    AudioThread(AEffect* e, int blocks) : m_effect(e), m_blocks(blocks)
+    {
+        m_thread = CreateThread(nullptr, 0, &Run, this, 0, nullptr);
+    }
+    ~AudioThread() { Join(); }
+    void Join()
+    {
+        if (!m_thread)
+            return;
+        WaitForSingleObject(m_thread, INFINITE);
+        CloseHandle(m_thread);
+        m_thread = nullptr;
+    }
+    // The thread ends after the block it is rendering.
+    void Stop() { m_stop = true; }
+    long Blocks() const { return m_blocksDone; }
+    bool Stopped() const { return m_stop; }
+    const OutputScan& Scan() const { return m_scan; }
+
+private:
+    static DWORD WINAPI Run(void* self)
+    {
+        auto* audio = static_cast<AudioThread*>(self);
+        Buffers buffers(audio->m_effect);
+        for (int b = 0; b < audio->m_blocks && !audio->m_stop; ++b) {
+            if (b % 16 == 0)
+                Chord(audio->m_effect, 48 + (b / 16) % 24, true);
+            if (b % 16 == 6)
+                Chord(audio->m_effect, 48 + (b / 16) % 24, false);
+            buffers.Render(audio->m_effect, 256, true, audio->m_scan);
+            ++audio->m_blocksDone;
+        }
+        return 0;
+    }
+    AEffect* m_effect;
+    int m_blocks;
+    OutputScan m_scan;
+    std::atomic<bool> m_stop{false};
+    std::atomic<long> m_blocksDone{0};
+    HANDLE m_thread = nullptr;
+};
+
+// Runs a function on a thread of its own until told to stop.
+class LoopThread {
+public:
+    template <typename F>
+    explicit LoopThread(F body) : m_body(new Body<F>(body))
+    {
+        m_thread = CreateThread(nullptr, 0, &Run, this, 0, nullptr);
+    }
+    ~LoopThread()
+    {
+        m_stop = true;
+        WaitForSingleObject(m_thread, INFINITE);
+        CloseHandle(m_thread);
+    }
+    long Rounds() const { return m_rounds; }
+
+private:
+    struct BodyBase {
+        virtual ~BodyBase() = default;
+        virtual void Step(long round) = 0;
+    };
+    template <typename F>
+    struct Body : BodyBase {
+        explicit Body(F f) : f(f) {}
+        void Step(long round) override { f(round); }
+        F f;
+    };
+    static DWORD WINAPI Run(void* self)
+    {
+        auto* loop = static_cast<LoopThread*>(self);
+        while (!loop->m_stop)
+            loop->m_body->Step(loop->m_rounds++);
+        return 0;
+    }
+    std::unique_ptr<BodyBase> m_body;
+    std::atomic<bool> m_stop{false};
+    std::atomic<long> m_rounds{0};
+    HANDLE m_thread = nullptr;
+};
+
+// One storm round: note-ons and note-offs on every channel, a note-on of velocity 0 as
+// running note-offs send it, statuses the plug-in does not know, system messages, data
+// bytes without a status, sysex-typed events and odd record sizes.
+void Storm(AEffect* e, long round, std::mt19937& rng)
+{
+    EventBatch batch;
+    for (int channel = 0; channel < 16; ++channel) {
+        const BYTE note = static_cast<BYTE>(24 + (round * 7 + channel * 5) % 96);
+        batch.Midi(static_cast<BYTE>(0x90 | channel), note, static_cast<BYTE>(1 + rng() % 127), channel);
+        batch.Midi(static_cast<BYTE>(0x90 | channel), note, 0, channel + 1);
+        batch.Midi(static_cast<BYTE>(0x80 | channel), note, static_cast<BYTE>(rng()), channel + 2);
+    }
+    const BYTE others[] = {0xA0, 0xB0, 0xC0, 0xD0, 0xE0, 0xF0, 0xF1, 0xF2, 0xF7, 0xF8, 0xFA, 0xFE, 0xFF, 0x00, 0x45, 0x7F};
+    for (BYTE status : others)
+        batch.Midi(static_cast<BYTE>(status | (rng() % 16 & (status >= 0xF0 ? 0 : 0x0F))), static_cast<BYTE>(rng()),
+                   static_cast<BYTE>(rng()), static_cast<int>(rng() % 256));
+    batch.Sysex(static_cast<int>(1 + rng() % 64));
+    const VstInt32 oddSizes[] = {0, 24, 1, -1, 1 << 20};
+    for (VstInt32 size : oddSizes)
+        batch.Midi(0x90, static_cast<BYTE>(rng() % 128), static_cast<BYTE>(rng()), 0, size);
+    batch.Send(e);
+    // Every note off again, so that the voices of the storm end.
+    EventBatch off;
+    for (int note = 0; note < 128; note += 1)
+        off.Midi(0x80, static_cast<BYTE>(note), 0);
+    off.Send(e);
+}
+
+// ---- The editor's window ----
+
+const char kCheckFrameClass[] = "HostCheckFrame";
+
+void PumpMessages()
+{
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
+HWND MakeFrame(int width, int height)
+{
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = &DefWindowProcA;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = kCheckFrameClass;
+    RegisterClassA(&wc);
+    const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_CLIPCHILDREN;
+    RECT r = {0, 0, width, height};
+    AdjustWindowRectEx(&r, style, FALSE, 0);
+    HWND frame = CreateWindowExA(0, kCheckFrameClass, "host: check", style, 0, 0, r.right - r.left, r.bottom - r.top,
+                                 nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    if (frame) {
+        ShowWindow(frame, SW_SHOWNOACTIVATE);
+        PumpMessages();
+    }
+    return frame;
+}
+
+std::string Counts(const ResourceCounts& c)
+{
+    char text[128];
+    std::snprintf(text, sizeof text, "%ld handles, %ld GDI objects, %lld heap bytes", c.handles, c.gdiObjects,
+                  c.heapBytes);
+    return text;
+}
+
+// Reports the growth per cycle between two measurements, and a leak when it is more than
+// a cycle can leave behind by chance.
+void JudgeGrowth(Findings& findings, const char* step, const ResourceCounts& before, const ResourceCounts& after,
+                 int cycles)
+{
+    const double handles = static_cast<double>(after.handles - before.handles) / cycles;
+    const double gdi = static_cast<double>(after.gdiObjects - before.gdiObjects) / cycles;
+    const double heap = static_cast<double>(after.heapBytes - before.heapBytes) / cycles;
+    Say("  before: %s\n  after:  %s\n  growth per cycle: %.2f handles, %.2f GDI objects, %.0f heap bytes\n",
+        Counts(before).c_str(), Counts(after).c_str(), handles, gdi, heap);
+    if (handles >= kLeakHandlesPerCycle)
+        findings.Add(step, "handles leak: " + std::to_string(handles) + " per cycle");
+    if (gdi >= kLeakGdiPerCycle)
+        findings.Add(step, "GDI objects leak: " + std::to_string(gdi) + " per cycle");
+    if (heap >= kLeakHeapBytesPerCycle)
+        findings.Add(step, "heap memory leaks: " + std::to_string(static_cast<long long>(heap)) + " bytes per cycle");
+}
+
+// ---- The steps ----
+
+class Checker {
+public:
+    Checker(Library& library, const CheckOptions& options)
+        : m_library(library), m_rounds(options.quick ? kQuickRounds : kLongRounds), m_quick(options.quick),
+          m_rng(options.seed)
+    {
+    }
+    int FindingCount() const { return m_findings.Count(); }
+
+    void Counting()
+    {
+        const char* step = "counting";
+        Say("step %s: known allocations against the counts of handles, GDI objects and heap bytes\n", step);
+        std::string text;
+        const bool trusted = ProveCounting(text);
+        Say("  %s\n", text.c_str());
+        if (!trusted)
+            m_findings.Add(step, "the counting does not see what was allocated; the leak figures cannot be trusted");
+    }
+
+    void BlockSizes()
+    {
+        const char* step = "block sizes";
+        StepWatchdog dog(step);
+        Say("step %s: sizes 1, 2, 3, 64, 255, 256, 257, 1024, 4096 and %d random ones, with processReplacing and "
+            "process, at every sample rate, effMainsChanged off and on between the sizes\n",
+            step, m_rounds.randomSizes);
+        AEffect* e = Make(step);
+        if (!e)
+            return;
+        std::vector<int> sizes(std::begin(kFixedSizes), std::end(kFixedSizes));
+        std::uniform_int_distribution<int> size(1, kLargestBlock);
+        for (int i = 0; i < m_rounds.randomSizes; ++i)
+            sizes.push_back(size(m_rng));
+        Buffers buffers(e);
+        OutputScan all;
+        const float* rates = m_quick ? kQuickRates : kRates;
+        const size_t rateCount = m_quick ? std::size(kQuickRates) : std::size(kRates);
+        Library::Call(e, effMainsChanged, 0, 1);
+        for (size_t r = 0; r < rateCount; ++r) {
+            Library::Call(e, effMainsChanged, 0, 0);
+            Library::Call(e, effSetSampleRate, 0, 0, nullptr, rates[r]);
+            Library::Call(e, effMainsChanged, 0, 1);
+            OutputScan scan;
+            int blocks = 0;
+            for (int n : sizes) {
+                for (bool replacing : {true, false}) {
+                    Chord(e, 48 + blocks % 24, true);
+                    buffers.Render(e, n, replacing, scan);
+                    buffers.Render(e, n, replacing, scan);
+                    Chord(e, 48 + blocks % 24, false);
+                    buffers.Render(e, n, replacing, scan);
+                    blocks += 3;
+                }
+                Library::Call(e, effMainsChanged, 0, 0);
+                Library::Call(e, effMainsChanged, 0, 1);
+            }
+            Say("  %6.0f Hz: %d blocks, %s\n", static_cast<double>(rates[r]), blocks, scan.Text().c_str());
+            scan.Judge(m_findings, step);
+            all.Merge(scan);
+        }
+        Library::Call(e, effMainsChanged, 0, 0);
+        Library::Close(e);
+        if (all.peak == 0.0f)
+            Say("  note: the outputs stayed silent\n");
+    }
+
+    void Threads()
+    {
+        const char* step = "threads";
+        StepWatchdog dog(step);
+        Say("step %s: %d blocks rendered on an audio thread while a second thread sets and reads the parameters "
+            "and a third sends MIDI storms\n",
+            step, m_rounds.threadBlocks);
+        AEffect* e = Make(step);
+        if (!e)
+            return;
+        Library::Call(e, effMainsChanged, 0, 1);
+        long parameterRounds = 0, stormRounds = 0;
+        std::atomic<bool> badValue{false};
+        {
+            const VstInt32 params = e->numParams;
+            std::mt19937 paramRng(m_rng());
+            std::mt19937 stormRng(m_rng());
+            AudioThread audio(e, 1 << 30);
+            LoopThread parameters([&](long round) {
+                if (params <= 0) {
+                    Sleep(1);
+                    return;
+                }
+                const VstInt32 index = static_cast<VstInt32>(round % params);
+                // Mostly values in range, now and then what careless hosts send.
+                const float odd[] = {-1.0f, 2.0f, NAN, INFINITY, -INFINITY, 1e30f};
+                const float value = round % 10 == 9 ? odd[paramRng() % std::size(odd)]
+                                                    : static_cast<float>(paramRng() % 1001) / 1000.0f;
+                {
+                    PluginStep s("setParameter");
+                    e->setParameter(e, index, value);
+                }
+                float read;
+                {
+                    PluginStep s("getParameter");
+                    read = e->getParameter(e, index);
+                }
+                if (!(read >= 0.0f && read <= 1.0f))
+                    badValue = true;
+            });
+            // A storm every few blocks: every note of one starts a voice that sounds out its
+            // release, and storms without a pause would pile up voices faster than any
+            // block can render them.
+            long stormBlock = -kBlocksPerStorm;
+            LoopThread storms([&](long round) {
+                while (audio.Blocks() < stormBlock + kBlocksPerStorm && !audio.Stopped())
+                    Sleep(0);
+                stormBlock = audio.Blocks();
+                Storm(e, round, stormRng);
+            });
+            // The audio thread renders its blocks, and on until the other two have done a
+            // few rounds each beside it.
+            while (audio.Blocks() < m_rounds.threadBlocks || parameters.Rounds() < kLeastThreadRounds ||
+                   storms.Rounds() < kLeastThreadRounds)
+                Sleep(1);
+            audio.Stop();
+            audio.Join();
+            parameterRounds = parameters.Rounds();
+            stormRounds = storms.Rounds();
+            Say("  %ld blocks, %ld parameter rounds, %ld storms of %d events; audio: %s\n", audio.Blocks(),
+                parameterRounds, stormRounds,
+                16 * 3 + 16 + 1 + 5 + 128, audio.Scan().Text().c_str());
+            audio.Scan().Judge(m_findings, step);
+        }
+        if (badValue)
+            m_findings.Add(step, "getParameter answered a value outside 0..1");
+        Library::Call(e, effMainsChanged, 0, 0);
+        Library::Close(e);
+    }
+
+    void Editor()
+    {
+        const char* step = "editor";
+        StepWatchdog dog(step);
+        AEffect* e = Make(step);
+        if (!e)
+            return;
+        if (!(e->flags & effFlagsHasEditor)) {
+            Say("step %s: the plug-in has no editor; skipped\n", step);
+            Library::Close(e);
+            return;
+        }
+        Say("step %s: effEditGetRect before open, close and idle without open; opened and closed %d times with "
+            "idle calls while audio renders; one instance's editor open while others are rendered and closed\n",
+            step, m_rounds.editorOpens);
+        ERect* rect = nullptr;
+        Library::Call(e, effEditGetRect, 0, 0, &rect);
+        int width = 600, height = 400;
+        if (rect) {
+            width = rect->right - rect->left;
+            height = rect->bottom - rect->top;
+            Say("  rectangle before open: %d x %d\n", width, height);
+            if (width <= 0 || height <= 0 || width > 4096 || height > 4096) {
+                m_findings.Add(step, "unusable editor rectangle");
+                width = 600;
+                height = 400;
+            }
+        } else {
+            Say("  no rectangle before open\n");
+        }
+        Library::Call(e, effEditClose);
+        Library::Call(e, effEditIdle);
+        HWND frame = MakeFrame(width, height);
+        if (!frame) {
+            m_findings.Add(step, "no window for the editor (is there a display?)");
+            Library::Close(e);
+            return;
+        }
+        Host().editorFrame = frame;
+        Library::Call(e, effMainsChanged, 0, 1);
+        // The first opens make what the editor keeps for its life; the counts are taken
+        // with every voice ended, so that they compare like with like.
+        OpenClose(e, frame, 2);
+        Settle(e);
+        const ResourceCounts before = MeasureResources();
+        OutputScan scan;
+        {
+            AudioThread audio(e, 1 << 30);
+            OpenClose(e, frame, m_rounds.editorOpens);
+            audio.Stop();
+            audio.Join();
+            scan = audio.Scan();
+        }
+        Settle(e);
+        const ResourceCounts after = MeasureResources();
+        Say("  %d opens and closes while audio renders; audio: %s\n", m_rounds.editorOpens, scan.Text().c_str());
+        JudgeGrowth(m_findings, step, before, after, m_rounds.editorOpens);
+        scan.Judge(m_findings, step);
+
+        // One editor open while other instances come, render and go on this thread.
+        if (Library::Call(e, effEditOpen, 0, 0, frame) == 0)
+            m_findings.Add(step, "effEditOpen answered 0");
+        for (int i = 0; i < 4; ++i) {
+            Library::Call(e, effEditIdle);
+            PumpMessages();
+            AEffect* other = Make(step);
+            if (!other)
+                break;
+            Buffers buffers(other);
+            OutputScan otherScan;
+            Library::Call(other, effMainsChanged, 0, 1);
+            Chord(other, 60, true);
+            for (int b = 0; b < 8; ++b)
+                buffers.Render(other, 256, true, otherScan);
+            Library::Call(other, effMainsChanged, 0, 0);
+            Library::Close(other);
+            otherScan.Judge(m_findings, step);
+        }
+        Library::Call(e, effEditClose);
+        Say("  another instance made, rendered and closed 4 times while the editor stayed open\n");
+        Library::Call(e, effMainsChanged, 0, 0);
+        Host().editorFrame = nullptr;
+        Library::Close(e);
+        DestroyWindow(frame);
+        PumpMessages();
+    }
+
+    void Instances()
+    {
+        const char* step = "instances";
+        StepWatchdog dog(step);
+        Say("step %s: %d instances made and destroyed, %d at once rendering on threads of their own, destroyed in "
+            "another order than made\n",
+            step, m_rounds.instances, kInstancesAtOnce);
+        // The first instances make what the plug-in keeps for the process (GDI+, tables).
+        Cycle(step, 2);
+        const ResourceCounts before = MeasureResources();
+        OutputScan scan;
+        int made = 0;
+        while (made < m_rounds.instances) {
+            const int group = std::min(kInstancesAtOnce, m_rounds.instances - made);
+            scan.Merge(Cycle(step, group));
+            made += group;
+        }
+        const ResourceCounts after = MeasureResources();
+        Say("  audio: %s\n", scan.Text().c_str());
+        scan.Judge(m_findings, step);
+        JudgeGrowth(m_findings, step, before, after, m_rounds.instances);
+    }
+
+private:
+    AEffect* Make(const char* step)
+    {
+        AEffect* e = m_library.Make();
+        if (!e)
+            m_findings.Add(step, "the entry gave no usable effect");
+        return e;
+    }
+
+    void OpenClose(AEffect* e, HWND frame, int times)
+    {
+        for (int i = 0; i < times; ++i) {
+            if (Library::Call(e, effEditOpen, 0, 0, frame) == 0) {
+                m_findings.Add("editor", "effEditOpen answered 0");
+                return;
+            }
+            for (int k = 0; k < 2; ++k) {
+                PumpMessages();
+                Library::Call(e, effEditIdle);
+            }
+            RedrawWindow(frame, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+            PumpMessages();
+            Library::Call(e, effEditClose);
+            PumpMessages();
+        }
+    }
+
+    // Every note off, and blocks until the releases are over and the voices have gone.
+    static void Settle(AEffect* e)
+    {
+        EventBatch off;
+        for (int note = 0; note < 128; ++note)
+            off.Midi(0x80, static_cast<BYTE>(note), 0);
+        off.Send(e);
+        Buffers buffers(e);
+        OutputScan ignored;
+        for (int b = 0; b < kSettleBlocks; ++b)
+            buffers.Render(e, 256, true, ignored);
+    }
+
+    // A group of instances made, rendered at once on threads of their own, and destroyed
+    // in another order than made.
+    OutputScan Cycle(const char* step, int count)
+    {
+        std::vector<AEffect*> group;
+        for (int i = 0; i < count; ++i)
+            if (AEffect* e = Make(step))
+                group.push_back(e);
+        OutputScan scan;
+        {
+            std::vector<std::unique_ptr<AudioThread>> threads;
+            for (AEffect* e : group) {
+                Library::Call(e, effMainsChanged, 0, 1);
+                threads.push_back(std::make_unique<AudioThread>(e, 24));
+            }
+            for (auto& thread : threads) {
+                thread->Join();
+                scan.Merge(thread->Scan());
+            }
+        }
+        std::shuffle(group.begin(), group.end(), m_rng);
+        for (AEffect* e : group) {
+            Library::Call(e, effMainsChanged, 0, 0);
+            Library::Close(e);
+        }
+        return scan;
+    }
+
+    Library& m_library;
+    Rounds m_rounds;
+    bool m_quick;
+    std::mt19937 m_rng;
+    Findings m_findings;
+};
+
+} // namespace
+
+int RunCheck(const std::string& pluginPath, const CheckOptions& options)
+{
+    Library library;
+    std::string error;
+    const int code = library.Load(pluginPath, error);
+    if (code != kExitOk) {
+        std::fprintf(stderr, "host: error: %s\n", error.c_str());
+        return code;
+    }
+    Say("check of %s (%s form, seed %u)\n", pluginPath.c_str(), options.quick ? "quick" : "long", options.seed);
+    Checker checker(library, options);
+    using Step = void (Checker::*)();
+    const Step steps[] = {&Checker::Counting, &Checker::BlockSizes, &Checker::Threads, &Checker::Editor,
+                          &Checker::Instances};
+    for (Step step : steps) {
+        const DWORD start = GetTickCount();
+        (checker.*step)();
+        Say("  (%.1f s)\n", (GetTickCount() - start) / 1000.0);
+    }
+    const int found = checker.FindingCount();
+    Say("check: %d finding%s\n", found, found == 1 ? "" : "s");
+    return found ? kExitFindings : kExitOk;
+}
