@@ -106,9 +106,10 @@ private:
     // The first tick: compiles the outputs' streams into the synth's unit and starts the
     // fixed voice in its lane 0.
     void StartOutputs();
+    // CaptureSample on each member of the per-sample list, in list order.
+    void CallPerSampleList(UINT stamp);
     void CheckVoiceUnits();
 
-    CInstArray m_perSampleCalls;       // the list as a tick's calls began
     CArrayOf<CDynCode*> m_unitsToCheck;
 
 public:

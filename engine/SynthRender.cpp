@@ -82,11 +82,7 @@ void CSynth::RenderBlock(int n, float* left, BlockMode mode)
                     left[i] = leftSample;
             }
             m_pRightBuffer[i] = rightSample;
-            // A member may leave the list during its call; each one listed when the calls
-            // began is called once.
-            m_perSampleCalls.Copy(m_perSampleList);
-            for (int k = 0; k < m_perSampleCalls.GetSize(); ++k)
-                m_perSampleCalls.GetAt(k)->CaptureSample(s);
+            CallPerSampleList(s);
             m_sampleStamp = s + 1;
         }
         m_bBlockRendered = 1;
@@ -110,6 +106,19 @@ void CSynth::StartOutputs()
     m_pOutputUnit->ResetVoice(0);
     m_pOutputUnit->NoteOn(0);
     m_bFirstSampleDone = 1;
+}
+
+void CSynth::CallPerSampleList(UINT stamp)
+{
+    // A member may leave the list during its call: then the next member has moved into its
+    // place and is called next, so each one listed when the calls began is called once.
+    // The list is not copied per tick; its length is read anew at every step.
+    for (int k = 0; k < m_perSampleList.GetSize();) {
+        CInst* member = m_perSampleList.GetAt(k);
+        member->CaptureSample(stamp);
+        if (k < m_perSampleList.GetSize() && m_perSampleList.GetAt(k) == member)
+            ++k;
+    }
 }
 
 void CSynth::CheckVoiceUnits()

@@ -79,6 +79,48 @@ TEST(Render, BothOutputsFedByOneStreamComputeItOncePerTick)
     EXPECT_EQ(2, int(rig.source->m_calls.size()));
 }
 
+// A per-sample member that records its stamps and, from its call `leaveAt` on, takes
+// every entry of itself off the synth's list.
+class CSampleTaker : public CInst {
+public:
+    CSampleTaker(CSynth* synth, int leaveAt) : CInst(synth, nullptr, nullptr, 0, 0, 0, 0), m_leaveAt(leaveAt) {}
+    const char* GetClassName() const override { return "CSampleTaker"; }
+    void CaptureSample(UINT stamp) override
+    {
+        m_stamps.push_back(stamp);
+        if (int(m_stamps.size()) != m_leaveAt)
+            return;
+        CInstArray& list = m_pSynth->m_perSampleList;
+        for (int i = list.GetSize() - 1; i >= 0; --i)
+            if (list.GetAt(i) == this)
+                list.RemoveAt(i);
+    }
+    std::vector<UINT> m_stamps;
+    int m_leaveAt;
+};
+
+TEST(Render, EveryPerSampleMemberIsCalledOncePerTickAlsoWhenOneLeavesDuringItsCall)
+{
+    CountingRig rig(true, true);
+    CSynth& synth = rig.b.Synth();
+    CSampleTaker first(&synth, 0), leavesFirst(&synth, 1), right(&synth, 0), leavesThird(&synth, 3),
+        last(&synth, 0);
+    for (CSampleTaker* member : {&first, &leavesFirst, &right, &leavesThird, &last})
+        synth.m_perSampleList.Add(member);
+    synth.m_perSampleList.Add(&leavesThird);  // twice: it leaves with both entries
+    std::vector<float> l, r;
+    rig.Block(5, l, r);
+    const std::vector<UINT> all = {0xFFFFFFFFu, 0, 1, 2, 3};
+    EXPECT_EQ(first.m_stamps, all);
+    EXPECT_EQ(right.m_stamps, all) << "the member after one that left is not skipped";
+    EXPECT_EQ(last.m_stamps, all);
+    EXPECT_EQ(leavesFirst.m_stamps, std::vector<UINT>{0xFFFFFFFFu});
+    EXPECT_EQ(leavesThird.m_stamps, (std::vector<UINT>{0xFFFFFFFFu, 0xFFFFFFFFu, 0}))
+        << "listed twice, it is called twice per tick, and not again once it left";
+    EXPECT_EQ(synth.m_perSampleList.GetSize(), 3);
+    synth.m_perSampleList.RemoveAll();
+}
+
 TEST(Render, FirstTickStartsNote62InTheSynthsOwnUnit)
 {
     CountingRig rig(true, true);
