@@ -16,6 +16,8 @@ GenIndexMask:
     .long 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF
 GenAbsMask:
     .long 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF
+GenNoteMask:
+    .long 127, 127, 127, 127
 
     .text
 
@@ -113,7 +115,9 @@ GenAbsMask:
     jne 6f
     movaps xmm0, xmmword ptr [ebp + GEN_LATCHED_INCREMENT]
 6:
-    /* phase = accumulator + increment, wrapped once upward and once downward. */
+    /* phase = accumulator + increment, wrapped once upward and once downward; the
+       increment stays in xmm2. */
+    movaps xmm2, xmm0
     addps xmm0, xmmword ptr [ebp + GEN_ACCUMULATOR]
     movaps xmm1, xmmword ptr [ebp + GEN_SCALE]
     cmpleps xmm1, xmm0
@@ -136,6 +140,11 @@ GenAbsMask:
     jne 8f
     addps xmm0, xmmword ptr [ebp + GEN_LATCHED_OFFSET]
 8:
+  .if \saw
+    /* Where the next tick will read, near enough for a prefetch: one increment on. */
+    movaps xmm3, xmm0
+    addps xmm3, xmm2
+  .endif
     /* Round to nearest (the default rounding) and keep 16 bits: the index never leaves
        the table. */
     cvtps2dq xmm0, xmm0
@@ -175,15 +184,19 @@ _SineSyncTick:
     TICK_GATHER GEN_INDEX
     GEN_FINISH
 
-/* Note of one lane: the map entry of its bin, kept in GEN_NOTE; the table entry's index,
-   (note mod 128) * 65536 + phase index, goes back into the lane's GEN_INDEX word. */
+/* Note of one lane: the map entry of its bin, kept in GEN_NOTE. */
 .macro GEN_NOTE_OF_LANE k
     mov eax, dword ptr [ebp + GEN_BIN + 4 * \k]
     mov eax, dword ptr [ebx + eax * 4]
     mov dword ptr [ebp + GEN_NOTE + 4 * \k], eax
-    and eax, 127
-    shl eax, 16
-    add dword ptr [ebp + GEN_INDEX + 4 * \k], eax
+.endm
+
+/* Asks for the table entry at edx + 4 * (lane 0 of xmm3) ahead of its load; the lanes
+   move down by one. */
+.macro GEN_PREFETCH_LANE
+    movd eax, xmm3
+    prefetcht0 [edx + eax * 4]
+    pshufd xmm3, xmm3, 0x39
 .endm
 
     .globl _GenSawtoothTick
@@ -199,13 +212,37 @@ _GenSawtoothTick:
     mulps xmm1, xmmword ptr [ebp + GEN_BINS]
     minps xmm1, xmmword ptr [ebp + GEN_BINS]
     cvtps2dq xmm1, xmm1
+    /* The map is read only for a lane set whose bins changed since the last tick: the
+       notes of the bins kept in GEN_BIN are still in GEN_NOTE. The build marks the bins
+       unknown (-1), so the first tick of a unit, note-on or not, reads the map. */
+    movdqa xmm4, xmmword ptr [ebp + GEN_BIN]
+    pcmpeqd xmm4, xmm1
+    movmskps eax, xmm4
+    cmp eax, 15
+    je 20f
     movdqa xmmword ptr [ebp + GEN_BIN], xmm1
     mov ebx, dword ptr [ebp + GEN_MAP]
     GEN_NOTE_OF_LANE 0
     GEN_NOTE_OF_LANE 1
     GEN_NOTE_OF_LANE 2
     GEN_NOTE_OF_LANE 3
+20:
+    /* Entry index of each lane: (note mod 128) * 65536 + phase index, into GEN_INDEX. */
+    movdqa xmm1, xmmword ptr [ebp + GEN_NOTE]
+    pand xmm1, xmmword ptr [GenNoteMask]
+    pslld xmm1, 16
+    paddd xmm0, xmm1
+    movdqa xmmword ptr [ebp + GEN_INDEX], xmm0
+    /* The entries of the next tick are fetched while this tick's run on: with many
+       voices the note tables do not all stay in the cache. */
     mov edx, dword ptr [ebp + GEN_TABLE]
+    cvtps2dq xmm3, xmm3
+    pand xmm3, xmmword ptr [GenIndexMask]
+    paddd xmm3, xmm1
+    GEN_PREFETCH_LANE
+    GEN_PREFETCH_LANE
+    GEN_PREFETCH_LANE
+    GEN_PREFETCH_LANE
     TICK_GATHER GEN_INDEX
     GEN_FINISH
 

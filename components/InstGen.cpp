@@ -20,6 +20,7 @@ const char kSawtoothKey[] = "GenSawtooth";
 
 constexpr float kTableUnitsPerCycle = float(kWaveTableSize);
 constexpr float kLastFreqBin = float(kFreqToNoteBins - 1);
+constexpr DWORD kNoBin = 0xFFFFFFFFu;
 
 DWORD Address(const void* pointer) { return DWORD(reinterpret_cast<UINT_PTR>(pointer)); }
 
@@ -81,6 +82,9 @@ void CInstGen::BuildSse(CDynCode* unit)
                         phaseClosure, freqSpeed, phaseSpeed);
     PutFloatRow(block, kGenBinsRow, kLastFreqBin);
     PutBlockWord(block, kGenMapPointer, Address(FreqToNoteMap));
+    // No bin has its note yet: the sawtooth reads the map on its first tick.
+    for (int lane = 0; lane < 4; ++lane)
+        PutBlockWord(block, kGenBinRow + 4 * lane, kNoBin);
 }
 
 void FillOscillatorBlock(CDynCode* unit, BYTE* block, const void* table, const CCodeClosure& freq,

@@ -23,6 +23,7 @@ constexpr int kGenPhaseSpeed = 0x198;
 constexpr int kGenNoteRow = 0x1A0;            // sawtooth: the note table of each lane
 constexpr int kGenFreqAsReadRow = 0x1B0;      // sawtooth: the frequency as read
 constexpr int kGenBinsRow = 0x1C0;            // 1,023.0: frequency to map bin
+constexpr int kGenBinRow = 0x1D0;             // sawtooth: the map bin whose note each lane has
 
 // The single-voice (x87) variant's block: lane 0 only, words at 4-byte steps. It is carved
 // as six rows so that the blocks after it stay on 16-byte boundaries.

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <emmintrin.h>
 #include <thread>
 #include <vector>
 #include "components/InstGen.h"
@@ -42,6 +44,29 @@ public:
 };
 
 constexpr float kPi = 3.14159265358979f;
+
+// One sawtooth lane step by step as the routine computes it, with the processor's rounding:
+// the accumulator wrapped once each way, the offset added, the map bin of the frequency as
+// read (its magnitude, at most the last bin, NaN the last bin) and the entry of its note.
+struct SawLaneModel {
+    float accumulator = 0.0f;
+    float Tick(float freq, float phase)
+    {
+        float p = accumulator + freq * 65536.0f;
+        if (p >= 65536.0f)
+            p -= 65536.0f;
+        if (p < -65536.0f)
+            p += 65536.0f;
+        accumulator = p;
+        const int index = _mm_cvtss_si32(_mm_set_ss(p + phase * 65536.0f)) & kWaveTableMask;
+        const float scaled = std::fabs(freq) * 1023.0f;
+        const int bin = _mm_cvtss_si32(_mm_set_ss(scaled < 1023.0f ? scaled : 1023.0f));
+        const int note = FreqToNoteMap[bin] & 127;
+        return SawNoteTables[size_t(note) * kWaveTableSize + size_t(index)];
+    }
+};
+
+bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 }  // namespace
 
@@ -217,6 +242,71 @@ TEST(Gen, EachSawtoothLaneTakesTheTableOfItsOwnFrequency)
     EXPECT_EQ(notes[2], FreqToNoteMap[102]);
     EXPECT_EQ(notes[3], 125) << "bin 256";
     EXPECT_EQ(lanes[3], 0.0f) << "a sawtooth above about 10.5 kHz is silent";
+}
+
+TEST(Gen, SawtoothMatchesItsModelBitForBitOverALongRenderOfChangingFrequencies)
+{
+    GenFixture f;
+    CInstGen* saw = f.Sawtooth();
+    CStreamProbe* freq = f.Probe(2, 0.0f);
+    CStreamProbe* phase = f.Probe(2, 0.0f);
+    f.Link(freq, saw, 0);
+    f.Link(phase, saw, 1);
+    CCodeClosure closure = f.Pull(saw);
+    SawLaneModel model[4];
+    const int ticks = 200000;
+    DWORD random = 12345;
+    int mismatches = 0;
+    for (int t = 0; t < ticks; ++t) {
+        const float x = float(t) / ticks;
+        random = random * 1664525u + 1013904223u;
+        const float jump = (float(random >> 8) / 16777216.0f - 0.5f) * 1.2f;
+        // A slow rise through most bins, a fall of a negative frequency, a new bin almost
+        // every tick with now and then a value past the map, and a lane held at bin 0 (the
+        // map's note 58, not note 0) for its first half.
+        const float special = (t % 997 == 0) ? 2.0f : (t % 1999 == 0) ? NAN : jump;
+        const std::array<float, 4> freqs = {0.3f * x, -0.2f * (1.0f - x), special, t < ticks / 2 ? 0.0f : 0.01f};
+        const std::array<float, 4> phases = {0.0f, 0.25f * x, 0.1f, 0.3f};
+        freq->SetRow(freqs);
+        phase->SetRow(phases);
+        // The unit ticks some time before its first note; later notes restart single lanes.
+        if (t == 100)
+            f.StartAllVoices();
+        if (t > 100 && t % 5000 == 0) {
+            const short lane = short((t / 5000) % 4);
+            f.StartVoice(lane);
+            model[lane].accumulator = 0.0f;
+        }
+        if (t == 100)
+            for (SawLaneModel& lane : model)
+                lane.accumulator = 0.0f;
+        const std::array<float, 4> lanes = f.Tick(closure);
+        for (int lane = 0; lane < 4; ++lane) {
+            const float expected = model[lane].Tick(freqs[size_t(lane)], phases[size_t(lane)]);
+            if (!SameBits(lanes[size_t(lane)], expected) && ++mismatches <= 5)
+                ADD_FAILURE() << "tick " << t << " lane " << lane << ": " << lanes[size_t(lane)] << " against "
+                              << expected;
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_EQ(BlockInts(closure.data, kGenNoteRow)[3], FreqToNoteMap[10]);
+}
+
+TEST(Gen, ASawtoothThatTicksBeforeAnyNoteReadsTheNoteOfItsBin)
+{
+    // Frequency 0 is bin 0, whose note is 58: the zeroed note row of a new unit must not
+    // pass for it. The phase offset moves the index off entry 0, which every table has 0.
+    GenFixture f;
+    CInstGen* saw = f.Sawtooth();
+    f.Link(f.Probe(2, 0.0f), saw, 0);
+    f.Link(f.Probe(2, 0.3f), saw, 1);
+    CCodeClosure closure = f.Pull(saw);
+    const int index = _mm_cvtss_si32(_mm_set_ss(0.3f * 65536.0f)) & kWaveTableMask;
+    const float expected = SawNoteTables[58 * kWaveTableSize + index];
+    ASSERT_NE(expected, SawNoteTables[index]);
+    for (int t = 0; t < 3; ++t)
+        EXPECT_EQ(f.Tick(closure), (std::array<float, 4>{expected, expected, expected, expected}));
+    EXPECT_EQ(BlockInts(closure.data, kGenNoteRow), (std::array<int, 4>{58, 58, 58, 58}));
 }
 
 TEST(Gen, FrequenciesOutsideTheMapKeepEveryIndexInsideItsTable)
