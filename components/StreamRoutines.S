@@ -71,16 +71,21 @@ _PolyToMonoRoutineEntry:
     movups xmm1, xmmword ptr [edx]
     andps xmm0, xmm1
     movaps xmmword ptr [ebp + 16], xmm0
-    /* sum + lane 0 + lane 1 + lane 2 + lane 3, the partial sums on the x87 stack */
-    fld dword ptr [ebp + 48]
-    fadd dword ptr [ebp + 16]
-    fadd dword ptr [ebp + 20]
-    fadd dword ptr [ebp + 24]
-    fadd dword ptr [ebp + 28]
-    fstp dword ptr [ebp + 48]
-    movss xmm0, dword ptr [ebp + 48]
-    shufps xmm0, xmm0, 0
-    movaps xmmword ptr [ebp + 48], xmm0
+    /* sum + lane 0 + lane 1 + lane 2 + lane 3 in that order, the partial sums in doubles
+       (whatever precision the host left the x87 unit in), rounded once to single. */
+    cvtss2sd xmm2, dword ptr [ebp + 48]
+    cvtps2pd xmm1, xmm0
+    movhlps xmm0, xmm0
+    cvtps2pd xmm3, xmm0
+    addsd xmm2, xmm1
+    unpckhpd xmm1, xmm1
+    addsd xmm2, xmm1
+    addsd xmm2, xmm3
+    unpckhpd xmm3, xmm3
+    addsd xmm2, xmm3
+    cvtsd2ss xmm2, xmm2
+    shufps xmm2, xmm2, 0
+    movaps xmmword ptr [ebp + 48], xmm2
     inc dword ptr [esp]
     jmp 1b
 2:

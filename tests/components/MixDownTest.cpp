@@ -2,6 +2,10 @@
 // the voice table, removal, the full table, and the outputs' requests.
 #include <gtest/gtest.h>
 
+#include <float.h>
+#include <cmath>
+#include <cstring>
+
 #include "components/InstFloatToPoly.h"
 #include "engine/Synth.h"
 #include "engine/codegen/DynCode.h"
@@ -100,6 +104,81 @@ TEST(PolyToMono, SumsTheSoundingLanesOfEveryAdoptedUnit)
     c->Release();
     EXPECT_EQ(0, r.mono->Count());
     EXPECT_EQ(0.0f, r.Tick(6));
+}
+
+TEST(PolyToMono, PartialSumsAreWiderThanSingle)
+{
+    struct Case {
+        const char* name;
+        float lanes[4];
+        float sum;
+    };
+    const Case cases[] = {
+        {"a small lane between two large ones survives", {1e8f, 1.0f, -1e8f, 0.0f}, 1.0f},
+        {"rounded once at the end", {1.0f, 1e-8f, 1e-8f, 0.0f}, 1.0f},
+        {"exact halves", {0.5f, 0.25f, 0.125f, -0.875f}, 0.0f},
+        // 1 + 2^-24 is half way between two floats in doubles, and goes to the even one; an
+        // extended chain keeps the 2^-60 and rounds up to 1 + 2^-23: its last bit differs.
+        {"a tie in doubles", {1.0f, 0x1p-24f, 0x1p-60f, 0.0f}, 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MixRig r;
+        CountingBlock block;
+        CDynCode* unit = r.AdoptWithRow(block, c.lanes[0], c.lanes[1], c.lanes[2], c.lanes[3]);
+        EXPECT_EQ(c.sum, r.Tick(1));
+        unit->Release();
+    }
+}
+
+TEST(PolyToMono, LongRenderMatchesTheSumInDoublesAndTheExtendedSumWithinItsLastBit)
+{
+    // Eight units with rows and lane masks that change every tick. Per unit the sum row
+    // takes sum + lane 0 + lane 1 + lane 2 + lane 3 in doubles, rounded to single; the same
+    // chain in the x87 unit's extended precision (as a host may leave it set) may round
+    // the last bit otherwise.
+    const unsigned precision = _controlfp(0, 0) & _MCW_PC;
+    _controlfp(_PC_64, _MCW_PC);
+    MixRig r;
+    constexpr int kUnits = 8;
+    CountingBlock blocks[kUnits];
+    CDynCode* units[kUnits];
+    for (int u = 0; u < kUnits; ++u)
+        units[u] = r.AdoptWithRow(blocks[u], 0.0f, 0.0f, 0.0f, 0.0f);
+    DWORD random = 777;
+    auto next = [&random] {
+        random = random * 1664525u + 1013904223u;
+        return random;
+    };
+    int mismatches = 0;
+    for (DWORD stamp = 0; stamp < 100000; ++stamp) {
+        float doubles = 0.0f, extended = 0.0f;
+        for (int u = 0; u < kUnits; ++u) {
+            float row[4];
+            for (int lane = 0; lane < 4; ++lane) {
+                // Values of many magnitudes and both signs, now and then a silent lane.
+                const DWORD bits = next();
+                const float value = std::ldexp(float(int(bits >> 8) - (1 << 23)) / float(1 << 23), int(bits % 24) - 12);
+                const bool sounding = (next() & 7) != 0;
+                units[u]->m_pLaneMask[lane] = sounding ? 0xFFFFFFFFu : 0u;
+                blocks[u].row[lane] = value;
+                row[lane] = sounding ? value : 0.0f;
+            }
+            doubles = float(double(doubles) + row[0] + row[1] + row[2] + row[3]);
+            extended = float((long double)extended + row[0] + row[1] + row[2] + row[3]);
+        }
+        const float sum = r.Tick(stamp);
+        if (std::memcmp(&sum, &doubles, sizeof sum) != 0 && ++mismatches <= 5)
+            ADD_FAILURE() << "tick " << stamp << ": " << sum << " against " << doubles;
+        if (sum != extended) {
+            EXPECT_LE(std::fabs(sum - extended), std::fabs(std::nextafter(extended, 0.0f) - extended) * 1.0001f)
+                << "tick " << stamp;
+        }
+    }
+    _controlfp(precision, _MCW_PC);
+    EXPECT_EQ(mismatches, 0);
+    for (CDynCode* unit : units)
+        unit->Release();
 }
 
 TEST(PolyToMono, AUnitAnnouncedTwiceCountsTwiceAndLeavesWithBothEntries)
