@@ -49,15 +49,20 @@ bool HasStream(short speed) { return speed >= 0; }
 
 }  // namespace
 
-DWORD TwoInputRoutine(TwoInputOp op)
+DWORD TwoInputRoutine(TwoInputOp op, int speed0, int speed1)
 {
-    switch (op) {
-    case TwoInputOp::Add: return DWORD(reinterpret_cast<UINT_PTR>(&TwoInputAddTick));
-    case TwoInputOp::Mult: return DWORD(reinterpret_cast<UINT_PTR>(&TwoInputMultTick));
-    case TwoInputOp::Max: return DWORD(reinterpret_cast<UINT_PTR>(&TwoInputMaxTick));
-    case TwoInputOp::Min: return DWORD(reinterpret_cast<UINT_PTR>(&TwoInputMinTick));
-    }
-    return 0;
+    using Routine = void (*)();
+    // [operation][any, (2, 2), (2, 0), (0, 2), (0, 0)]
+    static const Routine kRoutines[4][5] = {
+        {&TwoInputAddTick, &TwoInputAddTick22, &TwoInputAddTick20, &TwoInputAddTick02, &TwoInputAddTick00},
+        {&TwoInputMultTick, &TwoInputMultTick22, &TwoInputMultTick20, &TwoInputMultTick02, &TwoInputMultTick00},
+        {&TwoInputMaxTick, &TwoInputMaxTick22, &TwoInputMaxTick20, &TwoInputMaxTick02, &TwoInputMaxTick00},
+        {&TwoInputMinTick, &TwoInputMinTick22, &TwoInputMinTick20, &TwoInputMinTick02, &TwoInputMinTick00},
+    };
+    int pair = 0;
+    if ((speed0 == 0 || speed0 == 2) && (speed1 == 0 || speed1 == 2))
+        pair = 1 + (speed0 == 0 ? 2 : 0) + (speed1 == 0 ? 1 : 0);
+    return DWORD(reinterpret_cast<UINT_PTR>(kRoutines[int(op)][pair]));
 }
 
 DWORD MultX87Routine() { return DWORD(reinterpret_cast<UINT_PTR>(&MultX87Tick)); }
@@ -118,7 +123,9 @@ void CTwoInputStream::Build(CInst& owner, CDynCode* unit, TwoInputOp op)
         m_build.Set(unit->m_id, 0, 0);
         return;
     }
-    m_build.Set(unit->m_id, TwoInputRoutine(op), DWORD(reinterpret_cast<UINT_PTR>(block)));
+    // The routine is picked once the speeds are known; until then the record holds the
+    // block, so that a path back into the component during the requests finds it.
+    m_build.Set(unit->m_id, TwoInputRoutine(op, -1, -1), DWORD(reinterpret_cast<UINT_PTR>(block)));
 
     CCodeClosure input0, input1;
     InputPointers(owner, 0, unit, &input0.code, &input0.data);
@@ -130,8 +137,11 @@ void CTwoInputStream::Build(CInst& owner, CDynCode* unit, TwoInputOp op)
     std::memset(block + kTwoInputHeld0, 0, 2 * kRowBytes);
     std::memcpy(block + kTwoInputClosure0, &input0, sizeof input0);
     std::memcpy(block + kTwoInputClosure1, &input1, sizeof input1);
-    PutWord(block, kTwoInputSpeed0, DWORD(int(InputSpeed(owner, 0, TakePassStamp()))));
-    PutWord(block, kTwoInputSpeed1, DWORD(int(InputSpeed(owner, 1, TakePassStamp()))));
+    const int speed0 = InputSpeed(owner, 0, TakePassStamp());
+    const int speed1 = InputSpeed(owner, 1, TakePassStamp());
+    PutWord(block, kTwoInputSpeed0, DWORD(speed0));
+    PutWord(block, kTwoInputSpeed1, DWORD(speed1));
+    m_build.m_closure.code = TwoInputRoutine(op, speed0, speed1);
 
     unit->AddTrigger(reinterpret_cast<DWORD*>(block + kTwoInputTrigger));
     unit->AppendLaneVariable(new CLaneVariable(reinterpret_cast<DWORD*>(block + kTwoInputResultRow), 0));

@@ -27,18 +27,25 @@ constexpr int kMultX87Value0 = 8;
 constexpr int kMultX87Closure0 = 12;
 constexpr int kMultX87Closure1 = 20;
 
+// Per operation: the routine for any input speeds, then those for the speed pairs (2, 2),
+// (2, 0), (0, 2) and (0, 0), which do not look at the speed codes.
+#define TWO_INPUT_ROUTINE_SET(op) \
+    void TwoInput##op##Tick(); void TwoInput##op##Tick22(); void TwoInput##op##Tick20(); \
+    void TwoInput##op##Tick02(); void TwoInput##op##Tick00();
 extern "C" {
-void TwoInputAddTick();
-void TwoInputMultTick();
-void TwoInputMaxTick();
-void TwoInputMinTick();
+TWO_INPUT_ROUTINE_SET(Add)
+TWO_INPUT_ROUTINE_SET(Mult)
+TWO_INPUT_ROUTINE_SET(Max)
+TWO_INPUT_ROUTINE_SET(Min)
 void MultX87Tick();
 }
+#undef TWO_INPUT_ROUTINE_SET
 
 enum class TwoInputOp { Add, Mult, Max, Min };
 
-// The entry address of the routine of the operation.
-DWORD TwoInputRoutine(TwoInputOp op);
+// The entry address of the routine of the operation for inputs of these speed codes: one
+// made for the pair where there is one, else the one that reads the codes every tick.
+DWORD TwoInputRoutine(TwoInputOp op, int speed0, int speed1);
 DWORD MultX87Routine();
 
 class CTwoInputStream {

@@ -28,7 +28,31 @@ TwoInputValue:
     xorps xmm0, xmm0
     ret
 
-.macro TWO_INPUT_TICK name, combine
+/* The value of one input into xmm0, by the speed the routine was chosen for: 2 calls the
+   input (zeros for a code word of 0), 0 takes the held row, -1 looks at the speed code in
+   the block (TwoInputValue). */
+.macro TWO_INPUT_VALUE closure, speedword, held, speed
+  .if \speed == 2
+    xorps xmm0, xmm0
+    cmp dword ptr [ebp + \closure], 0
+    je 100f
+    lea esi, [ebp + \closure]
+    call dword ptr [esi]
+100:
+  .elseif \speed == 0
+    movaps xmm0, xmmword ptr [ebp + \held]
+  .else
+    lea esi, [ebp + \closure]
+    mov eax, dword ptr [ebp + \speedword]
+    lea edx, [ebp + \held]
+    call TwoInputValue
+  .endif
+.endm
+
+/* One routine: the operation, and the speeds of input 0 and input 1 it is made for (-1:
+   any, read from the block at every tick). The build picks the one of the pair of speeds
+   it found; all of them compute the same rows. */
+.macro TWO_INPUT_TICK name, combine, speed0, speed1
     .globl \name
     .def \name; .scl 2; .type 32; .endef
     .balign 16
@@ -59,15 +83,9 @@ TwoInputValue:
     /* The stamp goes in before the inputs run, so a path back into this block in the same
        tick finds the previous result. */
     mov dword ptr [ebp], ecx
-    lea esi, [ebp + 64]
-    mov eax, dword ptr [ebp + 80]
-    lea edx, [ebp + 96]
-    call TwoInputValue
+    TWO_INPUT_VALUE 64, 80, 96, \speed0
     movaps xmmword ptr [ebp + 32], xmm0
-    lea esi, [ebp + 72]
-    mov eax, dword ptr [ebp + 84]
-    lea edx, [ebp + 112]
-    call TwoInputValue
+    TWO_INPUT_VALUE 72, 84, 112, \speed1
     \combine xmm0, xmmword ptr [ebp + 32]
     movaps xmmword ptr [ebp + 16], xmm0
     pop ebp
@@ -80,11 +98,20 @@ TwoInputValue:
     ret
 .endm
 
-    TWO_INPUT_TICK _TwoInputAddTick, addps
-    TWO_INPUT_TICK _TwoInputMultTick, mulps
+/* Each operation for any speeds, then for the pairs (2, 2), (2, 0), (0, 2) and (0, 0). */
+.macro TWO_INPUT_ROUTINES name, combine
+    TWO_INPUT_TICK _TwoInput\name\()Tick, \combine, -1, -1
+    TWO_INPUT_TICK _TwoInput\name\()Tick22, \combine, 2, 2
+    TWO_INPUT_TICK _TwoInput\name\()Tick20, \combine, 2, 0
+    TWO_INPUT_TICK _TwoInput\name\()Tick02, \combine, 0, 2
+    TWO_INPUT_TICK _TwoInput\name\()Tick00, \combine, 0, 0
+.endm
+
+    TWO_INPUT_ROUTINES Add, addps
+    TWO_INPUT_ROUTINES Mult, mulps
     /* maxps and minps give their second operand (input 0) on equal lanes and on a NaN. */
-    TWO_INPUT_TICK _TwoInputMaxTick, maxps
-    TWO_INPUT_TICK _TwoInputMinTick, minps
+    TWO_INPUT_ROUTINES Max, maxps
+    TWO_INPUT_ROUTINES Min, minps
 
 /* The product for the single-voice kind of unit (x87): a 28-byte block {stamp, result,
    input 0's value, closure of input 0, closure of input 1}, no alignment. It returns the

@@ -133,6 +133,70 @@ TEST(TwoInputStream, EachClassCombinesLaneByLane)
     }
 }
 
+TEST(TwoInputStream, TheRoutineOfEachSpeedPairComputesWhatTheRoutineForAnySpeedsComputes)
+{
+    // Two components of the class in one unit, on the same inputs: one keeps the routine
+    // its build picked for the pair of speeds, the other runs the routine that reads the
+    // speed codes. Over a long render with notes their results and whole blocks agree.
+    struct Op {
+        const char* name;
+        Maker make;
+        TwoInputOp op;
+    };
+    const Op ops[] = {
+        {"AddPoly", MakerOf<CInstAdd>("AddPoly"), TwoInputOp::Add},
+        {"Mult", MakerOf<CInstMultPoly>("Mult"), TwoInputOp::Mult},
+        {"MaxPoly", MakerOf<CInstMaxPoly>("MaxPoly"), TwoInputOp::Max},
+        {"MinPoly", MakerOf<CInstMinPoly>("MinPoly"), TwoInputOp::Min},
+    };
+    const short pairs[][2] = {{2, 2}, {2, 0}, {0, 2}, {0, 0}};
+    for (const Op& op : ops) {
+        for (const auto& pair : pairs) {
+            SCOPED_TRACE(std::string(op.name) + " " + std::to_string(pair[0]) + std::to_string(pair[1]));
+            StreamFixture f;
+            CInst* chosen = op.make(f);
+            CInst* any = op.make(f);
+            CStreamProbe* in0 = f.Probe(pair[0], 0.0f);
+            CStreamProbe* in1 = f.Probe(pair[1], 0.0f);
+            for (CInst* component : {chosen, any}) {
+                f.Link(in0, component, 0);
+                f.Link(in1, component, 1);
+            }
+            const CCodeClosure a = f.Pull(chosen);
+            CCodeClosure b = f.Pull(any);
+            ASSERT_EQ(a.code, TwoInputRoutine(op.op, pair[0], pair[1]));
+            ASSERT_NE(a.code, TwoInputRoutine(op.op, -1, -1));
+            b.code = TwoInputRoutine(op.op, -1, -1);
+            DWORD random = 99;
+            auto value = [&random] {
+                random = random * 1664525u + 1013904223u;
+                // Now and then a NaN or a signed zero, for the larger and the smaller.
+                if (random % 61 == 0)
+                    return std::nanf("");
+                if (random % 53 == 0)
+                    return (random & 256) ? -0.0f : 0.0f;
+                return float(int(random >> 9) - (1 << 22)) / 65536.0f;
+            };
+            int mismatches = 0;
+            for (int t = 0; t < 20000; ++t) {
+                in0->SetRow({value(), value(), value(), value()});
+                in1->SetRow({value(), value(), value(), value()});
+                if (t % 1000 == 0)
+                    f.StartVoice(short((t / 1000) % 4));
+                const DWORD stamp = f.NextStamp();
+                const Row ra = f.Tick(a);
+                const Row rb = RunClosure(&b, stamp);
+                const bool same = SameBits(ra, rb) && std::memcmp(reinterpret_cast<const void*>(UINT_PTR(a.data)),
+                                                                  reinterpret_cast<const void*>(UINT_PTR(b.data)),
+                                                                  kTwoInputBlockBytes) == 0;
+                if (!same && ++mismatches <= 3)
+                    ADD_FAILURE() << "tick " << t << ": " << Text(ra) << " against " << Text(rb);
+            }
+            EXPECT_EQ(mismatches, 0);
+        }
+    }
+}
+
 TEST(TwoInputStream, BothInputsWithoutAStreamShowTheClassMessageAtEveryRequest)
 {
     struct Case {
@@ -290,7 +354,7 @@ TEST(TwoInputStream, TheBlockRegistersItsTriggerAndResultRow)
     f.Link(f.Probe(0, 2.0f), add, 1);
     const int fill = f.Unit()->codeSize;
     CCodeClosure closure = f.Pull(add);
-    EXPECT_EQ(closure.code, TwoInputRoutine(TwoInputOp::Add));
+    EXPECT_EQ(closure.code, TwoInputRoutine(TwoInputOp::Add, 2, 0));
     EXPECT_EQ(closure.data, DWORD(reinterpret_cast<UINT_PTR>(f.Unit()->m_pData + fill)));
     EXPECT_EQ(BlockWord(closure.data, 0), kNoStamp);
     ASSERT_EQ(f.Unit()->m_triggers.GetSize(), 1);
