@@ -283,6 +283,8 @@ public:
     CString m_name;
     CString m_caption;
     CSynth* m_pSynth = nullptr;         // not owned
+    // Modal dialogs now open on the component; the editor deletes none while one is open.
+    int m_openDialogs = 0;
 
 protected:
     // The front box test of the panel finders, edges included.

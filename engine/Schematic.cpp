@@ -4,6 +4,7 @@
 #include "engine/InstModule.h"
 #include "engine/InstOutput.h"
 #include "engine/Link.h"
+#include "engine/Synth.h"
 #include "engine/Drawing.h"
 #include "engine/XmlWriter.h"
 #include "engine/codegen/EngineMutex.h"
@@ -72,7 +73,13 @@ void CSchematic::DeleteSelected()
                 m_pOwner->m_pModStart = nullptr;
             if (static_cast<CInst*>(m_pOwner->m_pPanelStart) == inst)
                 m_pOwner->m_pPanelStart = nullptr;
+            if (m_pOwner->m_pProps == inst)
+                m_pOwner->m_pProps = nullptr;
+            if (m_pOwner->m_pHelpInput == inst)
+                m_pOwner->m_pHelpInput = nullptr;
         }
+        if (m_pSynth)
+            m_pSynth->ForgetComponent(inst);
         m_insts.RemoveAt(i);
         delete inst;
     }

@@ -50,6 +50,9 @@ public:
     // The component that owns the edit window with that id, searched in the level the
     // editor shows.
     CInst* FindControl(int controlId);
+    // A component (with, for a module, everything inside it) about to be deleted leaves
+    // every list of the synth and of its code units, and the editor window forgets it.
+    void ForgetComponent(CInst* inst);
     void CloseWindowControls(DWORD word = 0);
     void CollectParameters(CObArray* list);
 

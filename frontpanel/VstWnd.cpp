@@ -262,9 +262,23 @@ void CVstWnd::OnSelChangeCombo(int controlId)
 }
 
 // ---- Mouse ----
-// The front panel's mouse events and the schematic editing come with the panel view's draw
-// chain and the editing of the schematic; until then the buttons and moves do nothing.
+// The front panel's mouse events come with the panel view's draw chain; until then the
+// buttons and moves do nothing in panel mode.
 
-void CVstWnd::OnLButtonDown(int, int) {}
-void CVstWnd::OnMouseMove(int, int) {}
-void CVstWnd::OnLButtonUp(int, int) {}
+void CVstWnd::OnLButtonDown(int x, int y)
+{
+    if (!IsPanelMode())
+        OnSchematicLButtonDown(x, y);
+}
+
+void CVstWnd::OnMouseMove(int x, int y)
+{
+    if (!IsPanelMode())
+        OnSchematicMouseMove(x, y);
+}
+
+void CVstWnd::OnLButtonUp(int x, int y)
+{
+    if (!IsPanelMode())
+        OnSchematicLButtonUp(x, y);
+}

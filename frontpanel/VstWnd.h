@@ -79,6 +79,36 @@ public:
     // Shows one of the cursors the application loaded, by resource id (IDC_CURSOR_...).
     static void SetCursorById(UINT resourceId);
 
+    // ---- Schematic editing (schematic mode) ----
+    // One state machine over the left button: a press on a linked input picks up that
+    // input's first link, on an output starts a new link, on a component starts moving it;
+    // the moves draw rubber bands and move frames; the release carries the edit out.
+    void OnSchematicLButtonDown(int x, int y);
+    void OnSchematicMouseMove(int x, int y);
+    void OnSchematicLButtonUp(int x, int y);
+    // The hover highlight and its action icons under the component beneath the pointer.
+    void StartHover(int x, int y, CInst* inst);
+    void TrackHover(int x, int y);
+    void EndHover();
+    // Carries out the pending action code on the hovered component.
+    void RunHoverAction();
+    // The plain schematic of the area whose top-left corner is window pixel (left, top).
+    void DrawSchematicArea(Gdiplus::Graphics* graphics, int left, int top, int width, int height);
+    static void DrawActionIcon(Gdiplus::Graphics* graphics, Gdiplus::ARGB color, int x, int y, int code,
+                               bool highlighted);
+    // A component about to be deleted: no field of the window points at it afterwards.
+    void ForgetComponent(CInst* inst);
+    // The grid point nearest to a pointer coordinate.
+    int GridPoint(int pixels) const { return (pixels + m_zoom / 2) / m_zoom; }
+
+    // Hover action codes.
+    static constexpr int kActionNone = 0;
+    static constexpr int kActionDelete = 1;
+    static constexpr int kActionCaption = 2;
+    static constexpr int kActionEnter = 3;
+    static constexpr int kActionIconStep = 18;  // pixels from one icon to the next
+    static constexpr int kActionIconSize = 16;
+
     // The fixed line drawn at the top-left corner over everything else.
     static const char* const kBanner;
     static constexpr int kSchematicZoom = 8;
