@@ -104,3 +104,7 @@ void CALLBACK ModalScript::Fire(HWND, UINT, UINT_PTR id, DWORD)
         step();
     }
 }
+
+void MouseDown(CWnd* wnd, int x, int y) { wnd->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y)); }
+void MouseMove(CWnd* wnd, int x, int y) { wnd->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(x, y)); }
+void MouseUp(CWnd* wnd, int x, int y) { wnd->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(x, y)); }

@@ -80,3 +80,8 @@ private:
     static bool s_ran;
     UINT_PTR m_timer = 0;
 };
+
+// Left-button and move messages as the mouse sends them, at window pixels.
+void MouseDown(CWnd* wnd, int x, int y);
+void MouseMove(CWnd* wnd, int x, int y);
+void MouseUp(CWnd* wnd, int x, int y);
