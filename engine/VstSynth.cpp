@@ -6,6 +6,7 @@
 #include "engine/InstInput.h"
 #include "engine/PlayerApp.h"
 #include "engine/Synth.h"
+#include "engine/codegen/EngineMutex.h"
 #include "frontpanel/InstEditFloatPreset.h"
 #include "frontpanel/VstEditor.h"
 #include "platform/vst/AEffEditor.h"
@@ -67,6 +68,9 @@ void VstSynth::setParameter(VstInt32 index, float value)
     // dropped, since either would reach the schematic's streams as non-finite samples.
     if (std::isnan(value))
         return;
+    // Hosts call it from the audio thread while the editor may delete the parameter's
+    // component or re-wire what it feeds.
+    CSingleLock lock(&EngineMutex, true);
     if (CInstEditFloatPreset* p = Parameter(index))
         p->SetParameter(std::min(std::max(value, 0.0f), 1.0f));
 }
