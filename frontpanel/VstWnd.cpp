@@ -262,23 +262,8 @@ void CVstWnd::OnSelChangeCombo(int controlId)
 }
 
 // ---- Mouse ----
-// The front panel's mouse events come with the panel view's draw chain; until then the
-// buttons and moves do nothing in panel mode.
+// In schematic mode the left button and the moves edit the level shown.
 
-void CVstWnd::OnLButtonDown(int x, int y)
-{
-    if (!IsPanelMode())
-        OnSchematicLButtonDown(x, y);
-}
-
-void CVstWnd::OnMouseMove(int x, int y)
-{
-    if (!IsPanelMode())
-        OnSchematicMouseMove(x, y);
-}
-
-void CVstWnd::OnLButtonUp(int x, int y)
-{
-    if (!IsPanelMode())
-        OnSchematicLButtonUp(x, y);
-}
+void CVstWnd::OnLButtonDown(int x, int y) { OnSchematicLButtonDown(x, y); }
+void CVstWnd::OnMouseMove(int x, int y) { OnSchematicMouseMove(x, y); }
+void CVstWnd::OnLButtonUp(int x, int y) { OnSchematicLButtonUp(x, y); }

@@ -22,6 +22,7 @@
 #include "engine/symbols/Symbol.h"
 #include "frontpanel/ComponentPropsDlg.h"
 #include "frontpanel/ConnectionRules.h"
+#include "frontpanel/InstCustomDlg.h"
 #include "platform/Dc.h"
 #include "platform/MessageBox.h"
 
@@ -95,9 +96,10 @@ const char* DeleteRefusal(const CInst* inst)
 {
     if (!inst)
         return nullptr;
-    if (inst->m_openDialogs > 0)
-        return kDialogOpenRefusal;
     CInst* self = const_cast<CInst*>(inst);
+    auto* customDialog = dynamic_cast<CInstCustomDlg*>(self);
+    if (inst->m_openDialogs > 0 || (customDialog && customDialog->m_pView))
+        return kDialogOpenRefusal;
     if (dynamic_cast<CInstRightOut*>(self) || dynamic_cast<CInstMidiExtIn*>(self) ||
         dynamic_cast<CInstPolyToMono*>(self) || dynamic_cast<CInstEynToMono*>(self))
         return kSoundPathRefusal;

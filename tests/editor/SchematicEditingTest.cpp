@@ -6,7 +6,6 @@
 // R2_NOT, and the mouse events of a module's own panel.
 #include <gtest/gtest.h>
 #include <windows.h>
-#include <functional>
 #include <string>
 #include <vector>
 #include "catalogue/Registration.h"
@@ -436,33 +435,13 @@ TEST(SchematicEditing, TheSoundPathAndModulesHoldingItAreNotDeleted)
     EXPECT_EQ(0, chain.mono->GetInput(0)->GetLinkCount());
 }
 
-// Runs inside the caption dialog's modal loop: finds the dialog, reads it, lets the test
-// act, types the text and presses OK or Cancel.
-struct DialogScript {
-    std::string typed;
-    bool ok = true;
-    std::function<void()> inside;
-    HWND owner = nullptr;
-    std::string shown;
-    bool ran = false;
-};
-DialogScript* script = nullptr;
+HWND CaptionDialog() { return ::FindWindowA(nullptr, "Component Properties"); }
 
-void CALLBACK RunDialogScript(HWND, UINT, UINT_PTR id, DWORD)
+std::string DialogText(HWND dialog)
 {
-    HWND dialog = ::FindWindowA(nullptr, "Component Properties");
-    if (!dialog || !script)
-        return;
-    ::KillTimer(nullptr, id);
-    script->ran = true;
-    script->owner = ::GetWindow(dialog, GW_OWNER);
     char text[256] = {};
     ::GetDlgItemTextA(dialog, IDC_COMPONENT_NAME, text, sizeof text);
-    script->shown = text;
-    if (script->inside)
-        script->inside();
-    ::SetDlgItemTextA(dialog, IDC_COMPONENT_NAME, script->typed.c_str());
-    ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(script->ok ? IDOK : IDCANCEL, BN_CLICKED), 0);
+    return text;
 }
 
 TEST(SchematicEditing, TheCaptionDialogIsOwnedByTheEditorAndItsComponentStaysWhileItIsOpen)
@@ -475,25 +454,29 @@ TEST(SchematicEditing, TheCaptionDialogIsOwnedByTheEditorAndItsComponentStaysWhi
     } rows[] = {{false, "old"}, {true, "new name"}};
     for (const auto& row : rows) {
         MessageRecorder messages;
-        DialogScript s;
-        s.typed = "new name";
-        s.ok = row.ok;
-        // A delete asked for while the dialog is open is refused.
-        s.inside = [&t] {
-            t.wnd->m_pHoverInst = t.from;
-            t.wnd->m_hoverAction = CVstWnd::kActionDelete;
-            t.wnd->RunHoverAction();
-        };
-        script = &s;
-        ::SetTimer(nullptr, 0, 20, &RunDialogScript);
+        HWND owner = nullptr;
+        std::string shown;
+        // Inside the dialog: a delete asked for meanwhile is refused, then the name is
+        // typed and OK or Cancel pressed.
+        ModalScript script(
+            [&] {
+                HWND dialog = CaptionDialog();
+                owner = ::GetWindow(dialog, GW_OWNER);
+                shown = DialogText(dialog);
+                t.wnd->m_pHoverInst = t.from;
+                t.wnd->m_hoverAction = CVstWnd::kActionDelete;
+                t.wnd->RunHoverAction();
+                ::SetDlgItemTextA(dialog, IDC_COMPONENT_NAME, "new name");
+                ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(row.ok ? IDOK : IDCANCEL, BN_CLICKED), 0);
+            },
+            [] { return CaptionDialog() != nullptr; });
         t.Move(kZoom * 11, kZoom * 13);
         t.Move(107, 186);
         ASSERT_EQ(2, t.wnd->m_hoverAction);
         t.Down(107, 186);
-        script = nullptr;
-        ASSERT_TRUE(s.ran);
-        EXPECT_EQ("old", s.shown);
-        EXPECT_EQ(::GetAncestor(t.wnd->m_hWnd, GA_ROOT), s.owner);
+        ASSERT_TRUE(script.Ran());
+        EXPECT_EQ("old", shown);
+        EXPECT_EQ(::GetAncestor(t.wnd->m_hWnd, GA_ROOT), owner);
         EXPECT_EQ(std::vector<std::string>{"Error: a component whose dialog is open cannot be deleted"},
                   messages.Texts());
         EXPECT_EQ(row.caption, std::string(t.from->m_caption));
