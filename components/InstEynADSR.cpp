@@ -61,7 +61,7 @@ CInstEynADSR::CSteps CInstEynADSR::StepsFor(float attack, float decay, float sus
 
 void CInstEynADSR::DataPass(CDynCode* unit)
 {
-    if (m_resultSlot < 0 || !TakeUnit(unit))
+    if (!TakeUnit(unit))
         return;
     float value[4];
     for (int i = 0; i < 4; ++i) {
@@ -121,7 +121,7 @@ void CInstEynADSR::EmitTransition(int limitRow, int predicate, const char* stage
 
 void CInstEynADSR::CodePass(CDynCode*, BYTE* buffer, int* pPosition)
 {
-    if (m_resultSlot < 0 || !TakeCompile())
+    if (!TakeCompile())
         return;
     const int s = m_resultSlot;
     CGlobal::Assemble1("movaps xmm0,dword ptr[ebp+i1]", s + kLevelRow, buffer, pPosition);

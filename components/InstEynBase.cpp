@@ -69,21 +69,23 @@ void CInstEynBase::PrepareEbpsLeft(UINT stamp, int* pNextSlot, int)
     }
 }
 
+// A member that took no slot emits nothing and writes no data: its offsets would be -1.
+
 void CInstEynBase::GetDynCodeLeft(CDynCode* unit, BYTE* buffer, int* pPosition, int)
 {
-    if (buffer && pPosition && Serves())
+    if (buffer && pPosition && m_resultSlot >= 0 && Serves())
         CodePass(unit, buffer, pPosition);
 }
 
 void CInstEynBase::GetDynCodeEndLeft(CDynCode* unit, BYTE* buffer, int* pPosition, int)
 {
-    if (buffer && pPosition && Serves())
+    if (buffer && pPosition && m_resultSlot >= 0 && Serves())
         EndPass(unit, buffer, pPosition);
 }
 
 void CInstEynBase::GetDynCodeEnd2Left(CDynCode* unit, BYTE* buffer, int* pPosition, int)
 {
-    if (buffer && pPosition && Serves())
+    if (buffer && pPosition && m_resultSlot >= 0 && Serves())
         End2Pass(unit, buffer, pPosition);
 }
 
@@ -94,7 +96,7 @@ int CInstEynBase::GetEbpOutLeft(int)
 
 void CInstEynBase::InitDataLeft(CDynCode* unit, int)
 {
-    if (!unit || !Serves())
+    if (!unit || m_resultSlot < 0 || !Serves())
         return;
     if (m_zeroRow >= 0)
         std::memset(Block(unit) + m_zeroRow, 0, kRowBytes);

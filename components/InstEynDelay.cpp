@@ -40,7 +40,7 @@ void CInstEynDelay::EmitCopy(int from, int to, BYTE* buffer, int* pPosition)
 // After the main body: the input of this tick into the held row.
 void CInstEynDelay::EndPass(CDynCode* unit, BYTE* buffer, int* pPosition)
 {
-    if (m_resultSlot < 0 || InputSpeed(0) == -1 || m_bEndEmitted)
+    if (InputSpeed(0) == -1 || m_bEndEmitted)
         return;
     m_bEndEmitted = true;
     if (CInstInput* in = GetInput(0))
@@ -51,7 +51,7 @@ void CInstEynDelay::EndPass(CDynCode* unit, BYTE* buffer, int* pPosition)
 // After every first end pass: the held row becomes the result the next tick reads.
 void CInstEynDelay::End2Pass(CDynCode* unit, BYTE* buffer, int* pPosition)
 {
-    if (m_resultSlot < 0 || InputSpeed(0) == -1 || m_bEnd2Emitted)
+    if (InputSpeed(0) == -1 || m_bEnd2Emitted)
         return;
     m_bEnd2Emitted = true;
     if (CInstInput* in = GetInput(0))

@@ -27,7 +27,7 @@ float CInstEynFloat::ReadValue()
 
 void CInstEynFloat::DataPass(CDynCode* unit)
 {
-    if (m_resultSlot < 0 || !TakeUnit(unit))
+    if (!TakeUnit(unit))
         return;
     m_rows.push_back(CRowEntry{unit, WORD(m_dataStart), WORD(m_resultSlot)});
     m_registrations.Register(unit, this);

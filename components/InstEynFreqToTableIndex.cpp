@@ -17,7 +17,7 @@ void CInstEynFreqToTableIndex::SlotPass(UINT stamp, int* pNextSlot)
 
 void CInstEynFreqToTableIndex::CodePass(CDynCode* unit, BYTE* buffer, int* pPosition)
 {
-    if (m_resultSlot < 0 || !TakeCompile())
+    if (!TakeCompile())
         return;
     PassCode(0, unit, buffer, pPosition);
     EmitTableBase(FreqToNoteMap, buffer, pPosition);
@@ -31,6 +31,5 @@ void CInstEynFreqToTableIndex::CodePass(CDynCode* unit, BYTE* buffer, int* pPosi
 
 void CInstEynFreqToTableIndex::DataPass(CDynCode* unit)
 {
-    if (m_resultSlot >= 0)
-        ResultRowData(unit);
+    ResultRowData(unit);
 }

@@ -33,7 +33,7 @@ void CInstEynIn::End2Pass(CDynCode*, BYTE*, int*) { m_bEnd2Emitted = true; }
 // xmm0 takes place either way.
 void CInstEynIn::CodePass(CDynCode*, BYTE* buffer, int* pPosition)
 {
-    if (m_resultSlot < 0 || !TakeCompile())
+    if (!TakeCompile())
         return;
     WriteGuardedCall(m_codeCell, buffer, pPosition);
     CGlobal::Assemble1("movaps dword ptr[ebp+i1],xmm0", m_resultSlot, buffer, pPosition);
@@ -41,7 +41,7 @@ void CInstEynIn::CodePass(CDynCode*, BYTE* buffer, int* pPosition)
 
 void CInstEynIn::DataPass(CDynCode* unit)
 {
-    if (m_resultSlot < 0 || !TakeUnit(unit))
+    if (!TakeUnit(unit))
         return;
     BYTE* slot = Block(unit) + m_resultSlot;
     // The routine calls through the code cell: it holds 0 until a routine is known.

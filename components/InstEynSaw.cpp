@@ -30,7 +30,7 @@ void CInstEynSaw::SlotPass(UINT stamp, int* pNextSlot)
 
 void CInstEynSaw::CodePass(CDynCode* unit, BYTE* buffer, int* pPosition)
 {
-    if (m_resultSlot < 0 || !TakeCompile())
+    if (!TakeCompile())
         return;
     PassCode(1, unit, buffer, pPosition);
     PassCode(0, unit, buffer, pPosition);
@@ -50,6 +50,5 @@ void CInstEynSaw::CodePass(CDynCode* unit, BYTE* buffer, int* pPosition)
 
 void CInstEynSaw::DataPass(CDynCode* unit)
 {
-    if (m_resultSlot >= 0)
-        ResultRowData(unit);
+    ResultRowData(unit);
 }

@@ -51,7 +51,7 @@ void CInstEynTable::SlotPass(UINT stamp, int* pNextSlot)
 
 void CInstEynTable::CodePass(CDynCode* unit, BYTE* buffer, int* pPosition)
 {
-    if (m_resultSlot < 0 || !TakeCompile())
+    if (!TakeCompile())
         return;
     PassCode(0, unit, buffer, pPosition);
     EmitTableBase(Table(), buffer, pPosition);
@@ -63,6 +63,5 @@ void CInstEynTable::CodePass(CDynCode* unit, BYTE* buffer, int* pPosition)
 
 void CInstEynTable::DataPass(CDynCode* unit)
 {
-    if (m_resultSlot >= 0)
-        ResultRowData(unit);
+    ResultRowData(unit);
 }

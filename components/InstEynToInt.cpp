@@ -16,7 +16,7 @@ void CInstEynToInt::SlotPass(UINT stamp, int* pNextSlot)
 
 void CInstEynToInt::CodePass(CDynCode* unit, BYTE* buffer, int* pPosition)
 {
-    if (m_resultSlot < 0 || !TakeCompile())
+    if (!TakeCompile())
         return;
     PassCode(0, unit, buffer, pPosition);
     for (int k = 0; k < kRowBytes; k += 4) {
@@ -27,6 +27,5 @@ void CInstEynToInt::CodePass(CDynCode* unit, BYTE* buffer, int* pPosition)
 
 void CInstEynToInt::DataPass(CDynCode* unit)
 {
-    if (m_resultSlot >= 0)
-        ResultRowData(unit);
+    ResultRowData(unit);
 }

@@ -8,6 +8,7 @@
 #include "components/InstEynDelay.h"
 #include "components/InstEynFloat.h"
 #include "components/InstEynOneOverX.h"
+#include "components/InstEynPower2.h"
 #include "components/InstEynSqrt.h"
 #include "engine/PassStamp.h"
 #include "engine/codegen/Listing.h"
@@ -277,4 +278,48 @@ TEST(DynGroup, ARoutineThatDoesNotFitIsRefused)
     // Later units get no pair either.
     g.NewUnit();
     EXPECT_EQ(g.Pull(out).code, 0u);
+}
+
+TEST(DynGroup, AUnitWithoutRoomForTheBlockGetsNoPair)
+{
+    MessageRecorder rec;
+    DynGroup g;
+    CInstEynOut* out = g.Out(g.In({1, 1, 1, 1}));
+    g.Unit()->AddToSize(kUnitDataBytes - g.Unit()->codeSize - 0x30);
+    rec.Clear();
+    const int fill = g.Unit()->codeSize;
+    const CCodeClosure closure = g.Pull(out);
+    EXPECT_EQ(closure.code, 0u);
+    EXPECT_EQ(closure.data, 0u);
+    EXPECT_TRUE(rec.Saw("CDynCode::CarveBlock> block passes the end of the data area"));
+    EXPECT_EQ(g.Unit()->codeSize, fill);
+    // The routine stands: a unit with room gets its pair.
+    g.NewUnit();
+    EXPECT_EQ(g.Tick(g.Pull(out)), (std::array<float, 4>{1, 1, 1, 1}));
+}
+
+TEST(DynGroup, MembersEmitTheirInstructionsPerLane)
+{
+    DynGroup g;
+    CInstEynPower2* power = g.Op<CInstEynPower2>(g.In({0, 0, 0, 0}));
+    CInstEynDelay* delay = g.Op<CInstEynDelay>(power);
+    CInstEynOut* out = g.Out(delay);
+    const CCodeClosure closure = g.Pull(out);
+    ASSERT_NE(closure.code, 0u);
+    EXPECT_EQ(delay->m_resultSlot, 0x20);
+    EXPECT_EQ(power->m_resultSlot, 0x40);
+    EXPECT_EQ(out->m_exit.m_blockSize, 0x90);
+    // Power2's own code, lane by lane on the x87 stack, comes before its input's.
+    const std::string body = HexBytes(g.m_code.Data() + 21, 7 + 7 + 4 * 14);
+    EXPECT_EQ(body.substr(0, 41), "0F 28 85 70 00 00 00 0F 29 85 50 00 00 00");
+    EXPECT_EQ(body.substr(42, 41), "D9 85 50 00 00 00 D9 F0 D9 9D 50 00 00 00");
+    EXPECT_EQ(body.substr(42 + 3 * 42, 41), "D9 85 5C 00 00 00 D9 F0 D9 9D 5C 00 00 00");
+    // The delay's copies follow the store into the result row: input to held, held to result.
+    const std::string routine = RoutineBytes(g.m_code);
+    const std::string copies =
+        "0F 28 85 20 00 00 00 0F 29 85 10 00 00 00 "
+        "0F 28 85 40 00 00 00 0F 29 85 30 00 00 00 "
+        "0F 28 85 30 00 00 00 0F 29 85 20 00 00 00 " +
+        std::string(kCachedReturn);
+    EXPECT_EQ(routine.substr(routine.size() - copies.size()), copies);
 }
