@@ -14,7 +14,8 @@
 //   RedrawAreaLeft and RedrawArea2Left from below up input 0 unchanged; a transform
 //   overrides RedrawAreaLeft and changes the region (each link gets its own copy) first.
 // - Mouse: the base passes MouseEventRight down output 0 unchanged. An element that acts
-//   on the mouse, or stops it, overrides MouseEventRight.
+//   on the mouse, or stops it, overrides MouseEventRight (codes: MouseEventCode in
+//   frontpanel/PanelChain.h).
 // - Largest area: an element with an area overrides GetMaxAreaRight and calls
 //   GrowMaxArea; the base neither grows the box nor passes the request on.
 // The heads (views, dialogs, a module's panel start) take the GUI lock around their passes;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <memory>
 #include "engine/Inst.h"
 #include "engine/InstOutput.h"
 #include "engine/Link.h"
@@ -16,6 +17,7 @@ constexpr Gdiplus::ARGB kPanelBackground = 0xFF000000;
 // The redraw margins around the asked-for region, in pixels.
 constexpr double kMarginBefore = 2.0;
 constexpr double kMarginAfter = 5.0;
+constexpr Gdiplus::REAL kBoundsOversampling = 16.0f;
 
 CInstOutput* ChainOutput(CInst* head) { return head ? head->GetOutput(kChainOutput) : nullptr; }
 
@@ -101,17 +103,26 @@ bool PanelRedrawRect(Gdiplus::Region* region, int zoom, PanelRect* rect)
 {
     if (!region || !rect)
         return false;
-    // The bounds are read in grid units: any graphics with the identity transform will do.
+    // The bounds are read from the region scaled to sixteenths of a pixel: a GDI+ that
+    // reads a region's bounds in whole units would lose the fractions of a grid unit, and
+    // a sixteenth of a pixel is below what the margins cover.
+    std::unique_ptr<Gdiplus::Region> scaled(region->Clone());
+    if (!scaled)
+        return false;
+    const Gdiplus::REAL z = Gdiplus::REAL(zoom) * kBoundsOversampling;
+    Gdiplus::Matrix toSubpixels(z, 0.0f, 0.0f, z, 0.0f, 0.0f);
+    scaled->Transform(&toSubpixels);
+    // Any graphics with the identity transform will do.
     Gdiplus::Bitmap scratch(1, 1, PixelFormat32bppARGB);
     Gdiplus::Graphics graphics(&scratch);
     Gdiplus::RectF bounds;
-    if (region->GetBounds(&bounds, &graphics) != Gdiplus::Ok)
+    if (scaled->GetBounds(&bounds, &graphics) != Gdiplus::Ok)
         return false;
-    const double z = zoom;
-    rect->x = TruncToInt(double(bounds.X) * z - kMarginBefore);
-    rect->y = TruncToInt(double(bounds.Y) * z - kMarginBefore);
-    rect->width = TruncToInt(double(bounds.Width) * z + kMarginAfter);
-    rect->height = TruncToInt(double(bounds.Height) * z + kMarginAfter);
+    const double sub = kBoundsOversampling;
+    rect->x = TruncToInt(double(bounds.X) / sub - kMarginBefore);
+    rect->y = TruncToInt(double(bounds.Y) / sub - kMarginBefore);
+    rect->width = TruncToInt(double(bounds.Width) / sub + kMarginAfter);
+    rect->height = TruncToInt(double(bounds.Height) / sub + kMarginAfter);
     return true;
 }
 

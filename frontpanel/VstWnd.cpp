@@ -227,7 +227,8 @@ void CVstWnd::DrawModuleFront(CInstModule* module)
 
 void CVstWnd::DrawModuleSch(CInstModule* module)
 {
-    if (m_viewName == "sch")
+    // In panel mode the window shows the front panel, which a module's box must not cover.
+    if (m_viewName == "sch" && !IsPanelMode())
         DrawModulePanel(this, module, kSchematicZoom);
 }
 

@@ -43,7 +43,8 @@ public:
     void DrawGridLines(Gdiplus::Graphics* graphics, int width, int height);
     // The grid lines of a grid whose origin lies at (-originX, -originY).
     void DrawGridOffset(Gdiplus::Graphics* graphics, int originX, int originY, int width, int height);
-    // A module's own panel drawn straight onto the window, for a view of that name only.
+    // A module's own panel drawn straight onto the window, for a view of that name only;
+    // the schematic's not in panel mode.
     void DrawModuleFront(CInstModule* module);
     void DrawModuleSch(CInstModule* module);
 

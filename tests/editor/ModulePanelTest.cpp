@@ -153,6 +153,13 @@ TEST(ModStart, ARedrawTriggerDrawsTheModuleOrItsParentWhenTheirLevelIsShown)
     t.starts[0]->TriggerId(nullptr, 1, 0);
     EXPECT_EQ(drawn, t.Draws(0));
 
+    // In panel mode the window shows the front panel, which no module box covers.
+    CInstCustomView panel(&synth, synth.m_pRoot, nullptr, 0, 0, 0, 0);
+    synth.m_pVstView = &panel;
+    t.starts[0]->TriggerId(nullptr, 1, CInstModStart::kSchematicRedrawInput);
+    EXPECT_EQ(drawn, t.Draws(0));
+    synth.m_pVstView = nullptr;
+
     // On another thread the window is invalidated for its next paint instead.
     ValidateRect(t.editor->m_pWnd->m_hWnd, nullptr);
     const size_t before = t.Draws(0);
