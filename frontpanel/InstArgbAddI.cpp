@@ -1,8 +1,39 @@
 #include "frontpanel/InstArgbAddI.h"
 
+#include <algorithm>
+#include "engine/InstInput.h"
+#include "engine/PassStamp.h"
+
+namespace {
+constexpr int kNumberInput = 1;
+}
+
 CInstArgbAddI::CInstArgbAddI(CSynth* synth, CInstModule* parent, CSymbol* symbol, int x, int y, int frontX, int frontY)
-    : CInst(synth, parent, symbol, x, y, frontX, frontY)
+    : CArgbOperation(synth, parent, symbol, x, y, frontX, frontY)
 {
+}
+
+std::unique_ptr<CBytePlane> CInstArgbAddI::Compute()
+{
+    const CBytePlane* source = PullPlane(0);
+    CInstInput* number = GetInput(kNumberInput);
+    const int n = number ? number->GetInt(TakePassStamp()) : 0;
+    if (!source)
+        return nullptr;
+    std::unique_ptr<CBytePlane> result = CBytePlane::Make(source->m_width, source->m_height);
+    if (!result)
+        return nullptr;
+    const BYTE* from = source->m_data.get();
+    BYTE* to = result->m_data.get();
+    for (size_t i = 0; i < result->PixelCount(); ++i)
+        to[i] = BYTE(std::clamp(int(from[i]) + n, 0, 255));
+    return result;
+}
+
+void CInstArgbAddI::TriggerId(CInst* sender, UINT stamp, int index)
+{
+    if (index == kNumberInput)
+        FireFirstOutput(*this, sender, stamp);
 }
 
 void CInstArgbAddI::LoadBin(CArchive& ar) { LoadGenericRecord(ar); }

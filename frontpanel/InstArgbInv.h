@@ -1,9 +1,9 @@
-// CInstArgbInv: a byte plane with every pixel inverted.
+// CInstArgbInv: the inverse of a byte plane: 255 minus every pixel.
 // Its archive record is the generic component record, with no class data.
 #pragma once
-#include "engine/Inst.h"
+#include "frontpanel/ArgbOperation.h"
 
-class CInstArgbInv : public CInst {
+class CInstArgbInv : public CArgbOperation {
 public:
     CInstArgbInv(CSynth* synth, CInstModule* parent, CSymbol* symbol, int x, int y, int frontX, int frontY);
     const char* GetClassName() const override { return "CInstArgbInv"; }
@@ -12,4 +12,7 @@ public:
     void SaveBin(CArchive& ar) override;
 
     static constexpr WORD kTypeId = 302;
+
+protected:
+    std::unique_ptr<CBytePlane> Compute() override;
 };

@@ -1,8 +1,15 @@
 #include "frontpanel/InstArgbMin.h"
 
+#include <algorithm>
+
 CInstArgbMin::CInstArgbMin(CSynth* synth, CInstModule* parent, CSymbol* symbol, int x, int y, int frontX, int frontY)
-    : CInst(synth, parent, symbol, x, y, frontX, frontY)
+    : CArgbOperation(synth, parent, symbol, x, y, frontX, frontY)
 {
+}
+
+std::unique_ptr<CBytePlane> CInstArgbMin::Compute()
+{
+    return CombineInputs([](int a, int b) { return std::min(a, b); });
 }
 
 void CInstArgbMin::LoadBin(CArchive& ar) { LoadGenericRecord(ar); }

@@ -1,9 +1,11 @@
-// CInstArgbMin: the smaller of two byte planes, pixel by pixel.
+// CInstArgbMin: the smaller of two byte planes pixel by pixel, over the larger width
+// and the larger height; a pixel outside a plane reads 0, so the result is 0 wherever one
+// plane does not reach. With one plane missing it answers (a copy of) the other.
 // Its archive record is the generic component record, with no class data.
 #pragma once
-#include "engine/Inst.h"
+#include "frontpanel/ArgbOperation.h"
 
-class CInstArgbMin : public CInst {
+class CInstArgbMin : public CArgbOperation {
 public:
     CInstArgbMin(CSynth* synth, CInstModule* parent, CSymbol* symbol, int x, int y, int frontX, int frontY);
     const char* GetClassName() const override { return "CInstArgbMin"; }
@@ -12,4 +14,7 @@ public:
     void SaveBin(CArchive& ar) override;
 
     static constexpr WORD kTypeId = 303;
+
+protected:
+    std::unique_ptr<CBytePlane> Compute() override;
 };

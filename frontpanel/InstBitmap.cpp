@@ -1,7 +1,11 @@
 #include "frontpanel/InstBitmap.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
+#include "engine/InstOutput.h"
+#include "engine/PassStamp.h"
+#include "frontpanel/GuiLock.h"
 #include "frontpanel/ImageEncoder.h"
 #include "frontpanel/PlaneBitmap.h"
 #include "platform/Archive.h"
@@ -25,17 +29,32 @@ IStream* StreamOverBytes(const std::vector<BYTE>& bytes)
     return stream;
 }
 
-CPlaneBitmap* DecodeImage(const std::vector<BYTE>& bytes)
+// The image as an ARGB record of its own, so that nothing keeps the stream; null when the
+// bytes do not decode or the image is beyond the image limits.
+std::unique_ptr<CPlaneBitmap> DecodeImage(const std::vector<BYTE>& bytes)
 {
     IStream* stream = StreamOverBytes(bytes);
     if (!stream)
         return nullptr;
-    // GDI+ keeps its own reference to the stream for as long as the bitmap needs it.
+    // The size comes from the image's header, before its pixels are decoded.
     std::unique_ptr<Gdiplus::Bitmap> bitmap(Gdiplus::Bitmap::FromStream(stream));
+    std::unique_ptr<CPlaneBitmap> image;
+    if (bitmap && bitmap->GetLastStatus() == Gdiplus::Ok)
+        image = CPlaneBitmap::CopyOf(bitmap.get());
+    bitmap.reset();
     stream->Release();
-    if (!bitmap || bitmap->GetLastStatus() != Gdiplus::Ok)
-        return nullptr;
-    return new CPlaneBitmap(bitmap.release());
+    return image;
+}
+
+// Reads and drops count bytes in small pieces.
+void SkipBytes(CArchive& ar, DWORD count)
+{
+    BYTE piece[4096];
+    while (count > 0) {
+        const UINT n = UINT(std::min<DWORD>(count, sizeof piece));
+        ar.ReadExact(piece, n);
+        count -= n;
+    }
 }
 
 // The image as GDI+'s PNG encoder writes it; empty when there is no encoder or it fails.
@@ -83,13 +102,17 @@ void CInstBitmap::LoadBin(CArchive& ar)
     // The length is checked before anything of that size is allocated.
     if (length > ar.BytesLeft())
         throw CArchiveException(CArchiveException::endOfFile);
+    std::unique_ptr<CPlaneBitmap> image;
+    if (length > kMaxImageBytes) {
+        SkipBytes(ar, length);
+    } else if (length > 0) {
+        std::vector<BYTE> bytes(length);
+        ar.ReadExact(bytes.data(), length);
+        image = DecodeImage(bytes);
+    }
+    CGuiLock lock;
     delete m_pImage;
-    m_pImage = nullptr;
-    if (length == 0)
-        return;
-    std::vector<BYTE> bytes(length);
-    ar.ReadExact(bytes.data(), length);
-    m_pImage = DecodeImage(bytes);
+    m_pImage = image.release();
 }
 
 void CInstBitmap::SaveBin(CArchive& ar)
@@ -99,4 +122,26 @@ void CInstBitmap::SaveBin(CArchive& ar)
     ar << DWORD(png.size());
     if (!png.empty())
         ar.Write(png.data(), UINT(png.size()));
+}
+
+CPlaneBitmap* CInstBitmap::GetBitmapLeft(int) { return m_pImage; }
+
+int CInstBitmap::GetInt(UINT, int index)
+{
+    if (!m_pImage)
+        return 0;
+    if (index == kWidthOutput)
+        return m_pImage->m_width;
+    if (index == kHeightOutput)
+        return m_pImage->m_height;
+    return 0;
+}
+
+void CInstBitmap::InitValues()
+{
+    if (!m_pImage)
+        return;
+    for (int output : {kImageOutput, kWidthOutput, kHeightOutput})
+        if (CInstOutput* out = GetOutput(output))
+            out->TriggerId(this, TakePassStamp());
 }

@@ -1,10 +1,60 @@
 #include "frontpanel/InstConvArgbToBmp.h"
 
+#include "engine/InstInput.h"
+#include "engine/InstOutput.h"
+#include "frontpanel/BytePlane.h"
+#include "frontpanel/GuiLock.h"
+
+namespace {
+constexpr int kChannels = 4;
+}
+
 CInstConvArgbToBmp::CInstConvArgbToBmp(CSynth* synth, CInstModule* parent, CSymbol* symbol, int x, int y, int frontX,
                                        int frontY)
     : CInst(synth, parent, symbol, x, y, frontX, frontY)
 {
 }
+
+CInstConvArgbToBmp::~CInstConvArgbToBmp()
+{
+    CGuiLock lock;
+    m_pRecord.reset();
+}
+
+void CInstConvArgbToBmp::MakeRecord()
+{
+    // The record is replaced under the GUI lock: a drawing pass may be drawing it.
+    CGuiLock lock;
+    // Two inputs may be linked to one operation, whose second answer replaces its first:
+    // each answer is copied before the next input is asked.
+    std::unique_ptr<CBytePlane> planes[kChannels];
+    for (int channel = 0; channel < kChannels; ++channel)
+        if (CInstInput* in = GetInput(channel))
+            planes[channel] = CBytePlane::Copy(in->GetArgbLeft());
+    m_pRecord = std::make_unique<CPlaneBitmap>(planes[0].get(), planes[1].get(), planes[2].get(), planes[3].get());
+}
+
+CPlaneBitmap* CInstConvArgbToBmp::GetBitmapLeft(int)
+{
+    CGuiLock lock;
+    if (m_bRebuild) {
+        MakeRecord();
+        m_bRebuild = 0;
+    }
+    return m_pRecord.get();
+}
+
+void CInstConvArgbToBmp::TriggerId(CInst* sender, UINT stamp, int)
+{
+    if (stamp == m_lastStamp)
+        return;
+    m_lastStamp = stamp;
+    MakeRecord();
+    if (CInstOutput* out = GetOutput(0))
+        out->TriggerId(sender, stamp);
+}
+
+void CInstConvArgbToBmp::ReleaseResources() { m_bRebuild = 1; }
 
 void CInstConvArgbToBmp::LoadBin(CArchive& ar) { LoadGenericRecord(ar); }
 void CInstConvArgbToBmp::SaveBin(CArchive& ar) { SaveGenericRecord(ar, kTypeId); }

@@ -3,13 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
+#include "frontpanel/BytePlane.h"
 #include "engine/InstModule.h"
 #include "engine/Synth.h"
 #include "frontpanel/ImageEncoder.h"
 #include "frontpanel/InstBitmap.h"
 #include "frontpanel/PlaneBitmap.h"
 #include "tests/frontpanel/RecordBytes.h"
+#include "platform/Exceptions.h"
 #include "tests/support/GdiplusSession.h"
+#include "tests/support/RecordingInst.h"
+#include "tests/support/SchematicBuilder.h"
+#include "tests/support/StreamFixtures.h"
 
 namespace {
 
@@ -18,6 +25,20 @@ Gdiplus::ARGB TestColour(int x, int y)
 {
     return Gdiplus::ARGB(0xFF - 0x40 * (x % 3)) << 24 | Gdiplus::ARGB(x * 15) << 16 | Gdiplus::ARGB(y * 30) << 8 |
            0x5A;
+}
+
+// The record of a Bitmap component holding a width x height image, as written.
+Bytes RecordWithImage(int width, int height)
+{
+    CSynth synth;
+    CInstModule root(&synth, nullptr, nullptr, 10, 10, 0, 0);
+    CInstBitmap original(&synth, &root, nullptr, 0, 0, 0, 0);
+    auto* bitmap = new Gdiplus::Bitmap(width, height, PixelFormat32bppARGB);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width && x < 64; ++x)
+            bitmap->SetPixel(x, y, Gdiplus::Color(TestColour(x, y)));
+    original.m_pImage = new CPlaneBitmap(bitmap);
+    return SaveRecord(original);
 }
 
 class BitmapRecord : public testing::Test {
@@ -125,6 +146,97 @@ TEST_F(BitmapRecord, PngEncoderIsFoundByItsExactMimeType)
     EXPECT_EQ(-1, GetEncoderClsid(L"IMAGE/PNG", &probe));
     EXPECT_EQ(-1, GetEncoderClsid(L"image/none", &probe));
     EXPECT_TRUE(IsEqualGUID(untouched, probe));
+}
+
+
+// Read after the type id, as the level reader hands the record over.
+void LoadAfterTypeId(CInstBitmap& bitmap, const Bytes& record)
+{
+    ArchiveOver in(record);
+    WORD typeId = 0;
+    in.Ar() >> typeId;
+    bitmap.LoadBin(in.Ar());
+}
+
+TEST_F(BitmapRecord, A16By8ImageAnswersItsSizeAndFiresImageWidthHeightAfterLoading)
+{
+    SchematicBuilder b;
+    auto* bitmap = b.Add<CInstBitmap>(b.Root(), TableRecord(CInstBitmap::kTypeId));
+    auto* probe = b.Add<CRecordingInst>(b.Root(), b.Record("Probe", {"bitmapInput", "intInput", "intInput"}, {}));
+    for (int i = 0; i < 3; ++i)
+        b.Link(bitmap, i, probe, i);
+    LoadAfterTypeId(*bitmap, RecordWithImage(16, 8));
+    ASSERT_NE(nullptr, bitmap->GetBitmapLeft(0));
+    EXPECT_EQ(16, bitmap->GetBitmapLeft(0)->m_width);
+    EXPECT_EQ(16, bitmap->GetInt(0, 1));
+    EXPECT_EQ(8, bitmap->GetInt(0, 2));
+    EXPECT_EQ(0, bitmap->GetInt(0, 0));
+
+    bitmap->InitValues();
+    ASSERT_EQ(3u, probe->m_calls.size());
+    std::vector<unsigned long> stamps;
+    for (int i = 0; i < 3; ++i) {
+        const std::string& call = probe->m_calls[i];
+        EXPECT_EQ(" @" + std::to_string(i), call.substr(call.size() - 3)) << call;
+        stamps.push_back(std::stoul(call.substr(call.find(',') + 1)));
+    }
+    EXPECT_NE(stamps[0], stamps[1]);
+    EXPECT_NE(stamps[1], stamps[2]);
+
+    // Without an image: none, zeros, and nothing fires.
+    probe->Clear();
+    LoadAfterTypeId(*bitmap, SaveRecord(*Make()));
+    EXPECT_EQ(nullptr, bitmap->GetBitmapLeft(0));
+    EXPECT_EQ(0, bitmap->GetInt(0, 1));
+    bitmap->InitValues();
+    EXPECT_TRUE(probe->m_calls.empty());
+}
+
+// A record cut short inside its image is an archive error, raised before the image's
+// length is allocated, and the component keeps no half-read image.
+TEST_F(BitmapRecord, ATruncatedRecordIsAnArchiveErrorBeforeAnythingIsAllocated)
+{
+    Bytes record = RecordWithImage(16, 8);
+    for (size_t cut : {size_t(1), size_t(20), record.size() - 12}) {
+        Bytes shortRecord(record.begin(), record.end() - cut);
+        auto bitmap = Make();
+        EXPECT_THROW(LoadAfterTypeId(*bitmap, shortRecord), CArchiveException) << cut;
+        EXPECT_EQ(nullptr, bitmap->m_pImage) << cut;
+    }
+    // A length that claims 4 GB with a few bytes behind it.
+    Bytes huge = WriteRecord([](CArchive& ar) {
+        ar << WORD(298) << WORD(1) << BYTE(0) << BYTE(0) << BYTE(0) << CString() << DWORD(0xFFFFFFF0u);
+        ar.Write("abcd", 4);
+    });
+    auto bitmap = Make();
+    EXPECT_THROW(LoadAfterTypeId(*bitmap, huge), CArchiveException);
+}
+
+// An image larger than the image limits is not kept; a length beyond the cap is skipped
+// without being allocated. Either way the archive stays in step.
+TEST_F(BitmapRecord, ImagesAndLengthsBeyondTheLimitsAreConsumedAndGiveNoImage)
+{
+    Bytes wide = RecordWithImage(kMaxImageSide + 1, 1);
+    wide.push_back(0x7A);
+    auto bitmap = Make();
+    ArchiveOver in(wide);
+    WORD typeId = 0;
+    in.Ar() >> typeId;
+    bitmap->LoadBin(in.Ar());
+    EXPECT_EQ(nullptr, bitmap->m_pImage);
+    EXPECT_EQ(1u, in.Left());
+
+    const DWORD beyond = CInstBitmap::kMaxImageBytes + 1;
+    Bytes big = WriteRecord([beyond](CArchive& ar) {
+        ar << WORD(298) << WORD(1) << BYTE(0) << BYTE(0) << BYTE(0) << CString() << beyond;
+        std::vector<BYTE> filler(beyond + 1, 0x7A);
+        ar.Write(filler.data(), UINT(filler.size()));
+    });
+    ArchiveOver again(big);
+    again.Ar() >> typeId;
+    bitmap->LoadBin(again.Ar());
+    EXPECT_EQ(nullptr, bitmap->m_pImage);
+    EXPECT_EQ(1u, again.Left());
 }
 
 }
