@@ -22,6 +22,7 @@
 #include "engine/symbols/Symbol.h"
 #include "frontpanel/ComponentPropsDlg.h"
 #include "frontpanel/ConnectionRules.h"
+#include "frontpanel/GuiLock.h"
 #include "frontpanel/InstCustomDlg.h"
 #include "platform/Dc.h"
 #include "platform/MessageBox.h"
@@ -459,6 +460,8 @@ void CVstWnd::DrawSchematicArea(Gdiplus::Graphics* graphics, int left, int top, 
 {
     if (!graphics)
         return;
+    // A draw pass like the paint's: no other thread replaces what the level draws with.
+    CGuiLock lock;
     SetViewQuality(graphics);
     Gdiplus::SolidBrush grey{Gdiplus::Color(kBackgroundColor)};
     graphics->FillRectangle(&grey, 0, 0, width, height);

@@ -12,6 +12,7 @@
 #include "engine/InstInput.h"
 #include "engine/InstOutput.h"
 #include "engine/PlayerApp.h"
+#include "engine/codegen/DynCode.h"
 #include "frontpanel/ConnectionRules.h"
 #include "frontpanel/InstModStart2.h"
 #include "tests/editor/EditorFixtures.h"
@@ -433,6 +434,46 @@ TEST(SchematicEditing, TheSoundPathAndModulesHoldingItAreNotDeleted)
     EXPECT_EQ(chain.left, t.rig.Synth().m_pLeftOut);
     EXPECT_EQ(0, chain.left->m_bSelected);
     EXPECT_EQ(0, chain.mono->GetInput(0)->GetLinkCount());
+}
+
+TEST(SchematicEditing, ADeletedModuleAndWhatItHoldsLeaveEveryList)
+{
+    Editing t;
+    SchematicBuilder& b = t.rig.Builder();
+    CSynth& synth = t.rig.Synth();
+    CInstModule* module = b.AddModule(b.Root(), 40, 30);
+    CInstModule* nested = b.AddModule(module, 5, 5);
+    auto* inner = b.Add<EditProbe>(nested, nullptr);
+    auto* unit = new CDynCode(DynCodeIdCounter++);
+    synth.AddVoiceUnit(unit);
+    unit->AddModule(inner);
+    unit->AddModule(module);
+    synth.m_perSampleList.Add(inner);
+    synth.m_blockHooks.Add(inner);
+    synth.m_redrawQueue.Add(inner);
+    synth.m_audioInputs[3].Add(inner);
+    synth.m_params.Add(inner);
+    synth.m_pPendingViewModule = nested;
+    t.wnd->m_pCapture = inner;
+
+    t.wnd->StartHover(0, 0, module);
+    t.wnd->m_hoverAction = CVstWnd::kActionDelete;
+    t.wnd->RunHoverAction();
+
+    EXPECT_EQ(2, t.Level()->m_insts.GetSize());
+    EXPECT_EQ(0, unit->m_modules.GetSize());
+    EXPECT_EQ(0, synth.m_perSampleList.GetSize());
+    EXPECT_EQ(0, synth.m_blockHooks.GetSize());
+    EXPECT_EQ(0, synth.m_redrawQueue.GetSize());
+    EXPECT_EQ(0, synth.m_audioInputs[3].GetSize());
+    // A host parameter keeps its index, empty.
+    ASSERT_EQ(1, synth.m_params.GetSize());
+    EXPECT_EQ(nullptr, synth.m_params.GetAt(0));
+    EXPECT_EQ(nullptr, synth.m_pPendingViewModule);
+    EXPECT_EQ(nullptr, t.wnd->m_pCapture);
+    // The unit's release later tells no one.
+    synth.RemoveVoiceUnit(unit);
+    unit->Release();
 }
 
 HWND CaptionDialog() { return ::FindWindowA(nullptr, "Component Properties"); }
