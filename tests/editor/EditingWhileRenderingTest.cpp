@@ -54,28 +54,7 @@ ArchiveBytes PlayingArchive()
         b.Link(chain.notes, CInstNoteToGF::kVelOutput, spare, 0);
     }
     b.Add<CInstEditFloatPreset>(b.Root(), TableRecord(CInstEditFloatPreset::kTypeId), 50, 2);
-    ArchiveHeader header;
-    header.format = 0xFF;
-    header.instrument = 1;
-    header.noEditor = 0;
-    header.frame = 0;
-    return WriteSchematicArchive(b.Root(), header);
-}
-
-void SendNote(AEffect* effect, int status, int note)
-{
-    VstMidiEvent event{};
-    event.type = kVstMidiType;
-    event.byteSize = sizeof(VstMidiEvent);
-    event.midiData[0] = char(status);
-    event.midiData[1] = char(note);
-    event.midiData[2] = char(100);
-    struct {
-        VstInt32 numEvents;
-        VstIntPtr reserved;
-        VstEvent* events[1];
-    } list{1, 0, {reinterpret_cast<VstEvent*>(&event)}};
-    effect->dispatcher(effect, effProcessEvents, 0, 0, &list, 0.0f);
+    return WriteSchematicArchive(b.Root(), InstrumentHeader(false));
 }
 
 // The host's audio thread: a note held throughout, a second one struck and released, the
@@ -100,11 +79,11 @@ private:
         for (int block = 0; !m_stop; ++block) {
             // The mix-down takes voices once the first block has built its code.
             if (block == 1)
-                SendNote(m_effect, 0x90, 60);
+                SendMidi(m_effect, 0x90, 60, 100);
             if (block % 16 == 4)
-                SendNote(m_effect, 0x90, 64);
+                SendMidi(m_effect, 0x90, 64, 100);
             if (block % 16 == 12)
-                SendNote(m_effect, 0x80, 64);
+                SendMidi(m_effect, 0x80, 64, 100);
             m_effect->setParameter(m_effect, 0, float(block % 100) / 100.0f);
             m_effect->processReplacing(m_effect, nullptr, outputs, kBlock);
             float peak = 0.0f;
