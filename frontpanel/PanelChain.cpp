@@ -139,6 +139,34 @@ PanelRect ClipToClient(const PanelRect& rect, int clientWidth, int clientHeight)
     return PanelRect{int(left), int(top), int(right - left), int(bottom - top)};
 }
 
+void RedrawViewRegion(CViewBase* view, CInst* head, Gdiplus::Region* region)
+{
+    PanelRect rect;
+    if (!view || !view->HasWindow() || !PanelRedrawRect(region, view->m_zoom, &rect))
+        return;
+    RECT client;
+    view->GetClientRect(&client);
+    rect = ClipToClient(rect, client.right - client.left, client.bottom - client.top);
+    if (rect.width < 1 || rect.height < 1)
+        return;
+    // An input event on the host's audio or event thread never draws there.
+    if (!IsViewThread(view)) {
+        PostPanelRedraw(view, rect);
+        return;
+    }
+    RedrawViewRect(view, head, rect);
+}
+
+void RedrawViewRect(CViewBase* view, CInst* head, const PanelRect& rect)
+{
+    CClientDC dc(view);
+    if (!dc.GetSafeHdc())
+        return;
+    Gdiplus::Graphics graphics(dc.GetSafeHdc());
+    SetViewQuality(&graphics);
+    PaintPanelChain(head, view, &graphics, rect.x, rect.y, rect.width, rect.height, view->m_zoom);
+}
+
 bool PostPanelRedraw(CViewBase* view, const PanelRect& rect)
 {
     if (!view || !view->HasWindow())

@@ -53,6 +53,13 @@ bool PanelRedrawRect(Gdiplus::Region* region, int zoom, PanelRect* rect);
 // pixel that the copy's clip leaves out before it; an empty rectangle when none can.
 PanelRect ClipToClient(const PanelRect& rect, int clientWidth, int clientHeight);
 
+// A partial redraw of a view that shows the head's chain: the part of the panel under the
+// region (grid units), at the view's zoom, cut to the client area, drawn at once on the
+// view's client area; asked for off the view's thread, it is posted to the view instead,
+// which then calls RedrawViewRect. Nothing without a live window.
+void RedrawViewRegion(CViewBase* view, CInst* head, Gdiplus::Region* region);
+void RedrawViewRect(CViewBase* view, CInst* head, const PanelRect& rect);
+
 // A partial redraw asked for off the view's thread travels as this message, posted to the
 // view with the rectangle packed as signed 16-bit values.
 constexpr UINT kRedrawPanelRectMessage = WM_APP + 0x101;

@@ -10,7 +10,6 @@
 #include "frontpanel/PanelChain.h"
 #include "frontpanel/PlayerDlg.h"
 #include "frontpanel/VstWnd.h"
-#include "platform/Dc.h"
 
 namespace {
 
@@ -116,44 +115,14 @@ void CRBCustomView::RenderPanel(Gdiplus::Graphics* graphics, int x, int y, int w
     PaintPanelChain(GetComponent(), this, graphics, x, y, width, height, m_zoom);
 }
 
-void CRBCustomView::RedrawPanelRegion(Gdiplus::Region* region)
-{
-    PanelRect rect;
-    if (!HasWindow() || !PanelRedrawRect(region, m_zoom, &rect))
-        return;
-    RECT client;
-    GetClientRect(&client);
-    rect = ClipToClient(rect, client.right - client.left, client.bottom - client.top);
-    if (rect.width < 1 || rect.height < 1)
-        return;
-    if (!IsViewThread(this)) {
-        PostPanelRedraw(this, rect);
-        return;
-    }
-    RedrawPanelRect(rect.x, rect.y, rect.width, rect.height);
-}
+void CRBCustomView::RedrawPanelRegion(Gdiplus::Region* region) { RedrawViewRegion(this, GetComponent(), region); }
 
 void CRBCustomView::RedrawPanelRect(int x, int y, int width, int height)
 {
-    CClientDC dc(this);
-    if (!dc.GetSafeHdc())
-        return;
-    Gdiplus::Graphics graphics(dc.GetSafeHdc());
-    SetViewQuality(&graphics);
-    PaintPanelChain(GetComponent(), this, &graphics, x, y, width, height, m_zoom);
+    RedrawViewRect(this, GetComponent(), PanelRect{x, y, width, height});
 }
 
-void CRBCustomView::OnPaint()
-{
-    CPaintDC dc(this);
-    if (!dc.GetSafeHdc())
-        return;
-    RECT client;
-    GetClientRect(&client);
-    Gdiplus::Graphics graphics(dc.GetSafeHdc());
-    SetViewQuality(&graphics);
-    Draw(&graphics, client.right - client.left, client.bottom - client.top);
-}
+void CRBCustomView::OnPaint() { PaintUncached(); }
 
 void CRBCustomView::SendMouseEvent(int code, int x, int y, CInst* first, CInst* second)
 {

@@ -1,5 +1,6 @@
 #include "frontpanel/ViewBase.h"
 
+#include "frontpanel/GuiLock.h"
 #include "platform/Dc.h"
 
 namespace {
@@ -79,6 +80,19 @@ void CViewBase::OnPaint()
         BuildCache(w, h, &graphics);
         graphics.DrawCachedBitmap(m_pCachedBitmap, 0, 0);
     }
+}
+
+void CViewBase::PaintUncached()
+{
+    CPaintDC dc(this);
+    if (!dc.GetSafeHdc())
+        return;
+    RECT client;
+    GetClientRect(&client);
+    Gdiplus::Graphics graphics(dc.GetSafeHdc());
+    SetViewQuality(&graphics);
+    CGuiLock lock;
+    Draw(&graphics, client.right - client.left, client.bottom - client.top);
 }
 
 int CViewBase::OnCreate() { return Default() == -1 ? -1 : 0; }

@@ -30,6 +30,10 @@ public:
     // for the target Graphics; keeps all three.
     void BuildCache(int width, int height, Gdiplus::Graphics* target);
 
+    // Draws the view with Draw straight onto the paint device context of a WM_PAINT,
+    // without the cache, under the GUI lock.
+    void PaintUncached();
+
     // The base's handlers; derived views that keep them list them after their own rows.
     void OnPaint();
     int OnCreate();

@@ -135,15 +135,7 @@ void CVstWnd::SetCursorById(UINT resourceId)
 void CVstWnd::OnPaint()
 {
     // The window paints straight onto the paint device context, without the base's cache.
-    CPaintDC dc(this);
-    if (!dc.GetSafeHdc())
-        return;
-    RECT client;
-    GetClientRect(&client);
-    Gdiplus::Graphics graphics(dc.GetSafeHdc());
-    SetViewQuality(&graphics);
-    CGuiLock lock;
-    Draw(&graphics, client.right - client.left, client.bottom - client.top);
+    PaintUncached();
 }
 
 void CVstWnd::Draw(Gdiplus::Graphics* graphics, int width, int height)

@@ -8,7 +8,6 @@
 #include "frontpanel/InstCustomDlg.h"
 #include "frontpanel/InstCustomView.h"
 #include "frontpanel/PanelChain.h"
-#include "platform/Dc.h"
 
 namespace {
 constexpr int kGridSizeInput = 1;
@@ -28,30 +27,12 @@ void CVstWnd::RenderPanel(Gdiplus::Graphics* graphics, int x, int y, int width, 
 
 void CVstWnd::RedrawPanelRegion(Gdiplus::Region* region)
 {
-    PanelRect rect;
-    if (!HasWindow() || !PanelRedrawRect(region, m_zoom, &rect))
-        return;
-    RECT client;
-    GetClientRect(&client);
-    rect = ClipToClient(rect, client.right - client.left, client.bottom - client.top);
-    if (rect.width < 1 || rect.height < 1)
-        return;
-    // An input event on the host's audio or event thread never draws there.
-    if (!IsViewThread(this)) {
-        PostPanelRedraw(this, rect);
-        return;
-    }
-    RedrawPanelRect(rect.x, rect.y, rect.width, rect.height);
+    RedrawViewRegion(this, m_pSynth ? m_pSynth->m_pVstView : nullptr, region);
 }
 
 void CVstWnd::RedrawPanelRect(int x, int y, int width, int height)
 {
-    CClientDC dc(this);
-    if (!dc.GetSafeHdc())
-        return;
-    Gdiplus::Graphics graphics(dc.GetSafeHdc());
-    SetViewQuality(&graphics);
-    PaintPanelChain(m_pSynth ? m_pSynth->m_pVstView : nullptr, this, &graphics, x, y, width, height, m_zoom);
+    RedrawViewRect(this, m_pSynth ? m_pSynth->m_pVstView : nullptr, PanelRect{x, y, width, height});
 }
 
 void CVstWnd::SendPanelMouseEvent(int code, int x, int y)
