@@ -5,17 +5,28 @@
 // It lives in user mode, and a thread that needs both takes EngineMutex first: the user-
 // interface thread never waits for the engine while it holds this lock.
 #pragma once
+#include <functional>
 #include <mutex>
 
 std::recursive_mutex& GuiMutex();
 
-// Holds the GUI lock for its scope.
+// Holds the GUI lock for its scope. When the outermost holder lets go, the objects retired
+// meanwhile are deleted (see DeleteAfterPasses).
 class CGuiLock {
 public:
-    CGuiLock() : m_lock(GuiMutex()) {}
+    CGuiLock();
+    ~CGuiLock();
     CGuiLock(const CGuiLock&) = delete;
     CGuiLock& operator=(const CGuiLock&) = delete;
-
-private:
-    std::lock_guard<std::recursive_mutex> m_lock;
 };
+
+// A producer that replaces a GDI+ object which a draw pass may still be using hands the old
+// one here: it is deleted when the outermost CGuiLock scope of the thread ends, that is
+// after every pass that could hold it. The caller holds a CGuiLock.
+void RetireUntilPassesEnd(std::function<void()> deleter);
+template <typename T>
+void DeleteAfterPasses(T* object)
+{
+    if (object)
+        RetireUntilPassesEnd([object] { delete object; });
+}

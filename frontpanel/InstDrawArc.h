@@ -1,5 +1,6 @@
 // CInstDrawArc: the front-panel element that draws an arc of the ellipse in its area
-// with a pen, from a start angle through a sweep angle.
+// with a pen (1 Area, 2 Pen, 3 StartA, 4 SweepA), from a start angle through a sweep angle
+// in degrees, clockwise from the positive x axis. Without a pen: opaque white, 2.0 wide.
 // Its archive record is the generic component record, with no class data.
 #pragma once
 #include "frontpanel/InstDrawBase.h"
@@ -9,8 +10,18 @@ public:
     CInstDrawArc(CSynth* synth, CInstModule* parent, CSymbol* symbol, int x, int y, int frontX, int frontY);
     const char* GetClassName() const override { return "CInstDrawArc"; }
 
+    // The arc in the area's pixels, each truncated.
+    void VDraw(int originX, int originY, CViewBase* parent, Gdiplus::Graphics* g, float scale) override;
+    // Area: old and new; any other input: the current area.
+    void TriggerId(CInst* sender, UINT stamp, int index) override;
+    // Grows the box by m_area and passes the request on.
+    void GetMaxAreaRight(float* left, float* top, float* right, float* bottom, int index) override;
+
     void LoadBin(CArchive& ar) override;
     void SaveBin(CArchive& ar) override;
 
     static constexpr WORD kTypeId = 209;
+
+    DrawArea m_area;      // the area as last read
+    DrawArea m_lastArea;  // the area last drawn or announced for redraw
 };

@@ -65,11 +65,38 @@ void CInstDrawBase::VDraw2() {}
 
 void CInstDrawBase::SendRedrawArea(float x, float y, float w, float h)
 {
+    SendRedrawArea(DrawArea{x, y, w, h}, RegionForm::kFloat);
+}
+
+void CInstDrawBase::SendRedrawArea(const DrawArea& area, RegionForm form)
+{
     CInstInput* in = GetInput(kChainInput);
     if (!in || in->GetLinkCount() == 0)
         return;
-    Gdiplus::Region region(Gdiplus::RectF(x, y, w, h));
-    in->RedrawAreaLeft(&region);
+    const DrawArea a = ClampArea(area);
+    std::unique_ptr<Gdiplus::Region> region;
+    switch (form) {
+    case RegionForm::kFloat:
+        region.reset(new Gdiplus::Region(Gdiplus::RectF(a.x, a.y, a.w, a.h)));
+        break;
+    case RegionForm::kWhole:
+        region.reset(new Gdiplus::Region(Gdiplus::Rect(TruncToInt(a.x), TruncToInt(a.y), TruncToInt(a.w),
+                                                       TruncToInt(a.h))));
+        break;
+    case RegionForm::kWholeGrown:
+        region.reset(new Gdiplus::Region(Gdiplus::Rect(TruncToInt(a.x - 1.0f), TruncToInt(a.y - 1.0f),
+                                                       TruncToInt(a.w + 2.0f), TruncToInt(a.h + 2.0f))));
+        break;
+    }
+    in->RedrawAreaLeft(region.get());
+}
+
+void CInstDrawBase::RedrawOldAndNew(int areaInput, DrawArea* area, DrawArea* lastArea, RegionForm form)
+{
+    ReadArea(this, areaInput, area);
+    SendRedrawArea(*lastArea, form);
+    SendRedrawArea(*area, form);
+    *lastArea = *area;
 }
 
 void CInstDrawBase::SendRedrawAll()

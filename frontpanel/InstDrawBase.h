@@ -22,6 +22,12 @@
 // elements take no lock of their own.
 #pragma once
 #include "engine/Inst.h"
+#include "frontpanel/DrawValues.h"
+
+// The forms of the region that an element's redraw request carries: its area as floats,
+// as whole grid units (each value truncated), or as whole units one unit larger on every
+// side: (trunc(x - 1), trunc(y - 1), trunc(w + 2), trunc(h + 2)).
+enum class RegionForm { kFloat, kWhole, kWholeGrown };
 
 class CInstDrawBase : public CInst {
 public:
@@ -52,8 +58,14 @@ public:
 
 protected:
     // Asks the chain above for the area (grid units) to be drawn again: a region of it goes
-    // up input 0 and is deleted when the request returns.
+    // up input 0 and is deleted when the request returns. NaN and huge values are clamped
+    // first, as GDI+ regions cannot hold them.
     void SendRedrawArea(float x, float y, float w, float h);
+    // The area's region in the given form up input 0.
+    void SendRedrawArea(const DrawArea& area, RegionForm form);
+    // An area input's new value: reads it into *area, asks for the old area (*lastArea),
+    // then the new one, and copies the new one into *lastArea.
+    void RedrawOldAndNew(int areaInput, DrawArea* area, DrawArea* lastArea, RegionForm form);
     // Asks for the whole panel.
     void SendRedrawAll();
     // Grows the largest-area box by the area (x, y, w, h), then passes the request on

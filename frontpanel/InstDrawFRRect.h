@@ -1,5 +1,6 @@
-// CInstDrawFRRect: the front-panel element that fills a rounded rectangle in its area and
-// passes the mouse events that hit the area to its mouse output.
+// CInstDrawFRRect: the front-panel element that fills a rounded rectangle in its area
+// (1 Area, 2 Colour), with corners of half a grid unit, and passes the mouse events that
+// hit the area to its mouse output (output 1).
 // Its archive record is the generic component record, with no class data.
 #pragma once
 #include "frontpanel/InstDrawBase.h"
@@ -9,8 +10,21 @@ public:
     CInstDrawFRRect(CSynth* synth, CInstModule* parent, CSymbol* symbol, int x, int y, int frontX, int frontY);
     const char* GetClassName() const override { return "CInstDrawFRRect"; }
 
+    void VDraw(int originX, int originY, CViewBase* parent, Gdiplus::Graphics* g, float scale) override;
+    // Area: old and new; Colour: the current area.
+    void TriggerId(CInst* sender, UINT stamp, int index) override;
+    // Passes the event on, then sends moves, ends of drags and the downs, ups and hovers
+    // strictly inside the area to output 1.
+    bool MouseEventRight(CViewBase* view, int code, POINT pt, float gx, float gy, Gdiplus::Graphics* g, int zoom,
+                         int index) override;
+    // Grows the box by m_area and passes the request on.
+    void GetMaxAreaRight(float* left, float* top, float* right, float* bottom, int index) override;
+
     void LoadBin(CArchive& ar) override;
     void SaveBin(CArchive& ar) override;
 
     static constexpr WORD kTypeId = 205;
+
+    DrawArea m_area;      // the area as last read
+    DrawArea m_lastArea;  // the area last drawn or announced for redraw
 };

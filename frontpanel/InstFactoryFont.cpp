@@ -1,9 +1,50 @@
 #include "frontpanel/InstFactoryFont.h"
 
+#include "engine/InstInput.h"
+#include "engine/InstOutput.h"
+#include "engine/PassStamp.h"
+#include "frontpanel/DrawValues.h"
+#include "frontpanel/GuiLock.h"
+#include "platform/GdiPlus.h"
+
+namespace {
+constexpr int kFaceInput = 0;
+constexpr int kSizeInput = 1;
+constexpr int kStyleInput = 2;
+const char* const kDefaultFace = "Arial";
+}
+
 CInstFactoryFont::CInstFactoryFont(CSynth* synth, CInstModule* parent, CSymbol* symbol, int x, int y, int frontX,
                                    int frontY)
     : CInst(synth, parent, symbol, x, y, frontX, frontY)
 {
+}
+
+// A pass on this thread may still hold the font.
+CInstFactoryFont::~CInstFactoryFont() { DeleteAfterPasses(m_pFont); }
+
+Gdiplus::Font* CInstFactoryFont::GetFontLeft(UINT, int zoom, int)
+{
+    CGuiLock lock;
+    CInstInput* faceInput = GetInput(kFaceInput);
+    CString face = faceInput ? faceInput->GetString() : CString();
+    if (face.IsEmpty())
+        face = kDefaultFace;
+    CInstInput* sizeInput = GetInput(kSizeInput);
+    const float size = sizeInput ? sizeInput->GetFloat(TakePassStamp()) : 0.0f;
+    Gdiplus::FontFamily family(face.ToWide().c_str(), nullptr);
+    CInstInput* styleInput = GetInput(kStyleInput);
+    const int style = styleInput ? styleInput->GetInt(TakePassStamp()) : 0;
+    // An element that asked earlier in this pass may still draw with the old font.
+    DeleteAfterPasses(m_pFont);
+    m_pFont = new Gdiplus::Font(&family, ClampFinite(float(zoom) * size, kPixelLimit), style, Gdiplus::UnitPixel);
+    return m_pFont;
+}
+
+void CInstFactoryFont::TriggerId(CInst*, UINT, int)
+{
+    if (CInstOutput* out = GetOutput(0))
+        out->TriggerId(this, TakePassStamp());
 }
 
 void CInstFactoryFont::LoadBin(CArchive& ar) { LoadGenericRecord(ar); }
