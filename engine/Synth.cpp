@@ -48,8 +48,15 @@ void CSynth::MidiEvent(int status, int channel, int data1, int data2, int)
     CSingleLock lock(&EngineMutex, true);
     if (m_bFillingBuffer)
         AfxMessageBox("m_bFillingBuffer==true", MB_OK);
-    if (auto* midi = dynamic_cast<CInstMidiExtIn*>(m_pMidiTarget))
+    if (auto* midi = dynamic_cast<CInstMidiExtIn*>(m_pMidiTarget)) {
+        // A host delivers a block's events right before it, the first block's too. The
+        // outputs' code is built now, as the first tick would build it, so that the
+        // mix-down exists to adopt the voices these events start and they sound from
+        // that first block.
+        if (!m_bFirstSampleDone && m_pLeftOut && m_pRightOut)
+            StartOutputs();
         midi->SendMidi(status, channel, data1, data2);
+    }
 }
 
 void CSynth::CloseWindowControls(DWORD word)

@@ -33,7 +33,7 @@ public:
     void ReadHeader(CArchive& ar);
 
     // One MIDI message from the host; the time offset is not passed on, so the event takes
-    // effect when it is handled.
+    // effect when it is handled. Before the first block, it first builds the outputs' code.
     void MidiEvent(int status, int channel, int data1, int data2, int timeOffset);
 
     // One audio block: the host's inputs to the audio-input components, then the compiled
@@ -106,8 +106,8 @@ public:
     CInstArray m_blockHooks;           // not owning
 
 private:
-    // The first tick: compiles the outputs' streams into the synth's unit and starts the
-    // fixed voice in its lane 0.
+    // The first tick, or the first MIDI event if it comes earlier: compiles the outputs'
+    // streams into the synth's unit and starts the fixed voice in its lane 0.
     void StartOutputs();
     // CaptureSample on each member of the per-sample list, in list order.
     void CallPerSampleList(UINT stamp);

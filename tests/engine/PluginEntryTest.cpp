@@ -19,6 +19,7 @@
 #include "engine/PluginEntry.h"
 #include "engine/Synth.h"
 #include "engine/VstSynth.h"
+#include "engine/codegen/DynCode.h"
 #include "frontpanel/InstEditFloatPreset.h"
 #include "platform/vst/AEffect.h"
 #include "tests/support/MessageRecorder.h"
@@ -268,6 +269,46 @@ TEST(PluginEntry, BlocksThroughTheEffectRecord)
     instance.effect->process(instance.effect, nullptr, outputs, 64);
     EXPECT_NEAR(2.503937, left[10], 1e-6);
     EXPECT_NEAR(2.503937, right[10], 1e-6);
+}
+
+// Hosts send the first block's events right before it, as for every other block: the
+// voices they start sound in that block. Its first tick still carries the first stamp, so
+// it plays the mix-down's initial sum (0.0); the outputs are compiled once, by the events.
+TEST(PluginEntry, NotesDeliveredBeforeTheFirstBlockSoundInIt)
+{
+    Instance instance(VelocityArchive(Header(true)));
+    CSynth& synth = instance.Synth();
+    VstMidiEvent a = Midi(0x90, 60, 127);
+    VstMidiEvent b = Midi(0x90, 64, 64);
+    instance.Events({&a, &b});
+    EXPECT_EQ(1, synth.m_voiceUnits.GetSize()) << "the mix-down adopted the voices' unit";
+    EXPECT_EQ(0u, synth.m_blockCount);
+    const int compiled = synth.m_pOutputUnit->codeSize;
+    const CCodeClosure leftClosure = synth.m_leftClosure;
+    float left[64], right[64];
+    for (int i = 0; i < 64; ++i)
+        left[i] = right[i] = 9.0f;
+    instance.Replacing(64, left, right);
+    EXPECT_EQ(0.0f, left[0]);
+    EXPECT_EQ(0.0f, right[0]);
+    for (int i = 1; i < 64; ++i) {
+        ASSERT_NEAR(1.503937, left[i], 1e-6) << i;
+        ASSERT_EQ(left[i], right[i]) << i;
+    }
+    EXPECT_EQ(63u, synth.m_sampleStamp);
+    EXPECT_EQ(compiled, synth.m_pOutputUnit->codeSize) << "nothing compiled again on the first tick";
+    EXPECT_EQ(leftClosure.code, synth.m_leftClosure.code);
+    EXPECT_EQ(leftClosure.data, synth.m_leftClosure.data);
+    EXPECT_EQ(62, synth.m_pOutputUnit->m_notes[0]);
+    EXPECT_EQ(1, synth.m_pOutputUnit->m_active[0]);
+    // A note-off before the next block ends the voices there, as in any block.
+    VstMidiEvent offA = Midi(0x80, 60, 0);
+    VstMidiEvent offB = Midi(0x80, 64, 0);
+    instance.Events({&offA, &offB});
+    instance.Replacing(64, left, right);
+    instance.Replacing(64, left, right);
+    EXPECT_EQ(0, synth.m_voiceUnits.GetSize());
+    EXPECT_EQ(0.0f, left[0]);
 }
 
 TEST(PluginEntry, WithoutARightOutputBothChannelsAreSilent)

@@ -112,6 +112,23 @@ TEST(Demo, APhraseOfSawtoothNotesAtConcertPitchWithTheirEnvelopes)
     EXPECT_EQ(Peak(s, 2.05, 2.2), 0.0);
 }
 
+TEST(Demo, ANoteAtTheStartSoundsInTheFirstBlock)
+{
+    if (ReadBytes(PluginPath()).empty())
+        GTEST_SKIP() << "plug-in not built at " << PluginPath();
+    ScratchFolder folder;
+    const std::string dll = MakeDemoPlugin(folder);
+    // The host sends the note right before its first block of 256 samples.
+    const std::vector<float> s = Play(dll, folder, "60,100,0,0.3", 0.5);
+    ASSERT_EQ(At(0.5), s.size());
+    size_t onset = 0;
+    while (onset < s.size() && s[onset] == 0.0f)
+        ++onset;
+    EXPECT_LT(onset, 256u) << "the note sounds from the first block";
+    EXPECT_NEAR(Pitch(s, 0.05, 0.28), 261.63, 261.63 * 0.003);
+    EXPECT_GT(Peak(s, 0.004, 0.03), 0.15);
+}
+
 TEST(Demo, TheVolumeParameterScalesTheSound)
 {
     if (ReadBytes(PluginPath()).empty())
