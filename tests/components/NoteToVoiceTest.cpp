@@ -199,13 +199,15 @@ TEST(NoteToGF, AnOlderUnitsFreeLaneTakesANoteAYoungerUnitHolds)
 
 TEST(NoteToGF, UnitsNobodyAdoptsAreReleasedAtOnce)
 {
-    // Before the first rendered sample the mix-down has no block and adopts nothing.
+    // A mix-down whose block is not built yet adopts nothing. (The synth builds the
+    // outputs' code before it hands on the first MIDI event, so the notes go straight to
+    // the component here.)
     SchematicBuilder b;
     VelocityChain c = BuildVelocityChain(b);
     MessageRecorder rec;
     const DWORD before = DynCodeIdCounter;
-    b.Synth().MidiEvent(kNoteOn, 0, 60, 100, 0);
-    b.Synth().MidiEvent(kNoteOn, 0, 61, 100, 0);
+    c.notes->NoteOn(60, 100);
+    c.notes->NoteOn(61, 100);
     EXPECT_EQ(0, c.notes->m_units.GetSize());
     EXPECT_EQ(0, b.Synth().m_voiceUnits.GetSize());
     EXPECT_EQ(before + 2, DWORD(DynCodeIdCounter));
