@@ -54,6 +54,14 @@ double Peak(const std::vector<float>& s, double from, double to)
     return peak;
 }
 
+// The first sample from `from` on that is not silent; the size when there is none.
+size_t FirstSound(const std::vector<float>& s, size_t from)
+{
+    while (from < s.size() && s[from] == 0.0f)
+        ++from;
+    return from;
+}
+
 // Hz from the sawtooth's jumps (one upward zero crossing per cycle).
 double Pitch(const std::vector<float>& s, double from, double to)
 {
@@ -91,9 +99,7 @@ TEST(Demo, APhraseOfSawtoothNotesAtConcertPitchWithTheirEnvelopes)
         SCOPED_TRACE(n.hz);
         EXPECT_NEAR(Pitch(s, n.start + 0.05, n.start + 0.28), n.hz, n.hz * 0.003);
         // The note begins with the block it falls in: its first sound.
-        size_t onset = At(n.start - 0.01);
-        while (onset < s.size() && s[onset] == 0.0f)
-            ++onset;
+        const size_t onset = FirstSound(s, At(n.start - 0.01));
         ASSERT_LT(onset, At(n.start + 0.001));
         const double begun = double(onset) / kRate;
         // Attack of 5 ms, then the decay towards the sustain level over the held note.
@@ -121,10 +127,7 @@ TEST(Demo, ANoteAtTheStartSoundsInTheFirstBlock)
     // The host sends the note right before its first block of 256 samples.
     const std::vector<float> s = Play(dll, folder, "60,100,0,0.3", 0.5);
     ASSERT_EQ(At(0.5), s.size());
-    size_t onset = 0;
-    while (onset < s.size() && s[onset] == 0.0f)
-        ++onset;
-    EXPECT_LT(onset, 256u) << "the note sounds from the first block";
+    EXPECT_LT(FirstSound(s, 0), 256u) << "the note sounds from the first block";
     EXPECT_NEAR(Pitch(s, 0.05, 0.28), 261.63, 261.63 * 0.003);
     EXPECT_GT(Peak(s, 0.004, 0.03), 0.15);
 }
