@@ -73,10 +73,6 @@ void CSchematic::DeleteSelected()
                 m_pOwner->m_pModStart = nullptr;
             if (static_cast<CInst*>(m_pOwner->m_pPanelStart) == inst)
                 m_pOwner->m_pPanelStart = nullptr;
-            if (m_pOwner->m_pProps == inst)
-                m_pOwner->m_pProps = nullptr;
-            if (m_pOwner->m_pHelpInput == inst)
-                m_pOwner->m_pHelpInput = nullptr;
         }
         if (m_pSynth)
             m_pSynth->ForgetComponent(inst);
