@@ -285,8 +285,9 @@ int main(int argc, char** argv)
     WaitForSingleObject(watchdog, INFINITE);
     CloseHandle(watchdog);
 
-    std::printf("seed %u: %ld iterations in %.0f s without a crash or a hang: %ld loaded, %ld archive exceptions, "
-                "%ld other library exceptions, %ld foreign exceptions, %ld leaks, %ld messages\n",
+    // A crash or a hang ends the program with its report, so a run that gets here had none.
+    std::printf("seed %u: %ld mutated archives in %.0f s: %ld loaded, %ld archive exceptions, "
+                "%ld other library exceptions, %ld foreign exceptions, 0 crashes, 0 hangs, %ld leaks, %ld messages\n",
                 seed, long(g_iteration), (GetTickCount() - start) / 1000.0, outcome.loaded,
                 outcome.archiveExceptions, outcome.otherLibraryExceptions, outcome.foreignExceptions, outcome.leaks,
                 long(g_messages));
