@@ -28,6 +28,7 @@ constexpr int kChordNotes = 6;
 constexpr int kInstancesAtOnce = 8;
 constexpr long kLeastThreadRounds = 20;
 constexpr long kBlocksPerStorm = 4;
+constexpr DWORD kPacedRestMs = 2;
 constexpr int kSettleBlocks = 400; // 2.3 s of blocks of 256: longer than a release lasts
 // Growth per cycle from which a count is reported as a leak: any handle or GDI object that
 // stays behind every cycle, or a kilobyte of heap.
@@ -328,10 +329,11 @@ void Chord(AEffect* e, int root, bool on)
 
 // ---- Threads of the checks ----
 
-// Renders blocks of 256 with chords on a thread of its own, as a host's audio thread does.
+// Renders blocks of 256 with chords on a thread of its own, as a host's audio thread does;
+// a paced one rests a little after every block, as a host's does between its blocks.
 class AudioThread {
 public:
-    AudioThread(AEffect* e, int blocks) : m_effect(e), m_blocks(blocks)
+    AudioThread(AEffect* e, int blocks, bool paced = false) : m_effect(e), m_blocks(blocks), m_paced(paced)
     {
         m_thread = CreateThread(nullptr, 0, &Run, this, 0, nullptr);
     }
@@ -362,11 +364,14 @@ private:
                 Chord(audio->m_effect, 48 + (b / 16) % 24, false);
             buffers.Render(audio->m_effect, 256, true, audio->m_scan);
             ++audio->m_blocksDone;
+            if (audio->m_paced)
+                Sleep(kPacedRestMs);
         }
         return 0;
     }
     AEffect* m_effect;
     int m_blocks;
+    bool m_paced;
     OutputScan m_scan;
     std::atomic<bool> m_stop{false};
     std::atomic<long> m_blocksDone{0};
@@ -685,7 +690,7 @@ public:
         const ResourceCounts before = MeasureResources();
         OutputScan scan;
         {
-            AudioThread audio(e, 1 << 30);
+            AudioThread audio(e, 1 << 30, true);
             OpenClose(e, frame, m_rounds.editorOpens);
             audio.Stop();
             audio.Join();

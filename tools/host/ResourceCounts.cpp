@@ -8,9 +8,11 @@
 
 namespace {
 
-// Kernel handles are multiples of 4; a process of this kind holds a few hundred, so the
-// probe covers far more than it can hold.
+// Kernel handles are multiples of 4, handed out from the lowest free one: the probe stops
+// after a long run of values that are no handle. Every probe asks the wine server, so
+// probing all 16,384 values each time would slow every other process of the server.
 constexpr UINT_PTR kLastHandleProbed = 0x10000;
+constexpr int kMissesBeyondLastHandle = 1024;
 // A GDI handle's low word is its slot in the process's GDI table, which has 65,536 slots;
 // Wine takes a handle given as the slot alone.
 constexpr UINT kGdiSlots = 0x10000;
@@ -18,10 +20,15 @@ constexpr UINT kGdiSlots = 0x10000;
 long ProbeHandles()
 {
     long count = 0;
-    for (UINT_PTR value = 4; value <= kLastHandleProbed; value += 4) {
+    int misses = 0;
+    for (UINT_PTR value = 4; value <= kLastHandleProbed && misses < kMissesBeyondLastHandle; value += 4) {
         DWORD flags = 0;
-        if (GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags))
+        if (GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags)) {
             ++count;
+            misses = 0;
+        } else {
+            ++misses;
+        }
     }
     return count;
 }
