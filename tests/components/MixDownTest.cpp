@@ -131,54 +131,65 @@ TEST(PolyToMono, PartialSumsAreWiderThanSingle)
     }
 }
 
-TEST(PolyToMono, LongRenderMatchesTheSumInDoublesAndTheExtendedSumWithinItsLastBit)
+TEST(PolyToMono, LongRenderMatchesTheSumInDoublesAndAnX87SumWithinTheLastBitOfEachStep)
 {
     // Eight units with rows and lane masks that change every tick. Per unit the sum row
-    // takes sum + lane 0 + lane 1 + lane 2 + lane 3 in doubles, rounded to single; the same
-    // chain in the x87 unit's extended precision (as a host may leave it set) may round
-    // the last bit otherwise.
-    const unsigned precision = _controlfp(0, 0) & _MCW_PC;
-    _controlfp(_PC_64, _MCW_PC);
-    MixRig r;
-    constexpr int kUnits = 8;
-    CountingBlock blocks[kUnits];
-    CDynCode* units[kUnits];
-    for (int u = 0; u < kUnits; ++u)
-        units[u] = r.AdoptWithRow(blocks[u], 0.0f, 0.0f, 0.0f, 0.0f);
-    DWORD random = 777;
-    auto next = [&random] {
-        random = random * 1664525u + 1013904223u;
-        return random;
-    };
-    int mismatches = 0;
-    for (DWORD stamp = 0; stamp < 100000; ++stamp) {
-        float doubles = 0.0f, extended = 0.0f;
-        for (int u = 0; u < kUnits; ++u) {
-            float row[4];
-            for (int lane = 0; lane < 4; ++lane) {
-                // Values of many magnitudes and both signs, now and then a silent lane.
-                const DWORD bits = next();
-                const float value = std::ldexp(float(int(bits >> 8) - (1 << 23)) / float(1 << 23), int(bits % 24) - 12);
-                const bool sounding = (next() & 7) != 0;
-                units[u]->m_pLaneMask[lane] = sounding ? 0xFFFFFFFFu : 0u;
-                blocks[u].row[lane] = value;
-                row[lane] = sounding ? value : 0.0f;
+    // takes sum + lane 0 + lane 1 + lane 2 + lane 3 in doubles, rounded to single: the
+    // routine matches that chain bit for bit, whatever precision the x87 unit is set to.
+    // The same step on the x87 unit gives the same float at double precision (the Windows
+    // default); at extended precision, as some hosts leave it, it may round the last bit of
+    // the step otherwise (a tie in doubles is no tie there).
+    const unsigned hostPrecision = _controlfp(0, 0) & _MCW_PC;
+    for (unsigned precision : {unsigned(_PC_53), unsigned(_PC_64)}) {
+        SCOPED_TRACE(precision == _PC_53 ? "x87 at double precision" : "x87 at extended precision");
+        _controlfp(precision, _MCW_PC);
+        MixRig r;
+        constexpr int kUnits = 8;
+        CountingBlock blocks[kUnits];
+        CDynCode* units[kUnits];
+        for (int u = 0; u < kUnits; ++u)
+            units[u] = r.AdoptWithRow(blocks[u], 0.0f, 0.0f, 0.0f, 0.0f);
+        DWORD random = 777;
+        auto next = [&random] {
+            random = random * 1664525u + 1013904223u;
+            return random;
+        };
+        int mismatches = 0;
+        for (DWORD stamp = 0; stamp < 50000; ++stamp) {
+            float sum = 0.0f;
+            for (int u = 0; u < kUnits; ++u) {
+                float row[4];
+                for (int lane = 0; lane < 4; ++lane) {
+                    // Values of many magnitudes and both signs, now and then a silent lane.
+                    const DWORD bits = next();
+                    const float value =
+                        std::ldexp(float(int(bits >> 8) - (1 << 23)) / float(1 << 23), int(bits % 24) - 12);
+                    const bool sounding = (next() & 7) != 0;
+                    units[u]->m_pLaneMask[lane] = sounding ? 0xFFFFFFFFu : 0u;
+                    blocks[u].row[lane] = value;
+                    row[lane] = sounding ? value : 0.0f;
+                }
+                const float doubles = float(double(sum) + row[0] + row[1] + row[2] + row[3]);
+                const float x87 = float((long double)sum + row[0] + row[1] + row[2] + row[3]);
+                if (x87 != doubles) {
+                    EXPECT_EQ(precision, unsigned(_PC_64)) << "tick " << stamp;
+                    EXPECT_EQ(std::nextafter(doubles, x87), x87) << "tick " << stamp;
+                }
+                sum = doubles;
             }
-            doubles = float(double(doubles) + row[0] + row[1] + row[2] + row[3]);
-            extended = float((long double)extended + row[0] + row[1] + row[2] + row[3]);
+            const float routine = r.Tick(stamp);
+            if (std::memcmp(&routine, &sum, sizeof sum) != 0 && ++mismatches <= 5)
+                ADD_FAILURE() << "tick " << stamp << ": " << routine << " against " << sum;
         }
-        const float sum = r.Tick(stamp);
-        if (std::memcmp(&sum, &doubles, sizeof sum) != 0 && ++mismatches <= 5)
-            ADD_FAILURE() << "tick " << stamp << ": " << sum << " against " << doubles;
-        if (sum != extended) {
-            EXPECT_LE(std::fabs(sum - extended), std::fabs(std::nextafter(extended, 0.0f) - extended) * 1.0001f)
-                << "tick " << stamp;
-        }
+        EXPECT_EQ(mismatches, 0);
+        for (CDynCode* unit : units)
+            unit->Release();
+        // The tie of the table above: doubles round to even, an extended x87 chain up.
+        volatile float one = 1.0f, half = 0x1p-24f, tiny = 0x1p-60f;  // computed at run time
+        const float tie = float((long double)one + half + tiny);
+        EXPECT_EQ(tie, precision == _PC_64 ? 1.0f + 0x1p-23f : 1.0f);
     }
-    _controlfp(precision, _MCW_PC);
-    EXPECT_EQ(mismatches, 0);
-    for (CDynCode* unit : units)
-        unit->Release();
+    _controlfp(hostPrecision, _MCW_PC);
 }
 
 TEST(PolyToMono, AUnitAnnouncedTwiceCountsTwiceAndLeavesWithBothEntries)
