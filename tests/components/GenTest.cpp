@@ -270,16 +270,16 @@ TEST(Gen, SawtoothMatchesItsModelBitForBitOverALongRenderOfChangingFrequencies)
         freq->SetRow(freqs);
         phase->SetRow(phases);
         // The unit ticks some time before its first note; later notes restart single lanes.
-        if (t == 100)
+        if (t == 100) {
             f.StartAllVoices();
+            for (SawLaneModel& lane : model)
+                lane.accumulator = 0.0f;
+        }
         if (t > 100 && t % 5000 == 0) {
             const short lane = short((t / 5000) % 4);
             f.StartVoice(lane);
             model[lane].accumulator = 0.0f;
         }
-        if (t == 100)
-            for (SawLaneModel& lane : model)
-                lane.accumulator = 0.0f;
         const std::array<float, 4> lanes = f.Tick(closure);
         for (int lane = 0; lane < 4; ++lane) {
             const float expected = model[lane].Tick(freqs[size_t(lane)], phases[size_t(lane)]);
