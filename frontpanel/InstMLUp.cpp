@@ -1,8 +1,23 @@
 #include "frontpanel/InstMLUp.h"
 
+#include "frontpanel/MouseRelay.h"
+
 CInstMLUp::CInstMLUp(CSynth* synth, CInstModule* parent, CSymbol* symbol, int x, int y, int frontX, int frontY)
     : CInst(synth, parent, symbol, x, y, frontX, frontY)
 {
+}
+
+bool CInstMLUp::MouseEventRight(CViewBase* view, int code, POINT pt, float gx, float gy, Gdiplus::Graphics* g,
+                                  int zoom, int)
+{
+    if (code == kMouseUp) {
+        PassMouseEvent(*this, view, kMouseUp, pt, gx, gy, g, zoom);
+        ClaimClick(view);
+    } else if (code == kMouseHover) {
+        ClaimHover(view);
+        return true;
+    }
+    return false;
 }
 
 void CInstMLUp::LoadBin(CArchive& ar) { LoadGenericRecord(ar); }

@@ -1,4 +1,6 @@
-// CInstMLUp: a mouse component that passes button-up events on.
+// CInstMLUp: a mouse component that passes button-up events on down output 0 and
+// claims the click; hovering over it shows the hand cursor. The end of a drag that another
+// component holds is no button-up.
 // Its archive record is the generic component record, with no class data.
 #pragma once
 #include "engine/Inst.h"
@@ -7,6 +9,11 @@ class CInstMLUp : public CInst {
 public:
     CInstMLUp(CSynth* synth, CInstModule* parent, CSymbol* symbol, int x, int y, int frontX, int frontY);
     const char* GetClassName() const override { return "CInstMLUp"; }
+
+    // Code 1 goes on with the click claimed (answers false); code 3 claims the hover
+    // (answers true); the rest is ignored.
+    bool MouseEventRight(CViewBase* view, int code, POINT pt, float gx, float gy, Gdiplus::Graphics* g, int zoom,
+                         int index) override;
 
     void LoadBin(CArchive& ar) override;
     void SaveBin(CArchive& ar) override;

@@ -1,9 +1,22 @@
 #include "frontpanel/InstMouseButtons.h"
 
-CInstMouseButtons::CInstMouseButtons(CSynth* synth, CInstModule* parent, CSymbol* symbol, int x, int y, int frontX,
-                                     int frontY)
-    : CInst(synth, parent, symbol, x, y, frontX, frontY)
+#include "engine/InstOutput.h"
+
+namespace {
+constexpr int kButtons = 4;
+}
+
+CInstMouseButtons::CInstMouseButtons(CSynth* synth, CInstModule* parent, CSymbol* symbol, int x, int y, int frontX, int frontY)
+    : CInstMouseRelay(synth, parent, symbol, x, y, frontX, frontY)
 {
+}
+
+void CInstMouseButtons::MouseButtonRight(CString text, int button, int state, float x, float y, DWORD extra, int)
+{
+    if (button < 0 || button >= kButtons)
+        return;
+    if (CInstOutput* out = GetOutput(button))
+        out->MouseButtonRight(text, button, state, x, y, extra);
 }
 
 void CInstMouseButtons::LoadBin(CArchive& ar) { LoadGenericRecord(ar); }

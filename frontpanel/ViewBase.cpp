@@ -1,6 +1,7 @@
 #include "frontpanel/ViewBase.h"
 
 #include "frontpanel/GuiLock.h"
+#include "frontpanel/InstMouseDrag.h"
 #include "platform/Dc.h"
 
 namespace {
@@ -33,7 +34,13 @@ void SetViewQuality(Gdiplus::Graphics* graphics)
     graphics->SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
 }
 
-CViewBase::~CViewBase() { DropCache(); }
+CViewBase::~CViewBase()
+{
+    // A drag that holds this view's mouse must not reach the view once it has gone.
+    if (auto* drag = dynamic_cast<CInstMouseDrag*>(m_pCapture))
+        drag->ForgetView(this);
+    DropCache();
+}
 
 const MessageMap* CViewBase::GetMessageMap() const { return &s_messageMap; }
 
