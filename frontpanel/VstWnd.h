@@ -63,9 +63,9 @@ public:
     void OnPanelLButtonUp(int x, int y);
 
     // ---- Dialogs asked for on other threads ----
-    // A custom dialog whose Open fired off the window's thread waits in a list, and a
-    // posted message for each runs it on the window's thread; a deleted component leaves
-    // the list.
+    // A custom dialog or a file dialog asked for off the window's thread waits in a list,
+    // and a posted message for each runs it on the window's thread; a deleted component
+    // leaves the list.
     void PostDialogOpen(CInst* dialog);
     void DropPendingDialog(CInst* dialog);
     void RunPendingDialog();

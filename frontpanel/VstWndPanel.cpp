@@ -7,6 +7,7 @@
 #include "engine/Synth.h"
 #include "frontpanel/InstCustomDlg.h"
 #include "frontpanel/InstCustomView.h"
+#include "frontpanel/InstFileDialog.h"
 #include "frontpanel/PanelChain.h"
 
 namespace {
@@ -79,15 +80,18 @@ void CVstWnd::DropPendingDialog(CInst* dialog)
 
 void CVstWnd::RunPendingDialog()
 {
-    CInstCustomDlg* dialog = nullptr;
+    CInst* dialog = nullptr;
     {
         std::lock_guard<std::mutex> lock(m_pendingDialogsMutex);
         // A dialog deleted after it was posted has left the list.
         if (m_pendingDialogs.IsEmpty())
             return;
-        dialog = static_cast<CInstCustomDlg*>(m_pendingDialogs.GetAt(0));
+        dialog = m_pendingDialogs.GetAt(0);
         m_pendingDialogs.RemoveAt(0);
     }
     // Nothing touches the window after the dialog: the editor may have gone meanwhile.
-    dialog->RunDialog(this);
+    if (auto* fileDialog = dynamic_cast<CInstFileDialog*>(dialog))
+        fileDialog->RunDialog(this);
+    else
+        static_cast<CInstCustomDlg*>(dialog)->RunDialog(this);
 }
