@@ -8,6 +8,7 @@
 #include "frontpanel/GuiLock.h"
 #include "frontpanel/ImageEncoder.h"
 #include "frontpanel/PlaneBitmap.h"
+#include "frontpanel/PngCheck.h"
 #include "platform/Archive.h"
 #include "platform/GdiPlus.h"
 
@@ -30,9 +31,13 @@ IStream* StreamOverBytes(const std::vector<BYTE>& bytes)
 }
 
 // The image as an ARGB record of its own, so that nothing keeps the stream; null when the
-// bytes do not decode or the image is beyond the image limits.
+// bytes are no well-formed PNG, do not decode, or hold an image beyond the image limits.
 std::unique_ptr<CPlaneBitmap> DecodeImage(const std::vector<BYTE>& bytes)
 {
+    // The platform's decoder is handed only a well-formed PNG within the image limits:
+    // Wine's reads past its buffers on some malformed chunks.
+    if (!IsWellFormedPng(bytes.data(), bytes.size(), nullptr, nullptr))
+        return nullptr;
     IStream* stream = StreamOverBytes(bytes);
     if (!stream)
         return nullptr;
