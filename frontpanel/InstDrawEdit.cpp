@@ -102,20 +102,25 @@ void CInstDrawEdit::TriggerId(CInst*, UINT, int index)
 
 void CInstDrawEdit::OnCtrlChange(CViewBase* view)
 {
-    CGuiLock lock;
-    if (m_bUpdating)
-        return;
-    const int i = FindParent(view);
-    if (i < 0)
-        return;
-    CEdit* edit = m_edits.GetAt(i);
-    // A text that another thread had the control show is no typing.
-    if (!edit || edit->IsShowingKeptText())
-        return;
-    m_bUpdating = 1;
-    if (edit->HasWindow())
-        KeepText(m_text, edit->GetWindowText());
-    ShowTextInControls(KeptText(m_text), i);
+    {
+        CGuiLock lock;
+        if (m_bUpdating)
+            return;
+        const int i = FindParent(view);
+        if (i < 0)
+            return;
+        CEdit* edit = m_edits.GetAt(i);
+        // A text that another thread had the control show is no typing.
+        if (!edit || edit->IsShowingKeptText())
+            return;
+        m_bUpdating = 1;
+        if (edit->HasWindow())
+            KeepText(m_text, edit->GetWindowText());
+        // The other controls report their new text at once; m_bUpdating turns it away.
+        ShowTextInControls(KeptText(m_text), i);
+    }
+    // The event goes without the GUI lock: a receiver may take the engine lock, which is
+    // never taken while the GUI lock is held.
     if (CInstOutput* out = GetOutput(kTextOutput))
         out->TriggerId(this, TakePassStamp());
     m_bUpdating = 0;
