@@ -15,12 +15,6 @@ DWORD Bits(float value)
     std::memcpy(&bits, &value, sizeof bits);
     return bits;
 }
-
-void PutRow(BYTE* block, int offset, float value)
-{
-    const float row[4] = {value, value, value, value};
-    std::memcpy(block + offset, row, sizeof row);
-}
 }
 
 void CInstADSR::LoadBin(CArchive& ar) { LoadGenericRecord(ar); }
@@ -85,15 +79,15 @@ void CInstADSR::Build(CDynCode* unit)
     }
 
     InitStampRow(block);
-    PutRow(block, kADSRValueRow, 0.0f);
-    PutRow(block, kADSRAttackRateRow, RatePerTick(parameter[kAttack]));
-    PutRow(block, kADSRDecayRateRow, RatePerTick(parameter[kDecay]));
-    PutRow(block, kADSRSustainRow, parameter[kSustain]);
-    PutRow(block, kADSRReleaseStepRow, -RatePerTick(parameter[kRelease]));
-    PutRow(block, kADSRPeakRow, 1.0f);
-    PutRow(block, kADSRStageRow, kADSRIdleStage);
+    PutFloatRow(block, kADSRValueRow, 0.0f);
+    PutFloatRow(block, kADSRAttackRateRow, RatePerTick(parameter[kAttack]));
+    PutFloatRow(block, kADSRDecayRateRow, RatePerTick(parameter[kDecay]));
+    PutFloatRow(block, kADSRSustainRow, parameter[kSustain]);
+    PutFloatRow(block, kADSRReleaseStepRow, -RatePerTick(parameter[kRelease]));
+    PutFloatRow(block, kADSRPeakRow, 1.0f);
+    PutFloatRow(block, kADSRStageRow, kADSRIdleStage);
     for (int k = 0; k <= 5; ++k)
-        PutRow(block, kADSRConstantRows + k * kRowBytes, float(k));
+        PutFloatRow(block, kADSRConstantRows + k * kRowBytes, float(k));
 
     DWORD* stageRow = reinterpret_cast<DWORD*>(block + kADSRStageRow);
     unit->AppendLaneVariable(new CLaneVariable(stageRow, Bits(kADSRIdleStage)));

@@ -253,8 +253,7 @@ BYTE* CInstEynBase::Block(CDynCode* unit) const
 
 void CInstEynBase::PutRow(CDynCode* unit, int offset, float value)
 {
-    const float row[kLaneCount] = {value, value, value, value};
-    std::memcpy(Block(unit) + offset, row, sizeof row);
+    PutFloatRow(Block(unit), offset, value);
 }
 
 void CInstEynBase::PutLaneRow(CDynCode* unit, int offset, float value, bool resetOnNote)

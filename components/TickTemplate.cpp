@@ -1,6 +1,5 @@
 #include "components/TickTemplate.h"
 
-#include <cstring>
 #include "engine/InstInput.h"
 #include "engine/InstOutput.h"
 #include "engine/PassStamp.h"
@@ -50,26 +49,3 @@ short CInstTickTemplate::InputSpeed(int index)
     CInstInput* in = GetInput(index);
     return in ? in->GetSpeedLeft(TakePassStamp()) : short(-1);
 }
-
-void PutBlockWord(BYTE* block, int offset, DWORD value) { std::memcpy(block + offset, &value, sizeof value); }
-
-void PutBlockFloat(BYTE* block, int offset, float value) { std::memcpy(block + offset, &value, sizeof value); }
-
-void PutFloatRow(BYTE* block, int offset, float value)
-{
-    for (int lane = 0; lane < 4; ++lane)
-        PutBlockFloat(block, offset + 4 * lane, value);
-}
-
-void PutMaskRow(BYTE* block, int offset, DWORD bits)
-{
-    for (int lane = 0; lane < 4; ++lane)
-        PutBlockWord(block, offset + 4 * lane, bits);
-}
-
-void PutClosure(BYTE* block, int offset, const CCodeClosure& closure)
-{
-    std::memcpy(block + offset, &closure, sizeof closure);
-}
-
-DWORD RoutineAddress(void (*routine)()) { return DWORD(reinterpret_cast<UINT_PTR>(routine)); }

@@ -31,11 +31,3 @@ protected:
     // The speed of input `index` with a fresh pass stamp; -1 without the input.
     short InputSpeed(int index);
 };
-
-// Block filling, at byte offsets from the block's start.
-void PutBlockWord(BYTE* block, int offset, DWORD value);
-void PutBlockFloat(BYTE* block, int offset, float value);
-void PutFloatRow(BYTE* block, int offset, float value);
-void PutMaskRow(BYTE* block, int offset, DWORD bits);
-void PutClosure(BYTE* block, int offset, const CCodeClosure& closure);
-DWORD RoutineAddress(void (*routine)());

@@ -32,11 +32,6 @@ void InputPointers2(CInst& owner, int input, CDynCode* unit, DWORD* pCode, DWORD
         in->GetPointers2Left(unit, pCode, pData);
 }
 
-void PutWord(BYTE* block, int offset, DWORD value)
-{
-    std::memcpy(block + offset, &value, sizeof value);
-}
-
 void Answer(const CBuildRecord& build, DWORD* pCode, DWORD* pData)
 {
     if (pCode)
@@ -135,12 +130,12 @@ void CTwoInputStream::Build(CInst& owner, CDynCode* unit, TwoInputOp op)
     std::memset(block + kTwoInputResultRow, 0, kRowBytes);
     // A unit that never hears a note-on holds zeros for its per-voice inputs.
     std::memset(block + kTwoInputHeld0, 0, 2 * kRowBytes);
-    std::memcpy(block + kTwoInputClosure0, &input0, sizeof input0);
-    std::memcpy(block + kTwoInputClosure1, &input1, sizeof input1);
+    PutClosure(block, kTwoInputClosure0, input0);
+    PutClosure(block, kTwoInputClosure1, input1);
     const int speed0 = InputSpeed(owner, 0, TakePassStamp());
     const int speed1 = InputSpeed(owner, 1, TakePassStamp());
-    PutWord(block, kTwoInputSpeed0, DWORD(speed0));
-    PutWord(block, kTwoInputSpeed1, DWORD(speed1));
+    PutBlockWord(block, kTwoInputSpeed0, DWORD(speed0));
+    PutBlockWord(block, kTwoInputSpeed1, DWORD(speed1));
     m_build.m_closure.code = TwoInputRoutine(op, speed0, speed1);
 
     unit->AddTrigger(reinterpret_cast<DWORD*>(block + kTwoInputTrigger));
@@ -185,11 +180,11 @@ void CTwoInputStream::Build2(CInst& owner, CDynCode* unit)
     CCodeClosure input0, input1;
     InputPointers2(owner, 0, unit, &input0.code, &input0.data);
     InputPointers2(owner, 1, unit, &input1.code, &input1.data);
-    PutWord(block, kStampOffset, kNoStamp);
-    PutWord(block, kMultX87Result, 0);
-    PutWord(block, kMultX87Value0, 0);
-    std::memcpy(block + kMultX87Closure0, &input0, sizeof input0);
-    std::memcpy(block + kMultX87Closure1, &input1, sizeof input1);
+    PutBlockWord(block, kStampOffset, kNoStamp);
+    PutBlockWord(block, kMultX87Result, 0);
+    PutBlockWord(block, kMultX87Value0, 0);
+    PutClosure(block, kMultX87Closure0, input0);
+    PutClosure(block, kMultX87Closure1, input1);
 }
 
 void CTwoInputStream::Announce(CInst& owner, CDynCode* unit)

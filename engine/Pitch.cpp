@@ -1,6 +1,8 @@
 #include "engine/Pitch.h"
 
+#include <algorithm>
 #include <cmath>
+#include "engine/Truncate.h"
 
 double NoteFrequencyTable[kNoteCount];
 
@@ -12,20 +14,14 @@ constexpr float kOneOver220 = 1.0f / 220.0f;
 constexpr float kOneTwelfth = 1.0f / 12.0f;
 constexpr double kNyquist = 22050.0;
 
-// Truncation toward zero that stays defined for any input; the limit keeps the callers'
-// sums away from overflow (no real frequency comes near it).
+// Truncation toward zero, held within +-2^24: the limit keeps the callers' sums away from
+// overflow (no real frequency comes near it).
 constexpr double kTruncLimit = 16777216.0;
-int TruncToInt(double value)
+int TruncWithinLimit(double value)
 {
-    if (std::isnan(value))
-        return 0;
-    if (value >= kTruncLimit)
-        return int(kTruncLimit);
-    if (value <= -kTruncLimit)
-        return -int(kTruncLimit);
-    return int(value);
+    return TruncToInt(std::min(std::max(value, -kTruncLimit), kTruncLimit));
 }
-}
+}  // namespace
 
 void BuildNoteFrequencyTable()
 {
@@ -43,7 +39,7 @@ int FrequencyToNote(float frequency)
         return kNoteOf220Hz;
     // Both factors are floats, so their product is exact in double.
     long double octaves = std::log2(static_cast<long double>(double(frequency) * double(kOneOver220)));
-    int steps = TruncToInt(double(-12.0L * octaves));
+    int steps = TruncWithinLimit(double(-12.0L * octaves));
     return kNoteOf220Hz - steps;
 }
 
@@ -56,5 +52,5 @@ int HarmonicCount(float frequency)
 {
     if (!(frequency > 0.0f))
         return 0;
-    return TruncToInt(kNyquist / double(frequency));
+    return TruncWithinLimit(kNyquist / double(frequency));
 }

@@ -1,7 +1,5 @@
 #include "frontpanel/InstEdit.h"
 
-#include <climits>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +8,7 @@
 #include "engine/InstOutput.h"
 #include "engine/PassStamp.h"
 #include "engine/Synth.h"
+#include "engine/Truncate.h"
 #include "engine/symbols/Symbol.h"
 #include "engine/symbols/SymbolArea.h"
 #include "frontpanel/EditControlIds.h"
@@ -53,19 +52,6 @@ WORD EditTypeOfRecord(const CSymbol* symbol)
         if (symbol->m_key == type.key)
             return type.id;
     return IsEditType(symbol->m_typeId) ? symbol->m_typeId : CInstEdit::kSmallFloat;
-}
-
-// Truncation toward zero, defined for every float: NaN gives 0, values beyond the range
-// of an int give its ends.
-int TruncateToInt(float value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value >= 2147483647.0f)
-        return INT_MAX;
-    if (value <= -2147483648.0f)
-        return INT_MIN;
-    return int(value);
 }
 
 float FloatOfBits(DWORD bits)
@@ -561,7 +547,7 @@ void CInstEdit::SetPresetValue(float value)
         m_fValue = value;
         m_text.Format("%f", double(value));
     } else if (m_typeId == kSmallIntPreset) {
-        m_nValue = TruncateToInt(value);
+        m_nValue = TruncToInt(value);
         m_text.Format("%d", m_nValue);
     }
 }

@@ -12,6 +12,29 @@ void InitStampRow(BYTE* block)
     std::memset(block + kStampOffset, 0xFF, kRowBytes);
 }
 
+void PutBlockWord(BYTE* block, int offset, DWORD value) { std::memcpy(block + offset, &value, sizeof value); }
+
+void PutBlockFloat(BYTE* block, int offset, float value) { std::memcpy(block + offset, &value, sizeof value); }
+
+void PutFloatRow(BYTE* block, int offset, float value)
+{
+    for (int lane = 0; lane < 4; ++lane)
+        PutBlockFloat(block, offset + 4 * lane, value);
+}
+
+void PutMaskRow(BYTE* block, int offset, DWORD bits)
+{
+    for (int lane = 0; lane < 4; ++lane)
+        PutBlockWord(block, offset + 4 * lane, bits);
+}
+
+void PutClosure(BYTE* block, int offset, const CCodeClosure& closure)
+{
+    std::memcpy(block + offset, &closure, sizeof closure);
+}
+
+DWORD RoutineAddress(void (*routine)()) { return DWORD(reinterpret_cast<UINT_PTR>(routine)); }
+
 void InitSectionBlock(CDynCode* unit, BYTE* block)
 {
     InitStampRow(block);

@@ -48,6 +48,14 @@ struct CAnnounceRecord {
 
 // Sets the stamp row of a new block to all ones (the block has not run).
 void InitStampRow(BYTE* block);
+// Block filling, at byte offsets from the block's start: a word, a float, a row of one
+// float or one bit mask in all four lanes, a closure, and the address of a routine.
+void PutBlockWord(BYTE* block, int offset, DWORD value);
+void PutBlockFloat(BYTE* block, int offset, float value);
+void PutFloatRow(BYTE* block, int offset, float value);
+void PutMaskRow(BYTE* block, int offset, DWORD bits);
+void PutClosure(BYTE* block, int offset, const CCodeClosure& closure);
+DWORD RoutineAddress(void (*routine)());
 // A section end's block: stamp row all ones, result row 0, and the result row registered
 // with the unit as a lane variable (initial 0, reset on every note).
 void InitSectionBlock(CDynCode* unit, BYTE* block);
