@@ -1,27 +1,23 @@
 /* Tick routine of the voice envelope: the four lanes of attack, decay, sustain and release
    computed without branches from compare masks. The 224-byte data block is laid out in
-   InstADSR.h; the stage row holds 1.5 attack, 2.5 decay, 3.5 sustain, 4.5 release and 5.5
-   over per lane, and the code unit writes 1.5 and 4.5 on note-on and note-off.
+   StreamBlockLayouts.h; the stage row holds 1.5 attack, 2.5 decay, 3.5 sustain, 4.5
+   release and 5.5 over per lane, and the code unit writes 1.5 and 4.5 on note-on and
+   note-off.
 
    Entered with ecx = tick stamp and esi = the closure; ecx, esi and ebp are kept, the four
    values come back in xmm0. */
+#include "components/StreamBlockLayouts.h"
     .intel_syntax noprefix
+#include "components/TickMacros.inc"
     .text
 
-    .set ADSR_STAMP, 0x00
-    .set ADSR_VALUE, 0x10
-    .set ADSR_ATTACK_RATE, 0x20
-    .set ADSR_DECAY_RATE, 0x30
-    .set ADSR_SUSTAIN, 0x40
-    .set ADSR_RELEASE_STEP, 0x50   /* the release rate, negated */
-    .set ADSR_PEAK, 0x60
-    .set ADSR_STAGE, 0x70
-    .set ADSR_ZERO, 0x80
-    .set ADSR_ONE, 0x90
-    .set ADSR_TWO, 0xA0
-    .set ADSR_THREE, 0xB0
-    .set ADSR_FOUR, 0xC0
-    .set ADSR_FIVE, 0xD0
+/* The constant rows 0.0 to 5.0. */
+    .set ADSR_ZERO, kADSRConstantRows
+    .set ADSR_ONE, kADSRConstantRows + 0x10
+    .set ADSR_TWO, kADSRConstantRows + 0x20
+    .set ADSR_THREE, kADSRConstantRows + 0x30
+    .set ADSR_FOUR, kADSRConstantRows + 0x40
+    .set ADSR_FIVE, kADSRConstantRows + 0x50
 
 /* xmm = (lower <= stage) and (stage < upper), stage in xmm7. */
 .macro ADSR_RANGE mask, scratch, lower, upper
@@ -40,28 +36,20 @@ ADSRMinusUlpScale:                 /* -2^-23 */
     .long 0xB4000000, 0xB4000000, 0xB4000000, 0xB4000000
     .text
 
-    .globl _ADSRTick
-    .def _ADSRTick; .scl 2; .type 32; .endef
-    .balign 16
-_ADSRTick:
-    push esi
-    push ebp
-    mov ebp, dword ptr [esi + 4]
-    cmp dword ptr [ebp + ADSR_STAMP], ecx
-    je 9f
-    mov dword ptr [ebp + ADSR_STAMP], ecx
+    TICK_ROUTINE _ADSRTick
+    TICK_ENTER
 
-    movaps xmm7, xmmword ptr [ebp + ADSR_STAGE]
+    movaps xmm7, xmmword ptr [ebp + kADSRStageRow]
     ADSR_RANGE xmm1, xmm4, ADSR_ONE, ADSR_TWO      /* attack */
     ADSR_RANGE xmm2, xmm4, ADSR_TWO, ADSR_THREE    /* decay */
     ADSR_RANGE xmm3, xmm4, ADSR_FOUR, ADSR_FIVE    /* release */
 
     /* The value moves by the rate of its stage. */
-    movaps xmm0, xmmword ptr [ebp + ADSR_VALUE]
-    movaps xmm4, xmmword ptr [ebp + ADSR_ATTACK_RATE]
+    movaps xmm0, xmmword ptr [ebp + kADSRValueRow]
+    movaps xmm4, xmmword ptr [ebp + kADSRAttackRateRow]
     andps xmm4, xmm1
     addps xmm0, xmm4
-    movaps xmm4, xmmword ptr [ebp + ADSR_DECAY_RATE]
+    movaps xmm4, xmmword ptr [ebp + kADSRDecayRateRow]
     andps xmm4, xmm2
     subps xmm0, xmm4
     /* A release step too small to move the value is raised to one unit in the last place
@@ -70,7 +58,7 @@ _ADSRTick:
     movaps xmm4, xmm0
     andps xmm4, xmmword ptr [ADSRExponentBits]
     mulps xmm4, xmmword ptr [ADSRMinusUlpScale]
-    minps xmm4, xmmword ptr [ebp + ADSR_RELEASE_STEP]
+    minps xmm4, xmmword ptr [ebp + kADSRReleaseStepRow]
     andps xmm4, xmm3
     addps xmm0, xmm4
 
@@ -79,31 +67,23 @@ _ADSRTick:
        that moves the value this is "value <= 0"; it also ends a release that can move the
        value no more (a denormal value with no rate, an infinite value) and a NaN value,
        which would otherwise hold the voice forever. */
-    movaps xmm4, xmmword ptr [ebp + ADSR_PEAK]
+    movaps xmm4, xmmword ptr [ebp + kADSRPeakRow]
     cmpleps xmm4, xmm0
     andps xmm4, xmm1
     movaps xmm5, xmm0
-    cmpltps xmm5, xmmword ptr [ebp + ADSR_SUSTAIN]
+    cmpltps xmm5, xmmword ptr [ebp + kADSRSustainRow]
     andps xmm5, xmm2
     orps xmm4, xmm5
     movaps xmm5, xmmword ptr [ebp + ADSR_ZERO]
     cmpltps xmm5, xmm0
     /* Still falling: the new value below the one before this tick (still in the row). */
     movaps xmm6, xmm0
-    cmpltps xmm6, xmmword ptr [ebp + ADSR_VALUE]
+    cmpltps xmm6, xmmword ptr [ebp + kADSRValueRow]
     andps xmm5, xmm6
     andnps xmm5, xmm3
     orps xmm4, xmm5
 
     andps xmm4, xmmword ptr [ebp + ADSR_ONE]
     addps xmm7, xmm4
-    movaps xmmword ptr [ebp + ADSR_STAGE], xmm7
-    movaps xmmword ptr [ebp + ADSR_VALUE], xmm0
-    pop ebp
-    pop esi
-    ret
-9:
-    movaps xmm0, xmmword ptr [ebp + ADSR_VALUE]
-    pop ebp
-    pop esi
-    ret
+    movaps xmmword ptr [ebp + kADSRStageRow], xmm7
+    TICK_ANSWER_ROW kADSRValueRow

@@ -2,20 +2,11 @@
 // code unit moves each lane's stage on note-on and note-off; the shared tick routine
 // (InstADSR.S) moves the value and the stage, and a lane ends once its release is over.
 #pragma once
+#include "components/StreamBlockLayouts.h"
 #include "engine/Inst.h"
 #include "engine/codegen/CodeContract.h"
 
-// The envelope's data block, in bytes from the block's start: rows of four f32.
-constexpr int kADSRBlockBytes = 224;
-constexpr int kADSRValueRow = 0x10;         // the output and the envelope state
-constexpr int kADSRAttackRateRow = 0x20;    // per tick
-constexpr int kADSRDecayRateRow = 0x30;
-constexpr int kADSRSustainRow = 0x40;
-constexpr int kADSRReleaseStepRow = 0x50;   // the release rate, negated
-constexpr int kADSRPeakRow = 0x60;          // 1.0
-constexpr int kADSRStageRow = 0x70;         // registered with the unit as its stage row
-constexpr int kADSRConstantRows = 0x80;     // 0.0, 1.0, 2.0, 3.0, 4.0 and 5.0, one row each
-
+// The envelope's data block is laid out in StreamBlockLayouts.h.
 constexpr float kADSRIdleStage = 0.5f;
 // Shorter times are raised to this (a stage then completes in one tick).
 constexpr float kADSRShortestTime = 0.00001f;

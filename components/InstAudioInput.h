@@ -2,6 +2,7 @@
 // 0 to 15, comes from its integer input, and the synth feeds the component's list.
 #pragma once
 #include <memory>
+#include "components/StreamBlockLayouts.h"
 #include "components/UnitRegistrations.h"
 #include "engine/Inst.h"
 #include "engine/codegen/CodeContract.h"
@@ -11,12 +12,11 @@ public:
     static constexpr WORD kTypeId = 281;
     static constexpr int kBufferSamples = 65536;
     static constexpr DWORD kIndexMask = 0xFFFF;  // the buffer index of a count or tick
-    // Data block: stamp word at 0, result row at 16, block start stamp at 32, scratch row
-    // at 48, the address of the sample buffer at 64.
-    static constexpr int kBlockBytes = 80;
-    static constexpr int kBlockStartOffset = 32;
-    static constexpr int kScratchRowOffset = 48;
-    static constexpr int kBufferAddressOffset = 64;
+    // The data block (StreamBlockLayouts.h).
+    static constexpr int kBlockBytes = kAudioInputBlockBytes;
+    static constexpr int kBlockStartOffset = kAudioInputBlockStart;
+    static constexpr int kScratchRowOffset = kAudioInputScratchRow;
+    static constexpr int kBufferAddressOffset = kAudioInputBuffer;
 
     CInstAudioInput(CSynth* synth, CInstModule* parent, CSymbol* symbol, int x, int y, int w, int h);
     // Leaves the synth's list of the channel it joined last and every unit it registered with.

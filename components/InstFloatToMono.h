@@ -1,6 +1,7 @@
 // CInstFloatToMono: turns an event-side float into a mono stream. Each unit's block keeps
 // the float read when the block was built; a per-sample request reads the input afresh.
 #pragma once
+#include "components/StreamBlockLayouts.h"
 #include "components/UnitRegistrations.h"
 #include "engine/Inst.h"
 #include "engine/codegen/CodeContract.h"
@@ -8,9 +9,9 @@
 class CInstFloatToMono : public CInst {
 public:
     static constexpr WORD kTypeId = 297;
-    // Data block: stamp word at 0, value row at 16.
-    static constexpr int kBlockBytes = 32;
-    static constexpr int kValueRowOffset = 16;
+    // The lane-row block (StreamBlockLayouts.h).
+    static constexpr int kBlockBytes = kLaneRowBlockBytes;
+    static constexpr int kValueRowOffset = kLaneRowValue;
 
     using CInst::CInst;
     ~CInstFloatToMono() override;

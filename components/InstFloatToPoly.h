@@ -2,6 +2,7 @@
 // four voice lanes. When the float changes it rewrites the value in every unit it serves,
 // so every voice hears the change at once.
 #pragma once
+#include "components/StreamBlockLayouts.h"
 #include "components/UnitRegistrations.h"
 #include "engine/Inst.h"
 #include "engine/codegen/CodeContract.h"
@@ -20,13 +21,11 @@ public:
 class CInstFloatToPoly : public CInst {
 public:
     static constexpr WORD kTypeId = 46;
-    // Data block: stamp word at 0, value row at 16.
-    static constexpr int kBlockBytes = 32;
-    static constexpr int kValueRowOffset = 16;
-    // The single-voice block: stamp word at 0, the value at 4; carved as one row so that
-    // the blocks after it stay on 16-byte boundaries.
-    static constexpr int kX87BlockBytes = 16;
-    static constexpr int kX87ValueOffset = 4;
+    // The lane-row blocks (StreamBlockLayouts.h), for four voices and for one.
+    static constexpr int kBlockBytes = kLaneRowBlockBytes;
+    static constexpr int kValueRowOffset = kLaneRowValue;
+    static constexpr int kX87BlockBytes = kLaneValueX87BlockBytes;
+    static constexpr int kX87ValueOffset = kLaneValueX87Value;
 
     using CInst::CInst;
     ~CInstFloatToPoly() override;

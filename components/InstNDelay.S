@@ -20,10 +20,7 @@
     movss xmm\k, dword ptr [edx + eax + 4 * \k]
 .endm
 
-    .globl _NDelayTick
-    .def _NDelayTick; .scl 2; .type 32; .endef
-    .balign 16
-_NDelayTick:
+    TICK_ROUTINE _NDelayTick
     TICK_ENTER
     TICK_CALL_INPUT NDELAY_SIGNAL
     mov edx, dword ptr [ebp + NDELAY_RING]
@@ -40,12 +37,8 @@ _NDelayTick:
     NDELAY_READ_LANE 2
     NDELAY_READ_LANE 3
     TICK_JOIN_LANES
-    movaps xmmword ptr [ebp + NDELAY_OUTPUT], xmm0
     mov eax, dword ptr [ebp + NDELAY_WRITE_INDEX]
     inc eax
     and eax, 0xFFFF
     mov dword ptr [ebp + NDELAY_WRITE_INDEX], eax
-    TICK_LEAVE
-9:
-    movaps xmm0, xmmword ptr [ebp + NDELAY_OUTPUT]
-    TICK_LEAVE
+    TICK_ANSWER_ROW NDELAY_OUTPUT

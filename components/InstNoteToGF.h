@@ -3,6 +3,7 @@
 // lane for a note, announces a new unit downstream, and writes the note's frequency and
 // velocity into the lane rows that its "Freq" and "Vel" outputs hand to the stream code.
 #pragma once
+#include "components/StreamBlockLayouts.h"
 #include "components/UnitRegistrations.h"
 #include "engine/Inst.h"
 #include "engine/codegen/CodeContract.h"
@@ -12,9 +13,9 @@ public:
     static constexpr WORD kTypeId = 41;
     static constexpr int kFreqOutput = 0;
     static constexpr int kVelOutput = 1;
-    // Output data block: stamp word at 0, lane row at 16.
-    static constexpr int kBlockBytes = 32;
-    static constexpr int kLaneRowOffset = 16;
+    // Output data block: the lane row (StreamBlockLayouts.h).
+    static constexpr int kBlockBytes = kLaneRowBlockBytes;
+    static constexpr int kLaneRowOffset = kLaneRowValue;
     // The floats nearest 1/22050 and 1/127: frequencies are in units of half the built-in
     // 44,100 Hz rate, velocities in 0..1.
     static constexpr float kFreqScale = 4.5351473e-5f;

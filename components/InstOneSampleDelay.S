@@ -11,10 +11,7 @@
 #include "components/TickMacros.inc"
     .text
 
-    .globl _OneSampleDelayTick
-    .def _OneSampleDelayTick; .scl 2; .type 32; .endef
-    .balign 16
-_OneSampleDelayTick:
+    TICK_ROUTINE _OneSampleDelayTick
     TICK_ENTER
     movaps xmm0, xmmword ptr [ebp + DELAY1_CURRENT]
     movaps xmmword ptr [ebp + DELAY1_OUTPUT], xmm0
@@ -24,10 +21,7 @@ _OneSampleDelayTick:
     movaps xmm0, xmmword ptr [ebp + DELAY1_OUTPUT]
     TICK_LEAVE
 
-    .globl _OneSampleDelayX87Tick
-    .def _OneSampleDelayX87Tick; .scl 2; .type 32; .endef
-    .balign 16
-_OneSampleDelayX87Tick:
+    TICK_ROUTINE _OneSampleDelayX87Tick
     TICK_ENTER
     mov eax, dword ptr [ebp + DELAY1_X87_CURRENT]
     mov dword ptr [ebp + DELAY1_X87_OUTPUT], eax

@@ -1,6 +1,6 @@
 // CInstPack: one poly stream from four mono streams: lane i of the output is lane i of input i.
 #pragma once
-#include "components/PackLayout.h"
+#include "components/StreamBlockLayouts.h"
 #include "components/TickTemplate.h"
 #include "components/UnitRegistrations.h"
 

@@ -2,6 +2,7 @@
 // input, keeps that unit's voice closure and lane mask in its tables, and per tick sums
 // the sounding lanes of all adopted units into one mono stream.
 #pragma once
+#include "components/StreamBlockLayouts.h"
 #include "components/UnitRegistrations.h"
 #include "engine/Inst.h"
 #include "engine/codegen/Closure.h"
@@ -11,14 +12,15 @@ class CInstPolyToMono : public CInst {
 public:
     static constexpr WORD kTypeId = 42;
 
-    // The mix-down's data block, carved from the unit its output is asked for.
-    static constexpr int kBlockBytes = 96;
-    static constexpr int kScratchRowOffset = 16;  // masked result of the last voice called
-    static constexpr int kTableAddressOffset = 32;
-    static constexpr int kCountOffset = 36;
-    static constexpr int kSumRowOffset = 48;
-    static constexpr int kZeroRowOffset = 64;
-    static constexpr int kMaskTableAddressOffset = 80;
+    // The mix-down's data block (StreamBlockLayouts.h), carved from the unit its output is
+    // asked for.
+    static constexpr int kBlockBytes = kMixDownBlockBytes;
+    static constexpr int kScratchRowOffset = kMixDownScratchRow;
+    static constexpr int kTableAddressOffset = kMixDownPairTable;
+    static constexpr int kCountOffset = kMixDownPairCount;
+    static constexpr int kSumRowOffset = kMixDownSumRow;
+    static constexpr int kZeroRowOffset = kMixDownZeroRow;
+    static constexpr int kMaskTableAddressOffset = kMixDownMaskTable;
 
     // Both tables lie in regions of the component from their first 16-byte boundary on;
     // the voice table then has room for 99 pairs, and adoption stops there.

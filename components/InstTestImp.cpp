@@ -1,19 +1,9 @@
 #include "components/InstTestImp.h"
 
-#include <cstring>
 #include "engine/InstOutput.h"
 #include "engine/Link.h"
 #include "engine/codegen/DynCode.h"
 #include "engine/codegen/EngineMutex.h"
-
-namespace {
-void FillRow(BYTE* block, int offset, float value)
-{
-    float* row = reinterpret_cast<float*>(block + offset);
-    for (int lane = 0; lane < kLaneCount; ++lane)
-        row[lane] = value;
-}
-}
 
 CInstTestImp::~CInstTestImp()
 {
@@ -65,9 +55,9 @@ void CInstTestImp::GetPointersLeft(CDynCode* unit, DWORD* pCode, DWORD* pData, i
         BYTE* block = unit->CarveBlock(kBlockBytes);
         if (block) {
             *reinterpret_cast<DWORD*>(block + kStampOffset) = kNoStamp;
-            FillRow(block, kOneRowOffset, 1.0f);
-            FillRow(block, kZeroRowOffset, 0.0f);
-            FillRow(block, kResultRowOffset, 0.0f);
+            PutFloatRow(block, kOneRowOffset, 1.0f);
+            PutFloatRow(block, kZeroRowOffset, 0.0f);
+            PutFloatRow(block, kResultRowOffset, 0.0f);
             const CCodeClosure closure = MakeClosure(reinterpret_cast<const void*>(&TestImpTick), block);
             m_build.Set(unit->m_id, closure.code, closure.data);
         } else {

@@ -6,6 +6,7 @@
 // stays with this component, which releases it when it goes (with the synth at the latest).
 #pragma once
 #include <atomic>
+#include "components/StreamBlockLayouts.h"
 #include "components/UnitRegistrations.h"
 #include "engine/Inst.h"
 #include "engine/codegen/CodeContract.h"
@@ -19,11 +20,11 @@ public:
     const char* GetClassName() const override { return "CInstTestImp"; }
 
     static constexpr WORD kTypeId = 155;
-    // The data block (InstTestImp.S): stamp word, then three rows.
-    static constexpr int kBlockBytes = 64;
-    static constexpr int kOneRowOffset = 16;
-    static constexpr int kZeroRowOffset = 32;
-    static constexpr int kResultRowOffset = 48;
+    // The data block (StreamBlockLayouts.h): stamp word, then three rows.
+    static constexpr int kBlockBytes = kTestImpBlockBytes;
+    static constexpr int kOneRowOffset = kTestImpOneRow;
+    static constexpr int kZeroRowOffset = kTestImpZeroRow;
+    static constexpr int kResultRowOffset = kTestImpResultRow;
     void LoadBin(CArchive& ar) override;
     void SaveBin(CArchive& ar) override;
 

@@ -1,6 +1,6 @@
 // CInstUnPack: four mono streams from one poly stream: output i carries lane i of the input.
 #pragma once
-#include "components/PackLayout.h"
+#include "components/StreamBlockLayouts.h"
 #include "components/UnitRegistrations.h"
 #include "engine/Inst.h"
 #include "engine/codegen/CodeContract.h"

@@ -10,10 +10,7 @@
 #include "components/TickMacros.inc"
     .text
 
-    .globl _CosineWrapTick
-    .def _CosineWrapTick; .scl 2; .type 32; .endef
-    .balign 16
-_CosineWrapTick:
+    TICK_ROUTINE _CosineWrapTick
     TICK_ENTER
     TICK_CALL_INPUT COSINE_INPUT
     mulps xmm0, xmmword ptr [ebp + COSINE_SCALE]
@@ -24,17 +21,10 @@ _CosineWrapTick:
     movdqa xmmword ptr [ebp + COSINE_INDEX], xmm0
     mov edx, dword ptr [ebp + COSINE_TABLE]
     TICK_GATHER COSINE_INDEX
-    movaps xmmword ptr [ebp + COSINE_OUTPUT], xmm0
-    TICK_LEAVE
-9:
-    movaps xmm0, xmmword ptr [ebp + COSINE_OUTPUT]
-    TICK_LEAVE
+    TICK_ANSWER_ROW COSINE_OUTPUT
 
 /* The single-voice form: lane 0, rounded in the FPU's present mode. */
-    .globl _CosineWrapX87Tick
-    .def _CosineWrapX87Tick; .scl 2; .type 32; .endef
-    .balign 16
-_CosineWrapX87Tick:
+    TICK_ROUTINE _CosineWrapX87Tick
     TICK_ENTER
     TICK_CALL_INPUT_X87 COSINE_X87_INPUT
     fmul dword ptr [ebp + COSINE_X87_SCALE]
@@ -43,8 +33,4 @@ _CosineWrapX87Tick:
     and eax, 0xFFFF
     mov edx, dword ptr [ebp + COSINE_X87_TABLE]
     fld dword ptr [edx + eax * 4]
-    fst dword ptr [ebp + COSINE_X87_OUTPUT]
-    TICK_LEAVE
-9:
-    fld dword ptr [ebp + COSINE_X87_OUTPUT]
-    TICK_LEAVE
+    TICK_ANSWER_X87 COSINE_X87_OUTPUT

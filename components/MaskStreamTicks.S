@@ -12,20 +12,13 @@
     .text
 
 .macro MASK_TICK name, input
-    .globl \name
-    .def \name; .scl 2; .type 32; .endef
-    .balign 16
-\name:
+    TICK_ROUTINE \name
     TICK_ENTER
     TICK_CALL_INPUT \input
 .endm
 
 .macro MASK_TICK_END
-    movaps xmmword ptr [ebp + MASK_RESULT], xmm0
-    TICK_LEAVE
-9:
-    movaps xmm0, xmmword ptr [ebp + MASK_RESULT]
-    TICK_LEAVE
+    TICK_ANSWER_ROW MASK_RESULT
 .endm
 
 /* True where x is not below the threshold; a NaN is not below it. */

@@ -1,9 +1,10 @@
-/* Tick routines of Pack and UnPack; their blocks are laid out in PackLayout.h.
+/* Tick routines of Pack and UnPack; their blocks are laid out in StreamBlockLayouts.h.
 
    Entered with ecx = tick stamp and esi = the closure; ecx, esi and ebp are kept, the four
    lanes come back in xmm0. An input whose code word is 0 is never called. */
-#include "components/PackLayout.h"
+#include "components/StreamBlockLayouts.h"
     .intel_syntax noprefix
+#include "components/TickMacros.inc"
     .text
 
 /* Input i's result masked to lane i into masked row i; an input without code leaves its
@@ -18,18 +19,8 @@
 10\i\():
 .endm
 
-    .globl _PackTick
-    .def _PackTick; .scl 2; .type 32; .endef
-    .balign 16
-_PackTick:
-    push esi
-    push ebp
-    mov ebp, dword ptr [esi + 4]
-    cmp dword ptr [ebp + PACK_STAMP], ecx
-    je 1f
-    /* The stamp goes in before the inputs run, so a path back into this block in the same
-       tick finds the previous result. */
-    mov dword ptr [ebp + PACK_STAMP], ecx
+    TICK_ROUTINE _PackTick
+    TICK_ENTER
     movaps xmm0, xmmword ptr [ebp + PACK_ZERO_ROW]
     movaps xmmword ptr [ebp + PACK_MASKED_ROWS], xmm0
     movaps xmmword ptr [ebp + PACK_MASKED_ROWS + 16], xmm0
@@ -44,37 +35,19 @@ _PackTick:
     addps xmm0, xmmword ptr [ebp + PACK_MASKED_ROWS + 16]
     addps xmm0, xmmword ptr [ebp + PACK_MASKED_ROWS + 32]
     addps xmm0, xmmword ptr [ebp + PACK_MASKED_ROWS + 48]
-    movaps xmmword ptr [ebp + PACK_RESULT_ROW], xmm0
-1:
-    movaps xmm0, xmmword ptr [ebp + PACK_RESULT_ROW]
-    pop ebp
-    pop esi
-    ret
+    TICK_ANSWER_ROW PACK_RESULT_ROW
 
 /* UnPack output `lane`: the input's row with that lane copied into all four. Without input
    code the result row keeps its value, 0.0 from the build. */
 .macro UNPACK_TICK name, lane
-    .globl \name
-    .def \name; .scl 2; .type 32; .endef
-    .balign 16
-\name:
-    push esi
-    push ebp
-    mov ebp, dword ptr [esi + 4]
-    cmp dword ptr [ebp + UNPACK_STAMP], ecx
-    je 1f
-    mov dword ptr [ebp + UNPACK_STAMP], ecx
+    TICK_ROUTINE \name
+    TICK_ENTER
     cmp dword ptr [ebp + UNPACK_CLOSURE], 0
-    je 1f
+    je 9f
     lea esi, [ebp + UNPACK_CLOSURE]
     call dword ptr [esi]
     shufps xmm0, xmm0, 0x55 * \lane
-    movaps xmmword ptr [ebp + UNPACK_RESULT_ROW], xmm0
-1:
-    movaps xmm0, xmmword ptr [ebp + UNPACK_RESULT_ROW]
-    pop ebp
-    pop esi
-    ret
+    TICK_ANSWER_ROW UNPACK_RESULT_ROW
 .endm
 
     UNPACK_TICK _UnPackTick0, 0

@@ -3,29 +3,14 @@
 // block of the tick routines in TwoInputTick.S and the once-per-unit announcement.
 #pragma once
 #include <windows.h>
+#include "components/StreamBlockLayouts.h"
 #include "engine/codegen/CodeContract.h"
 
 class CInst;
 class CDynCode;
 
-// The data block of the two-input routines, in bytes from the block's start.
-constexpr int kTwoInputBlockBytes = 128;
-constexpr int kTwoInputResultRow = 16;   // the result of the last tick
-constexpr int kTwoInputScratchRow = 32;  // input 0's row during a tick
-constexpr int kTwoInputClosure0 = 64;
-constexpr int kTwoInputClosure1 = 72;
-constexpr int kTwoInputSpeed0 = 80;      // i32 speed codes, read by the routine
-constexpr int kTwoInputSpeed1 = 84;
-constexpr int kTwoInputTrigger = 88;     // set by every note-on of the unit
-constexpr int kTwoInputHeld0 = 96;       // per-voice inputs as read after the last note-on
-constexpr int kTwoInputHeld1 = 112;
-
-// The single-voice (x87) product block: stamp, result, input 0's value, two closures.
-constexpr int kMultX87BlockBytes = 28;
-constexpr int kMultX87Result = 4;
-constexpr int kMultX87Value0 = 8;
-constexpr int kMultX87Closure0 = 12;
-constexpr int kMultX87Closure1 = 20;
+// The blocks of the two-input routines and of the x87 product are laid out in
+// StreamBlockLayouts.h.
 
 // Per operation: the routine for any input speeds, then those for the speed pairs (2, 2),
 // (2, 0), (0, 2) and (0, 0), which do not look at the speed codes.
