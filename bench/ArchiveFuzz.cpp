@@ -38,14 +38,6 @@ namespace {
 
 using Bytes = std::vector<BYTE>;
 
-std::atomic<long> g_messages{0};
-int AnswerMessage(const char*, UINT type)
-{
-    ++g_messages;
-    UINT buttons = type & 0x0F;
-    return buttons == MB_YESNO || buttons == MB_YESNOCANCEL ? IDYES : IDOK;
-}
-
 // ---- Fixtures, written by the engine's writers ----
 
 void WriteHeader(CArchive& ar, BYTE frame)
@@ -242,9 +234,7 @@ int main(int argc, char** argv)
 {
     const double seconds = argc > 1 ? std::atof(argv[1]) : 60.0;
     const unsigned seed = argc > 2 ? unsigned(std::strtoul(argv[2], nullptr, 10)) : unsigned(GetTickCount());
-    SetMessageBoxHook(&AnswerMessage);
-    SetUnhandledExceptionFilter(&OnCrash);
-    AfxDllProcessAttach(GetModuleHandleA(nullptr));
+    StartFuzzProcess();
     RegisterConnectorSymbols();
     RegisterConnectorNames();
     RegisterToolbox();

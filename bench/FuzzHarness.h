@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <random>
 #include <vector>
+#include "platform/App.h"
+#include "platform/MessageBox.h"
 
 extern const char* const kSavedInputPattern;
 
@@ -52,6 +54,25 @@ inline DWORD WINAPI Watchdog(void*)
         }
     }
     return 0;
+}
+
+// The message boxes the loaded input makes the engine show: counted, and answered with Yes
+// where one asks, OK otherwise.
+inline std::atomic<long> g_messages{0};
+inline int AnswerMessage(const char*, UINT type)
+{
+    ++g_messages;
+    const UINT buttons = type & 0x0F;
+    return buttons == MB_YESNO || buttons == MB_YESNOCANCEL ? IDYES : IDOK;
+}
+
+// The start of a loop's process: message boxes answered, a crash reported with its input,
+// the application object attached as the library's load attaches it.
+inline void StartFuzzProcess()
+{
+    SetMessageBoxHook(&AnswerMessage);
+    SetUnhandledExceptionFilter(&OnCrash);
+    AfxDllProcessAttach(GetModuleHandleA(nullptr));
 }
 
 inline const BYTE kInteresting[] = {0x00, 0x01, 0x02, 0x03, 0x7F, 0x80, 0xFE, 0xFF};

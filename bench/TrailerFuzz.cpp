@@ -43,14 +43,6 @@ constexpr double kLeakPerInput = 0.01;
 constexpr double kLeakHeapBytesPerInput = 100.0;
 constexpr long kWarmUpInputs = 200;
 
-std::atomic<long> g_messages{0};
-int AnswerMessage(const char*, UINT type)
-{
-    ++g_messages;
-    UINT buttons = type & 0x0F;
-    return buttons == MB_YESNO || buttons == MB_YESNOCANCEL ? IDYES : IDOK;
-}
-
 // ---- Fixtures ----
 
 std::vector<uint8_t> ReadFileBytes(const char* path)
@@ -69,11 +61,7 @@ Bytes VelocityArchive()
 {
     SchematicBuilder b;
     BuildVelocityChain(b);
-    ArchiveHeader header;
-    header.format = 0xFF;
-    header.instrument = 1;
-    header.frame = 0;
-    return WriteSchematicArchive(b.Root(), header);
+    return WriteSchematicArchive(b.Root(), InstrumentHeader());
 }
 
 // The image entries hold bytes that are no image: the reader gives such an entry a record
@@ -97,7 +85,6 @@ std::vector<Bytes> Fixtures()
 }
 
 // ---- The loop ----
-
 
 struct Outcome {
     long loaded = 0;           // a directory read, its entries extracted
@@ -158,9 +145,7 @@ int main(int argc, char** argv)
 {
     const long inputs = argc > 1 ? std::atol(argv[1]) : 20000;
     const unsigned seed = argc > 2 ? unsigned(std::strtoul(argv[2], nullptr, 10)) : unsigned(GetTickCount());
-    SetMessageBoxHook(&AnswerMessage);
-    SetUnhandledExceptionFilter(&OnCrash);
-    AfxDllProcessAttach(GetModuleHandleA(nullptr));
+    StartFuzzProcess();
     RegisterConnectorSymbols();
     RegisterConnectorNames();
     RegisterToolbox();

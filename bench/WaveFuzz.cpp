@@ -30,13 +30,6 @@ namespace {
 
 const DWORD kLargestRead = 4 * CInstWaveFile::kMaxFrames;
 
-std::atomic<long> g_messages{0};
-int AnswerMessage(const char*, UINT)
-{
-    ++g_messages;
-    return IDOK;
-}
-
 std::vector<WaveBytes> Fixtures()
 {
     std::vector<short> ramp;
@@ -106,9 +99,7 @@ int main(int argc, char** argv)
 {
     const long inputs = argc > 1 ? std::atol(argv[1]) : 20000;
     const unsigned seed = argc > 2 ? unsigned(std::strtoul(argv[2], nullptr, 10)) : unsigned(GetTickCount());
-    SetMessageBoxHook(&AnswerMessage);
-    SetUnhandledExceptionFilter(&OnCrash);
-    AfxDllProcessAttach(GetModuleHandleA(nullptr));
+    StartFuzzProcess();
 
     Outcome outcome;
     long crashFree = 0;

@@ -65,12 +65,7 @@ ArchiveBytes ParameterArchive()
     auto* follower = b.Add<CInstEditFloat>(b.Root(), EditBench::ToolboxRecord("EditFloat"), 2, 18);
     b.Link(param, 0, small, 0);
     b.Link(small, 0, follower, 0);
-    ArchiveHeader header;
-    header.format = 0xFF;
-    header.instrument = 1;
-    header.noEditor = 0;
-    header.frame = 0;
-    return WriteSchematicArchive(b.Root(), header);
+    return WriteSchematicArchive(b.Root(), InstrumentHeader(false));
 }
 
 // Ends the program with a message unless it is let go within the time: two threads that

@@ -120,24 +120,7 @@ public:
     }
     int Load(const std::string& path, std::string& error)
     {
-        if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
-            error = "no plug-in file " + path;
-            return kExitUsage;
-        }
-        {
-            PluginStep step("loading the library (DllMain)");
-            m_module = LoadLibraryA(path.c_str());
-        }
-        if (!m_module) {
-            error = "cannot load the plug-in " + path + ": " + SystemMessage(GetLastError());
-            return kExitPlugin;
-        }
-        m_entry = reinterpret_cast<VstPluginMainProc>(reinterpret_cast<void*>(GetProcAddress(m_module, "main")));
-        if (!m_entry) {
-            error = "the plug-in " + path + " has no entry \"main\"";
-            return kExitPlugin;
-        }
-        return kExitOk;
+        return LoadPluginLibrary(path, m_module, m_entry, error);
     }
     // A new instance, opened as hosts open one; null when the entry gives no usable record.
     AEffect* Make()

@@ -189,7 +189,7 @@ LoadedPlugin::~LoadedPlugin()
     Close();
 }
 
-int LoadedPlugin::Load(const std::string& path, std::string& error)
+int LoadPluginLibrary(const std::string& path, HMODULE& module, VstPluginMainProc& entry, std::string& error)
 {
     if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
         error = "no plug-in file " + path;
@@ -197,17 +197,26 @@ int LoadedPlugin::Load(const std::string& path, std::string& error)
     }
     {
         PluginStep step("loading the library (DllMain)");
-        m_module = LoadLibraryA(path.c_str());
+        module = LoadLibraryA(path.c_str());
     }
-    if (!m_module) {
+    if (!module) {
         error = "cannot load the plug-in " + path + ": " + SystemMessage(GetLastError());
         return kExitPlugin;
     }
-    auto entry = reinterpret_cast<VstPluginMainProc>(reinterpret_cast<void*>(GetProcAddress(m_module, "main")));
+    entry = reinterpret_cast<VstPluginMainProc>(reinterpret_cast<void*>(GetProcAddress(module, "main")));
     if (!entry) {
         error = "the plug-in " + path + " has no entry \"main\"";
         return kExitPlugin;
     }
+    return kExitOk;
+}
+
+int LoadedPlugin::Load(const std::string& path, std::string& error)
+{
+    VstPluginMainProc entry = nullptr;
+    const int loaded = LoadPluginLibrary(path, m_module, entry, error);
+    if (loaded != kExitOk)
+        return loaded;
     {
         PluginStep step("its entry main");
         m_effect = entry(&HostCallback);

@@ -44,6 +44,11 @@ HostSettings& Host();
 VstIntPtr VSTCALLBACK HostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
                                    float opt);
 
+// Loads the plug-in's library and finds its entry "main"; on failure the message says why
+// and the result is the exit code (kExitOk on success). The module is set when the library
+// loaded, also when the entry is missing.
+int LoadPluginLibrary(const std::string& path, HMODULE& module, VstPluginMainProc& entry, std::string& error);
+
 class LoadedPlugin {
 public:
     ~LoadedPlugin();

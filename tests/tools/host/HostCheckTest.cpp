@@ -62,12 +62,7 @@ ArchiveBytes ParameterArchive()
         b.Link(param, 0, small, 0);
         b.Link(small, 0, box, 0);
     }
-    ArchiveHeader header;
-    header.format = 0xFF;
-    header.instrument = 1;
-    header.noEditor = 0;
-    header.frame = 0;
-    return WriteSchematicArchive(b.Root(), header);
+    return WriteSchematicArchive(b.Root(), InstrumentHeader(false));
 }
 
 class HostCheck : public ::testing::Test {
