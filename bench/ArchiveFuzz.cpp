@@ -220,12 +220,8 @@ void LoadOnce(const Bytes& data, Outcome& outcome)
     }
     synth.reset();
     SchematicMemFile = previous;
-    if (LiveComponentCount != before) {
+    if (ReportComponentsLeftAlive(before))
         ++outcome.leaks;
-        std::printf("LEAK at iteration %ld: %d components left alive\n", long(g_iteration),
-                    int(LiveComponentCount) - before);
-        SaveInput("leak");
-    }
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <random>
 #include <vector>
+#include "engine/Inst.h"
 #include "platform/App.h"
 #include "platform/MessageBox.h"
 
@@ -73,6 +74,18 @@ inline void StartFuzzProcess()
     SetMessageBoxHook(&AnswerMessage);
     SetUnhandledExceptionFilter(&OnCrash);
     AfxDllProcessAttach(GetModuleHandleA(nullptr));
+}
+
+// Components the input left alive, counted from `before`: reported with the input saved.
+// True when there were some.
+inline bool ReportComponentsLeftAlive(int before)
+{
+    const int alive = int(LiveComponentCount) - before;
+    if (alive == 0)
+        return false;
+    std::printf("LEAK at iteration %ld: %d components left alive\n", long(g_iteration), alive);
+    SaveInput("leak");
+    return true;
 }
 
 inline const BYTE kInteresting[] = {0x00, 0x01, 0x02, 0x03, 0x7F, 0x80, 0xFE, 0xFF};

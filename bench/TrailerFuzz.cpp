@@ -129,12 +129,8 @@ void LoadOnce(const std::string& path, Outcome& outcome)
         SchematicMemFile = nullptr;
     }
     DropImages();
-    if (LiveComponentCount != before) {
+    if (ReportComponentsLeftAlive(before))
         ++outcome.leaks;
-        std::printf("LEAK at iteration %ld: %d components left alive\n", long(g_iteration),
-                    int(LiveComponentCount) - before);
-        SaveInput("leak");
-    }
 }
 
 } // namespace
