@@ -36,8 +36,6 @@ const char* const kSavedInputPattern = "bitmapfuzz-%s-%ld.rec";
 
 namespace {
 
-int AnswerMessage(const char*, UINT) { return IDOK; }
-
 // Where the image starts in a fixture record: type id, version, x, y, instance id, an
 // empty caption and the length.
 constexpr size_t kImageOffset = 2 + 2 + 3 + 1 + 4;
@@ -165,9 +163,7 @@ int main(int argc, char** argv)
 {
     const long inputs = argc > 1 ? std::atol(argv[1]) : 5000;
     const unsigned seed = argc > 2 ? unsigned(std::strtoul(argv[2], nullptr, 10)) : unsigned(GetTickCount());
-    SetMessageBoxHook(&AnswerMessage);
-    SetUnhandledExceptionFilter(&OnCrash);
-    AfxDllProcessAttach(GetModuleHandleA(nullptr));
+    StartFuzzProcess();
 
     Outcome outcome;
     long crashFree = 0;
