@@ -29,6 +29,21 @@ protected:
     // first: both inputs may be linked to one producer, whose second answer replaces the
     // first.
     std::unique_ptr<CBytePlane> PullPlaneCopy(int input);
+    // A new plane of the source's size whose every byte is f(the source's byte), or null
+    // without a source.
+    template <typename F>
+    static std::unique_ptr<CBytePlane> MapPixels(const CBytePlane* source, F f)
+    {
+        std::unique_ptr<CBytePlane> result =
+            source ? CBytePlane::Make(source->m_width, source->m_height) : nullptr;
+        if (!result)
+            return nullptr;
+        const BYTE* from = source->m_data.get();
+        BYTE* to = result->m_data.get();
+        for (size_t i = 0; i < result->PixelCount(); ++i)
+            to[i] = BYTE(f(int(from[i])));
+        return result;
+    }
     // Inputs 0 and 1 pixel by pixel through pick, over the larger width and the larger
     // height, a pixel outside a plane reading 0; with one plane missing, a copy of the
     // other; with both missing, null.

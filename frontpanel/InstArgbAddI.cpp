@@ -18,16 +18,7 @@ std::unique_ptr<CBytePlane> CInstArgbAddI::Compute()
     const CBytePlane* source = PullPlane(0);
     CInstInput* number = GetInput(kNumberInput);
     const int n = number ? number->GetInt(TakePassStamp()) : 0;
-    if (!source)
-        return nullptr;
-    std::unique_ptr<CBytePlane> result = CBytePlane::Make(source->m_width, source->m_height);
-    if (!result)
-        return nullptr;
-    const BYTE* from = source->m_data.get();
-    BYTE* to = result->m_data.get();
-    for (size_t i = 0; i < result->PixelCount(); ++i)
-        to[i] = BYTE(std::clamp(int(from[i]) + n, 0, 255));
-    return result;
+    return MapPixels(source, [n](int v) { return std::clamp(v + n, 0, 255); });
 }
 
 void CInstArgbAddI::TriggerId(CInst* sender, UINT stamp, int index)

@@ -10,14 +10,7 @@ CInstMLDown::CInstMLDown(CSynth* synth, CInstModule* parent, CSymbol* symbol, in
 bool CInstMLDown::MouseEventRight(CViewBase* view, int code, POINT pt, float gx, float gy, Gdiplus::Graphics* g,
                                   int zoom, int)
 {
-    if (code == kMouseDown) {
-        PassMouseEvent(*this, view, kMouseDown, pt, gx, gy, g, zoom);
-        ClaimClick(view);
-    } else if (code == kMouseHover) {
-        ClaimHover(view);
-        return true;
-    }
-    return false;
+    return ActOnButton(*this, kMouseDown, view, code, pt, gx, gy, g, zoom);
 }
 
 void CInstMLDown::LoadBin(CArchive& ar) { LoadGenericRecord(ar); }

@@ -8,16 +8,9 @@ CInstMLUp::CInstMLUp(CSynth* synth, CInstModule* parent, CSymbol* symbol, int x,
 }
 
 bool CInstMLUp::MouseEventRight(CViewBase* view, int code, POINT pt, float gx, float gy, Gdiplus::Graphics* g,
-                                  int zoom, int)
+                                int zoom, int)
 {
-    if (code == kMouseUp) {
-        PassMouseEvent(*this, view, kMouseUp, pt, gx, gy, g, zoom);
-        ClaimClick(view);
-    } else if (code == kMouseHover) {
-        ClaimHover(view);
-        return true;
-    }
-    return false;
+    return ActOnButton(*this, kMouseUp, view, code, pt, gx, gy, g, zoom);
 }
 
 void CInstMLUp::LoadBin(CArchive& ar) { LoadGenericRecord(ar); }

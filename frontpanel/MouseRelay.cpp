@@ -13,6 +13,19 @@ void PassMouseEvent(CInst& inst, CViewBase* view, int code, POINT pt, float gx, 
         out->MouseEventRight(view, code, pt, gx, gy, g, zoom);
 }
 
+bool ActOnButton(CInst& inst, int buttonCode, CViewBase* view, int code, POINT pt, float gx, float gy,
+                 Gdiplus::Graphics* g, int zoom)
+{
+    if (code == buttonCode) {
+        PassMouseEvent(inst, view, code, pt, gx, gy, g, zoom);
+        ClaimClick(view);
+    } else if (code == kMouseHover) {
+        ClaimHover(view);
+        return true;
+    }
+    return false;
+}
+
 void FirePosition(CInst& inst)
 {
     for (int output : {0, 1})

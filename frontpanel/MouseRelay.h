@@ -8,6 +8,11 @@
 // Sends MouseEventRight(view, code, pt, gx, gy, g, zoom) down output 0 of the component.
 void PassMouseEvent(CInst& inst, CViewBase* view, int code, POINT pt, float gx, float gy, Gdiplus::Graphics* g,
                     int zoom);
+// What MLDown and MLUp do with a mouse event: their own button code goes on down output 0
+// with the click claimed (answers false); a hover is claimed (answers true); other codes
+// are ignored.
+bool ActOnButton(CInst& inst, int buttonCode, CViewBase* view, int code, POINT pt, float gx, float gy,
+                 Gdiplus::Graphics* g, int zoom);
 // Shows the hand cursor and marks the hover as handled, so the view shows no cursor of
 // its own.
 void ClaimHover(CViewBase* view);

@@ -10,21 +10,13 @@ constexpr Gdiplus::ARGB kUnreadPixel = 0xFF000000;
 
 int ChannelShift(int channel) { return 8 * (3 - channel); }
 
-int LargestWidth(std::initializer_list<const CBytePlane*> planes)
+// The largest width or height (the member given) among the planes given, or 0.
+int Largest(std::initializer_list<const CBytePlane*> planes, int CBytePlane::*side)
 {
     int largest = 0;
     for (const CBytePlane* p : planes)
         if (p)
-            largest = std::max(largest, p->m_width);
-    return largest;
-}
-
-int LargestHeight(std::initializer_list<const CBytePlane*> planes)
-{
-    int largest = 0;
-    for (const CBytePlane* p : planes)
-        if (p)
-            largest = std::max(largest, p->m_height);
+            largest = std::max(largest, p->*side);
     return largest;
 }
 
@@ -66,8 +58,8 @@ CPlaneBitmap::CPlaneBitmap(Gdiplus::Bitmap* bitmap) : m_pBitmap(bitmap)
 
 CPlaneBitmap::CPlaneBitmap(const CBytePlane* a, const CBytePlane* r, const CBytePlane* g, const CBytePlane* b)
 {
-    const int width = LargestWidth({a, r, g, b});
-    const int height = LargestHeight({a, r, g, b});
+    const int width = Largest({a, r, g, b}, &CBytePlane::m_width);
+    const int height = Largest({a, r, g, b}, &CBytePlane::m_height);
     // Planes come from CBytePlane::Make, within the limits; a 0-sized image has no bitmap.
     if (width < 1 || height < 1 || !IsImageSizeAllowed(width, height))
         return;
