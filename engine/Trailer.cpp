@@ -7,6 +7,7 @@
 #include <vector>
 #include <objbase.h>
 #include "engine/NamedImage.h"
+#include "frontpanel/ImageCheck.h"
 #include "engine/PlayerApp.h"
 #include "platform/MessageBox.h"
 
@@ -236,10 +237,11 @@ int CPlayerApp::LoadEmbeddedFile(CFile& file, int index)
 
 // Decodes the image with GDI+ and copies it pixel by pixel, column by column, into a
 // bitmap made for the screen's device context; a pixel that cannot be read takes the
-// colour read last. An image GDI+ cannot decode still gets a record, 0 by 0.
+// colour read last. An image GDI+ cannot decode, or whose bytes are not a well-formed
+// image file (decoders can read past a damaged file), still gets a record, 0 by 0.
 void CPlayerApp::LoadImageEntry(const EmbeddedFileEntry& entry, const BYTE* data)
 {
-    StreamPtr stream = MemoryStream(data, entry.size);
+    StreamPtr stream = IsDecodableImage(data, entry.size) ? MemoryStream(data, entry.size) : nullptr;
     std::unique_ptr<Gdiplus::Bitmap> decoded(stream ? Gdiplus::Bitmap::FromStream(stream.get()) : nullptr);
     bool readable = decoded && decoded->GetLastStatus() == Gdiplus::Ok;
     UINT width = readable ? decoded->GetWidth() : 0;

@@ -399,7 +399,11 @@ TEST_F(TrailerTest, ImagesAreAppendedFromTheLastEntryToTheFirst)
 
 TEST_F(TrailerTest, UndecodableImageGetsAnEmptyRecord)
 {
-    const std::vector<uint8_t> payloads[] = {BytesOf("not an image at all"), {}};
+    std::vector<uint8_t> pixelsPastTheEnd = SmallBmp();
+    pixelsPastTheEnd[10] = 0xFF; // the pixel offset lies beyond the file: never decoded
+    std::vector<uint8_t> rowsPastTheEnd = SmallBmp();
+    rowsPastTheEnd[22] = 200;    // 200 rows of 12 bytes in a 78-byte file
+    const std::vector<uint8_t> payloads[] = {BytesOf("not an image at all"), {}, pixelsPastTheEnd, rowsPastTheEnd};
     for (const std::vector<uint8_t>& payload : payloads) {
         SCOPED_TRACE(payload.size());
         TrailerBuilder trailer;
