@@ -14,6 +14,13 @@
 #define CONNECTOR_OWNER_ARGS_PLAIN(args) args
 #define CONNECTOR_ARGS_WITH_OWN_INDEX(...) (__VA_ARGS__ __VA_OPT__(,) int(m_index))
 
+// The declarations of a class that passes the rows marked PASSES in one of the table's
+// columns (module or port): CONNECTOR_DECLARE_##column gives one override for each of
+// them and nothing for the rows it keeps or writes out.
+#define CONNECTOR_DECLARE_PASSES(result, name, params) result name CONNECTOR_PARAMS_WITH_INDEX params override;
+#define CONNECTOR_DECLARE_KEEPS(result, name, params)
+#define CONNECTOR_DECLARE_OWN_RULE(result, name, params)
+
 // The neutral answer of the code-pointer requests: no code, no data.
 inline void ZeroPointers(DWORD* pCode, DWORD* pData)
 {

@@ -1,5 +1,6 @@
 #include "engine/InstAllIn.h"
 
+#include "engine/ConnectorOps.h"
 #include "engine/InstInput.h"
 #include "engine/InstModule.h"
 #include "engine/InstOutput.h"
@@ -38,7 +39,25 @@ const PortKindId kInputPortIds[] = {
     {"penInput", 232},
 };
 
+// The message each pass-through shows while the port has no index (several share one).
+namespace AllInMessage {
+constexpr const char* GetString = "CInstStringIn::GetString> m_inIndex==-1";
+constexpr const char* SetStringLeft = "CInstStringIn::GetString> m_inIndex==-1";
+constexpr const char* GetSpeedLeft = "CInstAllIn::GetPointersLeft> m_inIndex==-1";
+constexpr const char* GetAreaLeft = "CInstStringIn::GetBool> m_inIndex==-1";
+constexpr const char* RedrawAreaLeft = "CInstAllIn::RedrawAreaLeft> m_inIndex==-1";
+constexpr const char* RedrawArea2Left = "CInstAllIn::RedrawAreaLeft> m_inIndex==-1";
+constexpr const char* SetDynDataStartLeft = "CInstAllIn::SetDynDataStartLeft> m_inIndex==-1";
+constexpr const char* GetDynCodeEndLeft = "CInstAllIn::GetDynCodeEndLeft> m_inIndex==-1";
+constexpr const char* GetDynCodeEnd2Left = "CInstAllIn::GetDynCodeEnd2Left> m_inIndex==-1";
+constexpr const char* PrepareEbpsLeft = "CInstAllIn::PrepareEbpsLeft> m_inIndex==-1";
+constexpr const char* GetDynCodeLeft = "CInstAllIn::GetDynCodeLeft> m_inIndex==-1";
+constexpr const char* GetEbpOutLeft = "CInstAllIn::GetEbpOutLeft> m_inIndex==-1";
+constexpr const char* InitDataLeft = "CInstAllIn::InitDataLeft> m_inIndex==-1";
+constexpr const char* GetNPointsLeft = "CInstAllIn::GetNPointsLeft> m_inIndex==-1";
 }
+
+}  // namespace
 
 // ---- CInstCustomIn ----
 
@@ -154,13 +173,6 @@ void CInstAllIn::GetMonoBlockLeft(DWORD a1, DWORD a2, float* block, int n, int, 
         connector->GetMonoBlockLeft(a1, a2, block, n, stamp);
 }
 
-CString CInstAllIn::GetString(int)
-{
-    CPortGuard guard(m_nesting);
-    CInstInput* connector = ModuleInput("CInstStringIn::GetString> m_inIndex==-1");
-    return connector ? connector->GetString() : CString();
-}
-
 bool CInstAllIn::GetBool(int)
 {
     CPortGuard guard(m_nesting);
@@ -170,13 +182,6 @@ bool CInstAllIn::GetBool(int)
     }
     CInstInput* connector = ModuleInput(nullptr);
     return connector ? connector->GetBool() : false;
-}
-
-void CInstAllIn::SetStringLeft(DWORD value, CString text, int)
-{
-    CPortGuard guard(m_nesting);
-    if (CInstInput* connector = ModuleInput("CInstStringIn::GetString> m_inIndex==-1"))
-        connector->SetStringLeft(value, text);
 }
 
 void CInstAllIn::GetPointersLeft(CDynCode* unit, DWORD* pCode, DWORD* pData, int)
@@ -191,13 +196,6 @@ void CInstAllIn::GetPointersLeft(CDynCode* unit, DWORD* pCode, DWORD* pData, int
         AfxMessageBox("After", MB_OK);
 }
 
-short CInstAllIn::GetSpeedLeft(UINT stamp, int)
-{
-    CPortGuard guard(m_nesting);
-    CInstInput* connector = ModuleInput("CInstAllIn::GetPointersLeft> m_inIndex==-1");
-    return connector ? connector->GetSpeedLeft(stamp) : short(-1);
-}
-
 float CInstAllIn::GetValueLeft(CDynCode* unit, UINT stamp, int)
 {
     CPortGuard guard(m_nesting);
@@ -207,83 +205,6 @@ float CInstAllIn::GetValueLeft(CDynCode* unit, UINT stamp, int)
     }
     CInstInput* connector = ModuleInput(nullptr);
     return connector ? connector->GetValueLeft(unit, stamp) : 0.0f;
-}
-
-void CInstAllIn::GetAreaLeft(float* x, float* y, float* w, float* h, UINT stamp, int)
-{
-    CPortGuard guard(m_nesting);
-    if (CInstInput* connector = ModuleInput("CInstStringIn::GetBool> m_inIndex==-1"))
-        connector->GetAreaLeft(x, y, w, h, stamp);
-}
-
-void CInstAllIn::RedrawAreaLeft(Gdiplus::Region* region, int)
-{
-    CPortGuard guard(m_nesting);
-    if (CInstInput* connector = ModuleInput("CInstAllIn::RedrawAreaLeft> m_inIndex==-1"))
-        connector->RedrawAreaLeft(region);
-}
-
-void CInstAllIn::RedrawArea2Left(int)
-{
-    CPortGuard guard(m_nesting);
-    if (CInstInput* connector = ModuleInput("CInstAllIn::RedrawAreaLeft> m_inIndex==-1"))
-        connector->RedrawArea2Left();
-}
-
-void CInstAllIn::SetDynDataStartLeft(UINT stamp, int dataStart, int)
-{
-    CPortGuard guard(m_nesting);
-    if (CInstInput* connector = ModuleInput("CInstAllIn::SetDynDataStartLeft> m_inIndex==-1"))
-        connector->SetDynDataStartLeft(stamp, dataStart);
-}
-
-void CInstAllIn::GetDynCodeEndLeft(CDynCode* unit, BYTE* buffer, int* pPosition, int)
-{
-    CPortGuard guard(m_nesting);
-    if (CInstInput* connector = ModuleInput("CInstAllIn::GetDynCodeEndLeft> m_inIndex==-1"))
-        connector->GetDynCodeEndLeft(unit, buffer, pPosition);
-}
-
-void CInstAllIn::GetDynCodeEnd2Left(CDynCode* unit, BYTE* buffer, int* pPosition, int)
-{
-    CPortGuard guard(m_nesting);
-    if (CInstInput* connector = ModuleInput("CInstAllIn::GetDynCodeEnd2Left> m_inIndex==-1"))
-        connector->GetDynCodeEnd2Left(unit, buffer, pPosition);
-}
-
-void CInstAllIn::PrepareEbpsLeft(UINT stamp, int* pNextSlot, int)
-{
-    CPortGuard guard(m_nesting);
-    if (CInstInput* connector = ModuleInput("CInstAllIn::PrepareEbpsLeft> m_inIndex==-1"))
-        connector->PrepareEbpsLeft(stamp, pNextSlot);
-}
-
-void CInstAllIn::GetDynCodeLeft(CDynCode* unit, BYTE* buffer, int* pPosition, int)
-{
-    CPortGuard guard(m_nesting);
-    if (CInstInput* connector = ModuleInput("CInstAllIn::GetDynCodeLeft> m_inIndex==-1"))
-        connector->GetDynCodeLeft(unit, buffer, pPosition);
-}
-
-int CInstAllIn::GetEbpOutLeft(int)
-{
-    CPortGuard guard(m_nesting);
-    CInstInput* connector = ModuleInput("CInstAllIn::GetEbpOutLeft> m_inIndex==-1");
-    return connector ? connector->GetEbpOutLeft() : -1;
-}
-
-void CInstAllIn::InitDataLeft(CDynCode* unit, int)
-{
-    CPortGuard guard(m_nesting);
-    if (CInstInput* connector = ModuleInput("CInstAllIn::InitDataLeft> m_inIndex==-1"))
-        connector->InitDataLeft(unit);
-}
-
-int CInstAllIn::GetNPointsLeft(UINT stamp, int)
-{
-    CPortGuard guard(m_nesting);
-    CInstInput* connector = ModuleInput("CInstAllIn::GetNPointsLeft> m_inIndex==-1");
-    return connector ? connector->GetNPointsLeft(stamp) : 0;
 }
 
 // The stamp is stored before the outside is asked, so a request that comes back to the
@@ -308,3 +229,21 @@ int CInstAllIn::GetInt(UINT stamp, int)
     CInstInput* connector = ModuleInput(nullptr);
     return connector ? connector->GetInt(stamp) : 0;
 }
+
+// ---- The plain rows: each asks the module input; the row's answer without one ----
+
+#define CONNECTOR_PORT_PASSES(result, name, params, args, unlinked)     \
+    result CInstAllIn::name CONNECTOR_PARAMS_WITH_INDEX params           \
+    {                                                                    \
+        CPortGuard guard(m_nesting);                                     \
+        CInstInput* connector = ModuleInput(AllInMessage::name);         \
+        if (!connector)                                                  \
+            return unlinked;                                             \
+        return connector->name args;                                     \
+    }
+#define CONNECTOR_PORT_KEEPS(result, name, params, args, unlinked)
+#define CONNECTOR_PORT_OWN_RULE(result, name, params, args, unlinked)
+#define CONNECTOR_REQUEST(result, name, params, args, unlinked, owner, input, module, port) \
+    CONNECTOR_PORT_##port(result, name, params, args, unlinked)
+#define CONNECTOR_NOTIFY(result, name, params, args, unlinked, owner, fanout, module, port)
+#include "engine/ConnectorOps.def"

@@ -4,6 +4,7 @@
 // module's input connector, which answers from the links outside the module.
 #pragma once
 #include <windows.h>
+#include "engine/ConnectorOps.h"
 #include "engine/Inst.h"
 
 class CInstCustomIn : public CInst {
@@ -42,26 +43,24 @@ public:
     void InitValues() override;
     void TriggerId(CInst* sender, UINT stamp, int index) override;
 
+    // ---- Passed to the module's input connector ----
+    // A request from inside goes out through the module input this port stands for: the
+    // rows marked PASSES in the port column of the operations' table. Those with a rule of
+    // their own:
     void GetMonoBlockLeft(DWORD a1, DWORD a2, float* block, int n, int index, int linkNumber, UINT stamp) override;
-    CString GetString(int index) override;
+    // Unset: true after the message; otherwise the connector's answer, false without one.
     bool GetBool(int index) override;
-    void SetStringLeft(DWORD value, CString text, int index) override;
+    // The caption "debug" shows "Before" and "After" around the request.
     void GetPointersLeft(CDynCode* unit, DWORD* pCode, DWORD* pData, int index) override;
-    short GetSpeedLeft(UINT stamp, int index) override;
+    // Unset: -1.0 after the message.
     float GetValueLeft(CDynCode* unit, UINT stamp, int index) override;
-    void GetAreaLeft(float* x, float* y, float* w, float* h, UINT stamp, int index) override;
-    void RedrawAreaLeft(Gdiplus::Region* region, int index) override;
-    void RedrawArea2Left(int index) override;
-    void SetDynDataStartLeft(UINT stamp, int dataStart, int index) override;
-    void GetDynCodeEndLeft(CDynCode* unit, BYTE* buffer, int* pPosition, int index) override;
-    void GetDynCodeEnd2Left(CDynCode* unit, BYTE* buffer, int* pPosition, int index) override;
-    void PrepareEbpsLeft(UINT stamp, int* pNextSlot, int index) override;
-    void GetDynCodeLeft(CDynCode* unit, BYTE* buffer, int* pPosition, int index) override;
-    int GetEbpOutLeft(int index) override;
-    void InitDataLeft(CDynCode* unit, int index) override;
-    int GetNPointsLeft(UINT stamp, int index) override;
+    // Answered once per stamp (see m_lastStamp), without a message.
     float GetFloat(UINT stamp, int index) override;
     int GetInt(UINT stamp, int index) override;
+#define CONNECTOR_REQUEST(result, name, params, args, unlinked, owner, input, module, port) \
+    CONNECTOR_DECLARE_##port(result, name, params)
+#define CONNECTOR_NOTIFY(result, name, params, args, unlinked, owner, fanout, module, port)
+#include "engine/ConnectorOps.def"
 
     UINT m_lastStamp = 0xFFFFFFFFu; // stamp of the last GetFloat or GetInt
     float m_cachedValue = 0.0f;     // answer of the last GetFloat

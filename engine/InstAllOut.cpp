@@ -1,5 +1,6 @@
 #include "engine/InstAllOut.h"
 
+#include "engine/ConnectorOps.h"
 #include "engine/InstInput.h"
 #include "engine/InstModule.h"
 #include "engine/InstOutput.h"
@@ -42,7 +43,32 @@ const PortKindId kOutputPortIds[] = {
     {"sampleBipolarOutput", 115},
 };
 
+// The message each pass-through shows while the port has no index (several share one;
+// null: it stops silently). What comes from inside goes out unchanged: TriggerId keeps
+// the sender.
+namespace AllOutMessage {
+constexpr const char* TriggerId = "CInstStringOut::Trigger> m_outIndex==-1";
+constexpr const char* Trigger2Right = "CInstStringOut::Trigger> m_outIndex==-1";
+constexpr const char* SetPreset = "CInstStringOut::Trigger> m_outIndex==-1";
+constexpr const char* SetPreset2 = "CInstStringOut::Trigger> m_outIndex==-1";
+constexpr const char* SetPreset3 = "CInstStringOut::Trigger> m_outIndex==-1";
+constexpr const char* _HideWindowControls = "CInstStringOut::_HideWindowControls> m_outIndex==-1";
+constexpr const char* _ShowWindowControls = "CInstStringOut::_HideWindowControls> m_outIndex==-1";
+constexpr const char* BuildCodeRight = "CInstAllOut::BuildCodeRight> m_outIndex==-1";
+constexpr const char* BuildCode2Right = "CInstAllOut::BuildCodeRight> m_outIndex==-1";
+constexpr const char* IsDynCompiledRight = "CInstAllOut::IsDynCompiledRight> m_outIndex==-1";
+constexpr const char* RedrawAreaRight = "CInstAllOut::RedrawAreaRight> m_outIndex==-1";
+constexpr const char* DrawCustomRight = "CInstAllOut::DrawCustomRight> m_outIndex==-1";
+constexpr const char* DrawCustom2Right = "CInstAllOut::DrawCustomRight> m_outIndex==-1";
+constexpr const char* MouseEventRight = "CInstAllOut::MouseEventRight> m_outIndex==-1";
+constexpr const char* GetFileContentRight = "CInstAllOut::GetFileContentRight> m_outIndex==-1";
+constexpr const char* GetMaxAreaRight = "CInstAllOut::GetMaxAreaRight> m_outIndex==-1";
+constexpr const char* SetString = nullptr;
+constexpr const char* SetNamedValue = nullptr;
+constexpr const char* ViewEventRight = nullptr;
 }
+
+}  // namespace
 
 // ---- CInstCustomOut ----
 
@@ -156,140 +182,7 @@ void CInstAllOut::InitValues()
     PlaceConnectorFromInputs(connector, inX, inY);
 }
 
-void CInstAllOut::TriggerId(CInst* sender, UINT stamp, int)
-{
-    CPortGuard guard(m_nesting);
-    // The sender received from inside goes out unchanged.
-    if (CInstOutput* connector = ModuleOutput("CInstStringOut::Trigger> m_outIndex==-1"))
-        connector->TriggerId(sender, stamp);
-}
-
-void CInstAllOut::Trigger2Right(DWORD w1, DWORD w2, int)
-{
-    CPortGuard guard(m_nesting);
-    if (CInstOutput* connector = ModuleOutput("CInstStringOut::Trigger> m_outIndex==-1"))
-        connector->Trigger2Right(w1, w2);
-}
-
-void CInstAllOut::SetPreset(DWORD value, CString text, int)
-{
-    CPortGuard guard(m_nesting);
-    if (CInstOutput* connector = ModuleOutput("CInstStringOut::Trigger> m_outIndex==-1"))
-        connector->SetPreset(value, text);
-}
-
-void CInstAllOut::SetPreset2(DWORD w1, DWORD w2, int)
-{
-    CPortGuard guard(m_nesting);
-    if (CInstOutput* connector = ModuleOutput("CInstStringOut::Trigger> m_outIndex==-1"))
-        connector->SetPreset2(w1, w2);
-}
-
-void CInstAllOut::SetPreset3(DWORD word, int)
-{
-    CPortGuard guard(m_nesting);
-    if (CInstOutput* connector = ModuleOutput("CInstStringOut::Trigger> m_outIndex==-1"))
-        connector->SetPreset3(word);
-}
-
-void CInstAllOut::_HideWindowControls(int)
-{
-    CPortGuard guard(m_nesting);
-    if (CInstOutput* connector = ModuleOutput("CInstStringOut::_HideWindowControls> m_outIndex==-1"))
-        connector->_HideWindowControls();
-}
-
-void CInstAllOut::_ShowWindowControls(int)
-{
-    CPortGuard guard(m_nesting);
-    if (CInstOutput* connector = ModuleOutput("CInstStringOut::_HideWindowControls> m_outIndex==-1"))
-        connector->_ShowWindowControls();
-}
-
-void CInstAllOut::BuildCodeRight(CDynCode* unit, int)
-{
-    CPortGuard guard(m_nesting);
-    if (CInstOutput* connector = ModuleOutput("CInstAllOut::BuildCodeRight> m_outIndex==-1"))
-        connector->BuildCodeRight(unit);
-}
-
-void CInstAllOut::BuildCode2Right(CDynCode* unit, int)
-{
-    CPortGuard guard(m_nesting);
-    if (CInstOutput* connector = ModuleOutput("CInstAllOut::BuildCodeRight> m_outIndex==-1"))
-        connector->BuildCode2Right(unit);
-}
-
-bool CInstAllOut::IsDynCompiledRight(int)
-{
-    CPortGuard guard(m_nesting);
-    if (m_outIndex < 0) {
-        AfxMessageBox("CInstAllOut::IsDynCompiledRight> m_outIndex==-1", MB_OK);
-        return true;
-    }
-    CInstOutput* connector = ModuleOutput(nullptr);
-    return connector ? connector->IsDynCompiledRight() : true;
-}
-
-void CInstAllOut::RedrawAreaRight(CViewBase* view, Gdiplus::Graphics* g, int ox, int oy, int width, int height,
-                                  int zoom, int)
-{
-    CPortGuard guard(m_nesting);
-    if (CInstOutput* connector = ModuleOutput("CInstAllOut::RedrawAreaRight> m_outIndex==-1"))
-        connector->RedrawAreaRight(view, g, ox, oy, width, height, zoom);
-}
-
-void CInstAllOut::DrawCustomRight(float x, float y, CViewBase* view, Gdiplus::Graphics* g, float scale, int)
-{
-    CPortGuard guard(m_nesting);
-    if (CInstOutput* connector = ModuleOutput("CInstAllOut::DrawCustomRight> m_outIndex==-1"))
-        connector->DrawCustomRight(x, y, view, g, scale);
-}
-
-void CInstAllOut::DrawCustom2Right(CViewBase* view, Gdiplus::Graphics* g, int zoom, int)
-{
-    CPortGuard guard(m_nesting);
-    if (CInstOutput* connector = ModuleOutput("CInstAllOut::DrawCustomRight> m_outIndex==-1"))
-        connector->DrawCustom2Right(view, g, zoom);
-}
-
-bool CInstAllOut::MouseEventRight(CViewBase* view, int code, POINT pt, float gx, float gy, Gdiplus::Graphics* g,
-                                  int zoom, int)
-{
-    CPortGuard guard(m_nesting);
-    CInstOutput* connector = ModuleOutput("CInstAllOut::MouseEventRight> m_outIndex==-1");
-    return connector ? connector->MouseEventRight(view, code, pt, gx, gy, g, zoom) : false;
-}
-
-bool CInstAllOut::GetFileContentRight(CString text, DWORD word, int)
-{
-    CPortGuard guard(m_nesting);
-    CInstOutput* connector = ModuleOutput("CInstAllOut::GetFileContentRight> m_outIndex==-1");
-    return connector ? connector->GetFileContentRight(text, word) : false;
-}
-
-void CInstAllOut::GetMaxAreaRight(float* left, float* top, float* right, float* bottom, int)
-{
-    CPortGuard guard(m_nesting);
-    if (CInstOutput* connector = ModuleOutput("CInstAllOut::GetMaxAreaRight> m_outIndex==-1"))
-        connector->GetMaxAreaRight(left, top, right, bottom);
-}
-
-// These have no message of their own: unset, they stop silently.
-void CInstAllOut::SetString(CString text, DWORD word, int)
-{
-    CPortGuard guard(m_nesting);
-    if (CInstOutput* connector = ModuleOutput(nullptr))
-        connector->SetString(text, word);
-}
-
-void CInstAllOut::SetNamedValue(CString name, CString value, DWORD word, int)
-{
-    CPortGuard guard(m_nesting);
-    if (CInstOutput* connector = ModuleOutput(nullptr))
-        connector->SetNamedValue(name, value, word);
-}
-
+// The only notification with a rule of its own: the value goes on as text.
 void CInstAllOut::SetNamedValue2(CString name, float value, DWORD word, int)
 {
     CPortGuard guard(m_nesting);
@@ -299,9 +192,20 @@ void CInstAllOut::SetNamedValue2(CString name, float value, DWORD word, int)
         connector->SetNamedValue(name, text, word);
 }
 
-void CInstAllOut::ViewEventRight(CViewBase* view, DWORD w1, DWORD w2, DWORD w3, DWORD w4, DWORD w5, int)
-{
-    CPortGuard guard(m_nesting);
-    if (CInstOutput* connector = ModuleOutput(nullptr))
-        connector->ViewEventRight(view, w1, w2, w3, w4, w5);
-}
+// ---- The plain rows: each tells the module output; the row's answer without one ----
+
+#define CONNECTOR_PORT_PASSES(result, name, params, args, unlinked)     \
+    result CInstAllOut::name CONNECTOR_PARAMS_WITH_INDEX params          \
+    {                                                                    \
+        CPortGuard guard(m_nesting);                                     \
+        CInstOutput* connector = ModuleOutput(AllOutMessage::name);      \
+        if (!connector)                                                  \
+            return unlinked;                                             \
+        return connector->name args;                                     \
+    }
+#define CONNECTOR_PORT_KEEPS(result, name, params, args, unlinked)
+#define CONNECTOR_PORT_OWN_RULE(result, name, params, args, unlinked)
+#define CONNECTOR_REQUEST(result, name, params, args, unlinked, owner, input, module, port)
+#define CONNECTOR_NOTIFY(result, name, params, args, unlinked, owner, fanout, module, port) \
+    CONNECTOR_PORT_##port(result, name, params, args, unlinked)
+#include "engine/ConnectorOps.def"

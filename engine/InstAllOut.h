@@ -4,6 +4,7 @@
 // module's output connector to the links outside the module.
 #pragma once
 #include <windows.h>
+#include "engine/ConnectorOps.h"
 #include "engine/Inst.h"
 
 class CInstCustomOut : public CInst {
@@ -45,28 +46,15 @@ public:
     void SaveBin(CArchive& ar) override;
     void InitValues() override;
 
-    void TriggerId(CInst* sender, UINT stamp, int index) override;
-    void Trigger2Right(DWORD w1, DWORD w2, int index) override;
-    void SetPreset(DWORD value, CString text, int index) override;
-    void SetPreset2(DWORD w1, DWORD w2, int index) override;
-    void SetPreset3(DWORD word, int index) override;
-    void _HideWindowControls(int index) override;
-    void _ShowWindowControls(int index) override;
-    void BuildCodeRight(CDynCode* unit, int index) override;
-    void BuildCode2Right(CDynCode* unit, int index) override;
-    bool IsDynCompiledRight(int index) override;
-    void RedrawAreaRight(CViewBase* view, Gdiplus::Graphics* g, int ox, int oy, int width, int height, int zoom,
-                         int index) override;
-    void DrawCustomRight(float x, float y, CViewBase* view, Gdiplus::Graphics* g, float scale, int index) override;
-    void DrawCustom2Right(CViewBase* view, Gdiplus::Graphics* g, int zoom, int index) override;
-    bool MouseEventRight(CViewBase* view, int code, POINT pt, float gx, float gy, Gdiplus::Graphics* g, int zoom,
-                         int index) override;
-    bool GetFileContentRight(CString text, DWORD word, int index) override;
-    void GetMaxAreaRight(float* left, float* top, float* right, float* bottom, int index) override;
-    void SetString(CString text, DWORD word, int index) override;
-    void SetNamedValue(CString name, CString value, DWORD word, int index) override;
+    // ---- Passed to the module's output connector ----
+    // A notification from inside goes out through the module output this port stands
+    // for: the rows marked PASSES in the port column of the operations' table. The one with
+    // a rule of its own sends the value as text, in the "%f" form:
     void SetNamedValue2(CString name, float value, DWORD word, int index) override;
-    void ViewEventRight(CViewBase* view, DWORD w1, DWORD w2, DWORD w3, DWORD w4, DWORD w5, int index) override;
+#define CONNECTOR_REQUEST(result, name, params, args, unlinked, owner, input, module, port)
+#define CONNECTOR_NOTIFY(result, name, params, args, unlinked, owner, fanout, module, port) \
+    CONNECTOR_DECLARE_##port(result, name, params)
+#include "engine/ConnectorOps.def"
 
     CString m_kind; // a connector name such as "floatOutput"
 

@@ -110,9 +110,9 @@ void CInstInput::RedrawArea2Left()
         return FirstLink()->name args;                                   \
     }
 #define CONNECTOR_INPUT_EVERY_LINK(result, name, params, args, unlinked)
-#define CONNECTOR_REQUEST(result, name, params, args, unlinked, owner, input, module) \
+#define CONNECTOR_REQUEST(result, name, params, args, unlinked, owner, input, module, port) \
     CONNECTOR_INPUT_##input(result, name, params, args, unlinked)
-#define CONNECTOR_NOTIFY(result, name, params, args, unlinked, owner, fanout, module) \
+#define CONNECTOR_NOTIFY(result, name, params, args, unlinked, owner, fanout, module, port) \
     result CInstInput::name params                                                    \
     {                                                                                 \
         return m_pOwner->name CONNECTOR_OWNER_ARGS_##owner(args);                     \

@@ -35,8 +35,8 @@ public:
     // their neutral answer. Notifications from a link reach the owner with this input's
     // index.
     void GetMonoBlockLeft(DWORD a1, DWORD a2, float* block, int n, UINT stamp);
-#define CONNECTOR_REQUEST(result, name, params, args, unlinked, owner, input, module) result name params;
-#define CONNECTOR_NOTIFY(result, name, params, args, unlinked, owner, fanout, module) result name params;
+#define CONNECTOR_REQUEST(result, name, params, args, unlinked, owner, input, module, port) result name params;
+#define CONNECTOR_NOTIFY(result, name, params, args, unlinked, owner, fanout, module, port) result name params;
 #include "engine/ConnectorOps.def"
 
     CString m_name;

@@ -707,8 +707,8 @@ void CInstModule::GetPointersLeft(CDynCode* unit, DWORD* pCode, DWORD* pData, in
 #define CONNECTOR_MODULE_REQUEST_OWN_RULE(result, name, params, args, unlinked)
 #define CONNECTOR_MODULE_NOTIFY_KEEPS(result, name, params, args, unlinked)
 #define CONNECTOR_MODULE_NOTIFY_OWN_RULE(result, name, params, args, unlinked)
-#define CONNECTOR_REQUEST(result, name, params, args, unlinked, owner, input, module) \
+#define CONNECTOR_REQUEST(result, name, params, args, unlinked, owner, input, module, port) \
     CONNECTOR_MODULE_REQUEST_##module(result, name, params, args, unlinked)
-#define CONNECTOR_NOTIFY(result, name, params, args, unlinked, owner, fanout, module) \
+#define CONNECTOR_NOTIFY(result, name, params, args, unlinked, owner, fanout, module, port) \
     CONNECTOR_MODULE_NOTIFY_##module(result, name, params, args, unlinked)
 #include "engine/ConnectorOps.def"

@@ -108,17 +108,11 @@ public:
     void GetMonoBlockLeft(DWORD a1, DWORD a2, float* block, int n, int index, int linkNumber, UINT stamp) override;
     bool GetBool(int index) override;
     void GetPointersLeft(CDynCode* unit, DWORD* pCode, DWORD* pData, int index) override;
-#define CONNECTOR_MODULE_PASSES(result, name, params) result name CONNECTOR_PARAMS_WITH_INDEX params override;
-#define CONNECTOR_MODULE_KEEPS(result, name, params)
-#define CONNECTOR_MODULE_OWN_RULE(result, name, params)
-#define CONNECTOR_REQUEST(result, name, params, args, unlinked, owner, input, module) \
-    CONNECTOR_MODULE_##module(result, name, params)
-#define CONNECTOR_NOTIFY(result, name, params, args, unlinked, owner, fanout, module) \
-    CONNECTOR_MODULE_##module(result, name, params)
+#define CONNECTOR_REQUEST(result, name, params, args, unlinked, owner, input, module, port) \
+    CONNECTOR_DECLARE_##module(result, name, params)
+#define CONNECTOR_NOTIFY(result, name, params, args, unlinked, owner, fanout, module, port) \
+    CONNECTOR_DECLARE_##module(result, name, params)
 #include "engine/ConnectorOps.def"
-#undef CONNECTOR_MODULE_PASSES
-#undef CONNECTOR_MODULE_KEEPS
-#undef CONNECTOR_MODULE_OWN_RULE
 
     // The connector of an inner port, or null when the index or the entry is missing.
     CInstOutput* InnerOutputFor(int moduleInput) const;  // output 0 of the input port

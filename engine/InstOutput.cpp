@@ -90,7 +90,7 @@ void CInstOutput::GetMonoBlockLeft(DWORD a1, DWORD a2, float* block, int n, int 
 // walk goes by index and re-reads the size, so a link that a consumer removes during its
 // call ends no walk. ----
 
-#define CONNECTOR_REQUEST(result, name, params, args, unlinked, owner, input, module) \
+#define CONNECTOR_REQUEST(result, name, params, args, unlinked, owner, input, module, port) \
     result CInstOutput::name params                                                   \
     {                                                                                 \
         if (!m_pOwner)                                                                \
@@ -114,7 +114,7 @@ void CInstOutput::GetMonoBlockLeft(DWORD a1, DWORD a2, float* block, int n, int 
         if (m_links.GetAt(i)->name args)               \
             return true;                               \
     return false;
-#define CONNECTOR_NOTIFY(result, name, params, args, unlinked, owner, fanout, module) \
+#define CONNECTOR_NOTIFY(result, name, params, args, unlinked, owner, fanout, module, port) \
     result CInstOutput::name params                                                   \
     {                                                                                 \
         CONNECTOR_FANOUT_##fanout(name, args)                                         \

@@ -35,8 +35,8 @@ public:
     // the owner go to every link in list order (see the fan-out column of the operations'
     // table for the ones that answer).
     void GetMonoBlockLeft(DWORD a1, DWORD a2, float* block, int n, int linkNumber, UINT stamp);
-#define CONNECTOR_REQUEST(result, name, params, args, unlinked, owner, input, module) result name params;
-#define CONNECTOR_NOTIFY(result, name, params, args, unlinked, owner, fanout, module) result name params;
+#define CONNECTOR_REQUEST(result, name, params, args, unlinked, owner, input, module, port) result name params;
+#define CONNECTOR_NOTIFY(result, name, params, args, unlinked, owner, fanout, module, port) result name params;
 #include "engine/ConnectorOps.def"
 
     UINT m_cacheStamp = 0xFFFFFFFEu;   // stamp of the block in the cache

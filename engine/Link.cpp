@@ -275,14 +275,14 @@ void CLink::GetMonoBlockLeft(DWORD a1, DWORD a2, float* block, int n, UINT stamp
         std::fill(block, block + n, 0.0f);
 }
 
-#define CONNECTOR_REQUEST(result, name, params, args, unlinked, owner, input, module) \
+#define CONNECTOR_REQUEST(result, name, params, args, unlinked, owner, input, module, port) \
     result CLink::name params                                                         \
     {                                                                                 \
         if (!m_pInstOutput)                                                           \
             return unlinked;                                                          \
         return m_pInstOutput->name args;                                              \
     }
-#define CONNECTOR_NOTIFY(result, name, params, args, unlinked, owner, fanout, module) \
+#define CONNECTOR_NOTIFY(result, name, params, args, unlinked, owner, fanout, module, port) \
     result CLink::name params                                                         \
     {                                                                                 \
         if (!m_pInstInput)                                                            \

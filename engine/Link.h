@@ -38,8 +38,8 @@ public:
     // to the input end. Without that end a request gets its neutral answer and a
     // notification is dropped.
     void GetMonoBlockLeft(DWORD a1, DWORD a2, float* block, int n, UINT stamp);
-#define CONNECTOR_REQUEST(result, name, params, args, unlinked, owner, input, module) result name params;
-#define CONNECTOR_NOTIFY(result, name, params, args, unlinked, owner, fanout, module) result name params;
+#define CONNECTOR_REQUEST(result, name, params, args, unlinked, owner, input, module, port) result name params;
+#define CONNECTOR_NOTIFY(result, name, params, args, unlinked, owner, fanout, module, port) result name params;
 #include "engine/ConnectorOps.def"
 
     BYTE m_outNumber = 0;      // output-side number (record index, or list position)
