@@ -79,12 +79,10 @@ BYTE* CInstAudioInput::BuildBlock(CDynCode* unit, const float* samples)
     BYTE* block = unit->CarveBlock(kBlockBytes);
     if (!block)
         return nullptr;
-    *reinterpret_cast<DWORD*>(block + kStampOffset) = kNoStamp;
-    float* row = reinterpret_cast<float*>(block + kResultRowOffset);
-    for (int lane = 0; lane < kLaneCount; ++lane)
-        row[lane] = 0.0f;
-    *reinterpret_cast<UINT*>(block + kBlockStartOffset) = 0;
-    *reinterpret_cast<DWORD*>(block + kBufferAddressOffset) = DWORD(reinterpret_cast<UINT_PTR>(samples));
+    PutBlockWord(block, kStampOffset, kNoStamp);
+    PutFloatRow(block, kAudioInputResultRow, 0.0f);
+    PutBlockWord(block, kBlockStartOffset, 0);
+    PutBlockWord(block, kBufferAddressOffset, DWORD(reinterpret_cast<UINT_PTR>(samples)));
     return block;
 }
 

@@ -23,11 +23,8 @@ void CInstFloatToMono::GetPointersLeft(CDynCode* unit, DWORD* pCode, DWORD* pDat
         m_registrations.Register(unit, this);
         BYTE* block = unit->CarveBlock(kBlockBytes);
         if (block) {
-            *reinterpret_cast<DWORD*>(block) = kNoStamp;
-            const float value = ReadInput();
-            float* row = reinterpret_cast<float*>(block + kValueRowOffset);
-            for (int lane = 0; lane < kLaneCount; ++lane)
-                row[lane] = value;
+            PutBlockWord(block, kStampOffset, kNoStamp);
+            PutFloatRow(block, kValueRowOffset, ReadInput());
             const CCodeClosure closure = MakeClosure(LaneRowRoutine(), block);
             m_build.Set(unit->m_id, closure.code, closure.data);
         } else {

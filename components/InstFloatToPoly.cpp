@@ -52,11 +52,9 @@ void CInstFloatToPoly::BuildSse(CDynCode* unit)
         m_build.Set(unit->m_id, 0, 0);
         return;
     }
-    *reinterpret_cast<DWORD*>(block) = 0;
-    float* row = reinterpret_cast<float*>(block + kValueRowOffset);
-    m_blocks.Add(new CPolyValueBlock(row, unit));
-    for (int lane = 0; lane < kLaneCount; ++lane)
-        row[lane] = m_value;
+    PutBlockWord(block, kStampOffset, 0);
+    PutFloatRow(block, kValueRowOffset, m_value);
+    m_blocks.Add(new CPolyValueBlock(reinterpret_cast<float*>(block + kValueRowOffset), unit));
     const CCodeClosure closure = MakeClosure(LaneRowRoutine(), block);
     m_build.Set(unit->m_id, closure.code, closure.data);
 }
@@ -70,8 +68,8 @@ void CInstFloatToPoly::BuildX87(CDynCode* unit)
         m_build.Set(unit->m_id, 0, 0);
         return;
     }
-    *reinterpret_cast<DWORD*>(block) = 0;
-    *reinterpret_cast<float*>(block + kX87ValueOffset) = m_value;
+    PutBlockWord(block, kStampOffset, 0);
+    PutBlockFloat(block, kX87ValueOffset, m_value);
     const CCodeClosure closure = MakeClosure(LaneValueX87Routine(), block);
     m_build.Set(unit->m_id, closure.code, closure.data);
 }

@@ -153,10 +153,9 @@ void CInstNoteToGF::BuildBlock(CDynCode* unit, int output)
         record.Set(unit->m_id, 0, 0);
         return;
     }
-    *reinterpret_cast<DWORD*>(block) = kNoStamp;
+    PutBlockWord(block, kStampOffset, kNoStamp);
+    PutFloatRow(block, kLaneRowOffset, 0.0f);
     float* row = reinterpret_cast<float*>(block + kLaneRowOffset);
-    for (int lane = 0; lane < kLaneCount; ++lane)
-        row[lane] = 0.0f;
     if (output == kFreqOutput) {
         auto* input = new CLaneFreqInput;
         input->m_pRow = row;

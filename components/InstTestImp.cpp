@@ -54,7 +54,7 @@ void CInstTestImp::GetPointersLeft(CDynCode* unit, DWORD* pCode, DWORD* pData, i
     if (unit && !m_build.IsFor(unit->m_id)) {
         BYTE* block = unit->CarveBlock(kBlockBytes);
         if (block) {
-            *reinterpret_cast<DWORD*>(block + kStampOffset) = kNoStamp;
+            PutBlockWord(block, kStampOffset, kNoStamp);
             PutFloatRow(block, kOneRowOffset, 1.0f);
             PutFloatRow(block, kZeroRowOffset, 0.0f);
             PutFloatRow(block, kResultRowOffset, 0.0f);
