@@ -55,13 +55,8 @@ void CInstCustomDlg::OpenDialog()
     // The editor window's thread is the user-interface thread; without a window there is
     // no thread on which a modal loop may run.
     CVstWnd* wnd = m_pSynth ? m_pSynth->m_pWnd : nullptr;
-    if (!wnd || !wnd->HasWindow() || m_pView)
-        return;
-    if (!IsViewThread(wnd)) {
-        wnd->PostDialogOpen(this);
-        return;
-    }
-    RunDialog(wnd);
+    if (wnd && wnd->HasWindow() && !m_pView)
+        wnd->OpenDialog(this);
 }
 
 void CInstCustomDlg::RunDialog(CWnd* owner)

@@ -6,7 +6,6 @@
 #include "engine/PassStamp.h"
 #include "engine/Synth.h"
 #include "frontpanel/EditWindow.h"
-#include "frontpanel/PanelChain.h"
 #include "frontpanel/VstWnd.h"
 #include "platform/FileDialog.h"
 
@@ -53,13 +52,8 @@ void CInstFileDialog::TriggerId(CInst*, UINT, int index)
     // The editor window's thread is the user-interface thread; without a window there is
     // no thread on which a modal dialog may run.
     CVstWnd* wnd = m_pSynth ? m_pSynth->m_pWnd : nullptr;
-    if (!wnd || !wnd->HasWindow())
-        return;
-    if (!IsViewThread(wnd)) {
-        wnd->PostDialogOpen(this);
-        return;
-    }
-    RunDialog(wnd);
+    if (wnd && wnd->HasWindow())
+        wnd->OpenDialog(this);
 }
 
 void CInstFileDialog::RunDialog(CWnd* owner)

@@ -67,6 +67,9 @@ public:
     // and a posted message for each runs it on the window's thread; a deleted component
     // leaves the list.
     void PostDialogOpen(CInst* dialog);
+    // Runs the dialog of a custom-dialog or file-dialog component on the window's thread:
+    // at once when called there, posted through the list from any other thread.
+    void OpenDialog(CInst* dialog);
     void DropPendingDialog(CInst* dialog);
     void RunPendingDialog();
     static constexpr UINT kOpenDialogMessage = WM_APP + 0x102;

@@ -57,6 +57,18 @@ void CVstWnd::OnPanelMouseMove(int x, int y)
 
 // ---- Dialogs asked for on other threads ----
 
+namespace {
+
+void RunDialogOf(CInst* dialog, CWnd* owner)
+{
+    if (auto* fileDialog = dynamic_cast<CInstFileDialog*>(dialog))
+        fileDialog->RunDialog(owner);
+    else if (auto* customDialog = dynamic_cast<CInstCustomDlg*>(dialog))
+        customDialog->RunDialog(owner);
+}
+
+}
+
 void CVstWnd::PostDialogOpen(CInst* dialog)
 {
     if (!dialog || !HasWindow())
@@ -90,8 +102,14 @@ void CVstWnd::RunPendingDialog()
         m_pendingDialogs.RemoveAt(0);
     }
     // Nothing touches the window after the dialog: the editor may have gone meanwhile.
-    if (auto* fileDialog = dynamic_cast<CInstFileDialog*>(dialog))
-        fileDialog->RunDialog(this);
-    else
-        static_cast<CInstCustomDlg*>(dialog)->RunDialog(this);
+    RunDialogOf(dialog, this);
+}
+
+void CVstWnd::OpenDialog(CInst* dialog)
+{
+    if (!IsViewThread(this)) {
+        PostDialogOpen(dialog);
+        return;
+    }
+    RunDialogOf(dialog, this);
 }
