@@ -7,7 +7,9 @@
 //   note, so up to 29 different 256 KB note tables), in voice-samples per second of wall
 //   time and of thread CPU time;
 // - beside it a plain C++ loop that computes the same patch from the same tables, with the
-//   conversions inlined, and the ratio of the two.
+//   conversions inlined, and the ratio of the two;
+// - the engine's wall time per tick of one four-voice unit, the block's cost with no note
+//   taken off (the first block after the note-ons, which compiles the units, is not timed).
 // It asserts nothing about time. Run under Wine: wine bench_DemoRender.exe
 #include <emmintrin.h>
 #include <cstdio>
@@ -126,10 +128,13 @@ Times RenderEngine(const CMemFile& archive, const Layout& layout, int voices, in
 {
     DemoSynth demo(archive);
     StartVoices(demo.synth, layout, voices);
+    // The first block after the note-ons compiles the voice units: it stays out of the
+    // timed part, its sample in the checksum.
+    demo.Block();
+    float sum = demo.left[0];
     const double cpu = CpuSeconds();
     const double wall = WallSeconds();
-    float sum = 0.0f;
-    for (int done = 0; done < ticks; done += kBlock) {
+    for (int done = kBlock; done < ticks + kBlock; done += kBlock) {
         demo.Block();
         if (done < kChecksumTicks)
             sum += demo.left[0];
@@ -246,7 +251,7 @@ void TimeEngineMutex()
 
 // The demo with no note: the four locked steps, the outputs' own unit and the mix-down of
 // no voice.
-void TimeFixedCost(const CMemFile& archive)
+double TimeFixedCost(const CMemFile& archive)
 {
     DemoSynth demo(archive);
     double best = 1e30;
@@ -260,15 +265,18 @@ void TimeFixedCost(const CMemFile& archive)
     }
     std::printf("block with no note sounding: %.1f ns per sample (best of %d chunks of %d blocks)\n", best, chunks,
                 kFixedCostBlocks / chunks);
+    return best;
 }
 
-void TimeVoices(const CMemFile& archive)
+// Beside the figures per voice-sample, the engine's wall time per tick of one four-voice
+// unit without the block's cost with no note (noNoteNs per sample).
+void TimeVoices(const CMemFile& archive, double noNoteNs)
 {
     std::printf("\ndemo schematic at %d Hz, blocks of %d, runs of at least %.1f s; ns per voice-sample "
                 "(million voice-samples/s)\n",
                 kRate, kBlock, kLeastRunSeconds);
-    std::printf("%-9s %6s | %-22s %-22s | %-22s %-22s | %s\n", "voices", "", "engine wall", "engine CPU",
-                "C++ wall", "C++ CPU", "C++ time / engine time (wall, CPU)");
+    std::printf("%-9s %6s | %-22s %-22s | %-22s %-22s | %-9s | %s\n", "voices", "", "engine wall", "engine CPU",
+                "C++ wall", "C++ CPU", "unit-tick", "C++ time / engine time (wall, CPU)");
     const Layout layouts[] = {{"clustered", true}, {"spread", false}};
     for (const Layout& layout : layouts) {
         for (int voices : {4, 16, 64}) {
@@ -279,9 +287,10 @@ void TimeVoices(const CMemFile& archive)
                 return RenderReference(layout, voices, ticks, sum);
             });
             std::printf("%-9s %6d | %7.2f (%7.1f)      %7.2f (%7.1f)      | %7.2f (%7.1f)      %7.2f (%7.1f)      | "
-                        "%5.2f, %5.2f   (checksums %g, %g)\n",
+                        "%6.1f    | %5.2f, %5.2f   (checksums %g, %g)\n",
                         layout.name, voices, engine.wallNs, Rate(engine.wallNs), engine.cpuNs, Rate(engine.cpuNs),
                         reference.wallNs, Rate(reference.wallNs), reference.cpuNs, Rate(reference.cpuNs),
+                        (engine.wallNs * voices - noNoteNs) * kLaneCount / voices,
                         reference.wallNs / engine.wallNs, reference.cpuNs / engine.cpuNs, double(engine.checksum),
                         double(reference.checksum));
         }
@@ -305,8 +314,7 @@ int main()
         WriteDemoArchive(builder, archive);
     }
     TimeEngineMutex();
-    TimeFixedCost(archive);
-    TimeVoices(archive);
+    TimeVoices(archive, TimeFixedCost(archive));
     AfxDllProcessDetach();
     return 0;
 }

@@ -69,9 +69,10 @@ void CSynth::RenderBlock(int n, float* left, BlockMode mode)
     if (m_pLeftOut && m_pRightOut) {
         delete[] m_pRightBuffer;
         m_pRightBuffer = new float[size_t(n) + 1];
+        // The outputs start before the first sample that is rendered.
+        if (n > 0 && !m_bFirstSampleDone)
+            StartOutputs();
         for (int i = 0; i < n; ++i) {
-            if (!m_bFirstSampleDone)
-                StartOutputs();
             const UINT s = m_sampleStamp;
             const float leftSample = CallClosureLane0(&m_leftClosure, s);
             const float rightSample = CallClosureLane0(&m_rightClosure, s);
@@ -82,7 +83,8 @@ void CSynth::RenderBlock(int n, float* left, BlockMode mode)
                     left[i] = leftSample;
             }
             m_pRightBuffer[i] = rightSample;
-            CallPerSampleList(s);
+            if (m_perSampleList.GetSize() > 0)
+                CallPerSampleList(s);
             m_sampleStamp = s + 1;
         }
         m_bBlockRendered = 1;
