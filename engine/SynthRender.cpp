@@ -72,10 +72,14 @@ void CSynth::RenderBlock(int n, float* left, BlockMode mode)
         // The outputs start before the first sample that is rendered.
         if (n > 0 && !m_bFirstSampleDone)
             StartOutputs();
+        // Both outputs fed by one stream: a routine answers a second call at the same stamp
+        // from its cache, so the right sample is the left one.
+        const bool oneStream =
+            m_leftClosure.code == m_rightClosure.code && m_leftClosure.data == m_rightClosure.data;
         for (int i = 0; i < n; ++i) {
             const UINT s = m_sampleStamp;
             const float leftSample = CallClosureLane0(&m_leftClosure, s);
-            const float rightSample = CallClosureLane0(&m_rightClosure, s);
+            const float rightSample = oneStream ? leftSample : CallClosureLane0(&m_rightClosure, s);
             if (left) {
                 if (mode == BlockMode::Adding)
                     left[i] += leftSample;
