@@ -15,17 +15,12 @@
 #include <cstdio>
 #include <vector>
 #include <windows.h>
-#include "catalogue/Registration.h"
+#include "bench/DemoSynth.h"
 #include "components/InstNoteToGF.h"
 #include "components/tables/WaveTables.h"
-#include "engine/PlayerApp.h"
-#include "engine/Synth.h"
 #include "engine/codegen/DynCode.h"
 #include "engine/codegen/EngineMutex.h"
-#include "platform/App.h"
-#include "platform/File.h"
 #include "platform/Sync.h"
-#include "tools/demo/DemoSchematic.h"
 
 namespace {
 
@@ -87,26 +82,6 @@ float VoiceFrequency(const Layout& layout, int voice, int voices)
 
 // ---- The engine ----
 
-// A synth read from the archive as the plug-in reads it, with its outputs compiled.
-struct DemoSynth {
-    explicit DemoSynth(const CMemFile& archive)
-    {
-        CMemFile copy;
-        copy.Write(archive.GetData(), UINT(archive.GetLength()));
-        copy.SeekToBegin();
-        SchematicMemFile = &copy;
-        synth.New();
-        SchematicMemFile = nullptr;
-        Block();  // compiles on the first sample
-    }
-    void Block() { synth.ProcessBlock(nullptr, outputs, kBlock, BlockMode::Replacing); }
-
-    CSynth synth;
-    std::vector<float> left = std::vector<float>(kBlock);
-    std::vector<float> right = std::vector<float>(kBlock);
-    float* outputs[2] = {left.data(), right.data()};
-};
-
 // Note-ons for the voices; clustered voices then get their frequency in the note-to-voice
 // rows before the first tick reads them (the pitch multiplier halves the row).
 void StartVoices(CSynth& synth, const Layout& layout, int voices)
@@ -126,7 +101,7 @@ void StartVoices(CSynth& synth, const Layout& layout, int voices)
 
 Times RenderEngine(const CMemFile& archive, const Layout& layout, int voices, int ticks, float* checksum)
 {
-    DemoSynth demo(archive);
+    DemoSynth demo(archive, kBlock);
     StartVoices(demo.synth, layout, voices);
     // The first block after the note-ons compiles the voice units: it stays out of the
     // timed part, its sample in the checksum.
@@ -253,7 +228,7 @@ void TimeEngineMutex()
 // no voice.
 double TimeFixedCost(const CMemFile& archive)
 {
-    DemoSynth demo(archive);
+    DemoSynth demo(archive, kBlock);
     double best = 1e30;
     const int chunks = 10;
     for (int c = 0; c < chunks; ++c) {
@@ -303,16 +278,8 @@ int main()
 {
     if (AfxGetApp() != &theApp)
         return 1;
-    AfxDllProcessAttach(GetModuleHandleA(nullptr));
-    RegisterConnectorSymbols();
-    RegisterConnectorNames();
-    RegisterToolbox();
     CMemFile archive;
-    {
-        CSynth builder;
-        BuildDemoSchematic(builder);
-        WriteDemoArchive(builder, archive);
-    }
+    StartDemoArchive(archive);
     TimeEngineMutex();
     TimeVoices(archive, TimeFixedCost(archive));
     AfxDllProcessDetach();

@@ -1,21 +1,20 @@
 // Counts the instructions the engine runs per sample for the demo schematic, by single
-// stepping one stretch of blocks: every instruction's address goes to a histogram that
-// TickTrace writes to the file named on the command line (address and count a line).
+// stepping one block: wine bench_TickTrace.exe HISTOGRAM [VOICES [SAMPLES]] plays VOICES
+// held notes (4) and traces one block of SAMPLES (64) after twenty blocks that compile and
+// settle the units. It prints the instructions per sample and writes, per instruction
+// address, how often it ran (hexadecimal address and count a line) to HISTOGRAM, for a
+// look-up of the routines in the program's symbol table.
 #include <cstdio>
-#include <map>
-#include <vector>
+#include <cstdlib>
 #include <windows.h>
-#include "catalogue/Registration.h"
-#include "engine/PlayerApp.h"
-#include "engine/Synth.h"
+#include "bench/DemoSynth.h"
 #include "engine/codegen/DynCode.h"
-#include "platform/App.h"
-#include "platform/File.h"
-#include "tools/demo/DemoSchematic.h"
 
 namespace {
+// Open addressing on the instruction address; the handler allocates nothing, since the
+// traced code may hold the heap's lock.
 constexpr unsigned kSlots = 1u << 16;
-DWORD g_addr[kSlots];
+DWORD g_address[kSlots];
 unsigned g_count[kSlots];
 volatile bool g_tracing = false;
 unsigned g_steps = 0;
@@ -26,13 +25,13 @@ LONG CALLBACK Step(EXCEPTION_POINTERS* info)
         return EXCEPTION_CONTINUE_SEARCH;
     if (g_tracing) {
         const DWORD eip = info->ContextRecord->Eip;
-        unsigned h = (eip * 2654435761u) >> 16;
-        while (g_addr[h] && g_addr[h] != eip)
-            h = (h + 1) & (kSlots - 1);
-        g_addr[h] = eip;
-        ++g_count[h];
+        unsigned slot = (eip * 2654435761u) >> 16;
+        while (g_address[slot] && g_address[slot] != eip)
+            slot = (slot + 1) & (kSlots - 1);
+        g_address[slot] = eip;
+        ++g_count[slot];
         ++g_steps;
-        info->ContextRecord->EFlags |= 0x100;
+        info->ContextRecord->EFlags |= 0x100;  // the trap flag: stop after the next one too
     }
     return EXCEPTION_CONTINUE_EXECUTION;
 }
@@ -43,51 +42,37 @@ __attribute__((noinline)) void TraceOn()
     asm volatile("pushfl\n\torl $0x100, (%%esp)\n\tpopfl" ::: "memory");
 }
 __attribute__((noinline)) void TraceOff() { g_tracing = false; }
-}
+}  // namespace
 
 int main(int argc, char** argv)
 {
-    const int voices = argc > 2 ? atoi(argv[2]) : 4;
-    const int samples = argc > 3 ? atoi(argv[3]) : 64;
-    AfxDllProcessAttach(GetModuleHandleA(nullptr));
-    RegisterConnectorSymbols();
-    RegisterConnectorNames();
-    RegisterToolbox();
+    if (argc < 2) {
+        std::printf("usage: bench_TickTrace HISTOGRAM [VOICES [SAMPLES]]\n");
+        return 1;
+    }
+    const int voices = argc > 2 ? std::atoi(argv[2]) : 4;
+    const int samples = argc > 3 && std::atoi(argv[3]) > 0 ? std::atoi(argv[3]) : 64;
     CMemFile archive;
+    StartDemoArchive(archive);
     {
-        CSynth builder;
-        BuildDemoSchematic(builder);
-        WriteDemoArchive(builder, archive);
+        DemoSynth demo(archive, samples);
+        for (int v = 0; v < voices; ++v)
+            demo.synth.MidiEvent(0x90, 0, 30 + v, 100, 0);
+        for (int b = 0; b < 20; ++b)
+            demo.Block();
+        std::printf("%d voices in %d units\n", voices, demo.synth.m_voiceUnits.GetSize());
+        PVOID handler = AddVectoredExceptionHandler(1, Step);
+        TraceOn();
+        demo.Block();
+        TraceOff();
+        RemoveVectoredExceptionHandler(handler);
     }
-    archive.SeekToBegin();
-    SchematicMemFile = &archive;
-    CSynth synth;
-    synth.New();
-    SchematicMemFile = nullptr;
-    std::vector<float> l(samples), r(samples);
-    float* out[2] = {l.data(), r.data()};
-    synth.ProcessBlock(nullptr, out, samples, BlockMode::Replacing);
-    for (int v = 0; v < voices; ++v)
-        synth.MidiEvent(0x90, 0, 30 + v, 100, 0);
-    for (int b = 0; b < 20; ++b)
-        synth.ProcessBlock(nullptr, out, samples, BlockMode::Replacing);
-    std::printf("units %d\n", synth.m_voiceUnits.GetSize());
-    for (int u = 0; u < synth.m_voiceUnits.GetSize(); ++u) {
-        CDynCode* unit = synth.m_voiceUnits.GetAt(u);
-        std::printf(" unit %d lanes", u);
-        for (int lane = 0; lane < kLaneCount; ++lane)
-            std::printf(" %d", int(unit->m_active[lane]));
-        std::printf("\n");
-    }
-    AddVectoredExceptionHandler(1, Step);
-    TraceOn();
-    synth.ProcessBlock(nullptr, out, samples, BlockMode::Replacing);
-    TraceOff();
-    std::printf("steps %u per sample %.1f\n", g_steps, double(g_steps) / samples);
+    std::printf("%u instructions in a block of %d samples: %.1f per sample\n", g_steps, samples,
+                double(g_steps) / samples);
     if (FILE* f = std::fopen(argv[1], "w")) {
-        for (unsigned h = 0; h < kSlots; ++h)
-            if (g_addr[h])
-                std::fprintf(f, "%08lx %u\n", g_addr[h], g_count[h]);
+        for (unsigned slot = 0; slot < kSlots; ++slot)
+            if (g_address[slot])
+                std::fprintf(f, "%08lx %u\n", g_address[slot], g_count[slot]);
         std::fclose(f);
     }
     AfxDllProcessDetach();
