@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include "frontpanel/InstBitmap.h"
 #include "frontpanel/InstDrawArc.h"
 #include "frontpanel/InstDrawBitmap.h"
 #include "frontpanel/InstDrawDefText.h"
@@ -19,6 +20,7 @@
 #include "frontpanel/InstDrawText.h"
 #include "frontpanel/PlaneBitmap.h"
 #include "tests/frontpanel/ElementBench.h"
+#include "tests/frontpanel/RecordBytes.h"
 
 namespace {
 
@@ -583,6 +585,50 @@ TEST(DrawBitmap, NoRecordNoBitmapOrABitmapThatFailedDrawsNothingAndKeepsItsAreas
         EXPECT_EQ(0, canvas.CountDiffering(0, 0, 50, 50, kBlack, 0));
         EXPECT_EQ(0.0f, element->m_area.w);
         EXPECT_EQ(0.0f, element->m_lastArea.w);
+    }
+}
+
+// The bitmap producer: an image that travelled through its record as a PNG is drawn; bytes
+// that did not decode leave it without an image, and nothing is drawn.
+TEST(DrawBitmap, DrawsTheImageOfABitmapComponentAndNothingForOneThatFailedToLoad)
+{
+    GdiplusSession gdiplus;
+    Bytes png;
+    {
+        ElementBench maker;
+        auto* original = maker.Builder().Add<CInstBitmap>(maker.Builder().Root(),
+                                                          maker.Builder().Record("Bitmap", {}, {"bitmapOutput"}));
+        original->m_pImage = SolidBitmap(kRed).release();
+        png = SaveRecord(*original);
+    }
+    const Bytes garbage = WriteRecord([](CArchive& ar) {
+        ar << WORD(298) << WORD(1) << BYTE(1) << BYTE(2) << BYTE(3) << CString("b");
+        ar << DWORD(9);
+        ar.Write("not a png", 9);
+    });
+    struct Row {
+        const char* name;
+        const Bytes* record;
+        bool drawn;
+    };
+    const Row rows[] = {{"a PNG", &png, true}, {"bytes that do not decode", &garbage, false}};
+    for (const Row& row : rows) {
+        ElementBench bench;
+        auto* element = bench.Element<CInstDrawBitmap>({"modviewInput", "bitmapInput", "areaInput"});
+        auto* bitmap = bench.Builder().Add<CInstBitmap>(bench.Builder().Root(),
+                                                        bench.Builder().Record("Bitmap", {}, {"bitmapOutput"}));
+        ArchiveOver in(*row.record);
+        WORD typeId = 0;
+        in.Ar() >> typeId;  // the level reader reads the type id
+        EXPECT_EQ(CInstBitmap::kTypeId, typeId);
+        bitmap->LoadBin(in.Ar());
+        bench.Builder().Link(bitmap, 0, element, 1);
+        bench.AreaSource(element, 2, 1.0f, 1.0f, 2.0f, 2.0f);
+        TestCanvas canvas(40, 40, kBlack);
+        bench.Draw(element, canvas, 0, 0, 10);
+        EXPECT_EQ(row.drawn, PixelNear(canvas, 20, 20, kRed, 40)) << row.name;
+        if (!row.drawn)
+            EXPECT_EQ(0, canvas.CountDiffering(0, 0, 40, 40, kBlack, 0)) << row.name;
     }
 }
 
