@@ -18,12 +18,11 @@
 #include "engine/Registries.h"
 #include "engine/Schematic.h"
 #include "engine/Synth.h"
-#include "frontpanel/InstCustomView.h"
 #include "frontpanel/InstEdit.h"
 #include "frontpanel/InstEditFloatPreset.h"
-#include "frontpanel/InstEditInt.h"
 #include "platform/Archive.h"
 #include "platform/File.h"
+#include "tools/demo/DemoPanel.h"
 
 namespace {
 
@@ -36,8 +35,6 @@ constexpr BYTE kNoEditor = 0;
 constexpr BYTE kNoGroups = 0;
 constexpr BYTE kNoFrame = 0;
 constexpr BYTE kClosingByte = 0;
-// The converter that makes an area of four floats.
-constexpr short kAreaFromFloatsTypeId = 133;
 
 template <typename T>
 T* Place(CSynth& synth, CInstModule* root, CSymbol* record, int x, int y)
@@ -70,39 +67,6 @@ CInstEdit* Box(CSynth& synth, CInstModule* root, const char* key, const CString&
     box->m_text = text;
     box->m_caption = caption;
     return box;
-}
-
-// The panel view writes no record of its own; the demo writes the one the level reader
-// takes: the generic header and the flag byte, clear.
-class CDemoPanelView : public CInstCustomView {
-public:
-    using CInstCustomView::CInstCustomView;
-    void SaveBin(CArchive& ar) override
-    {
-        SaveGenericRecord(ar, kVstViewTypeId);
-        ar << BYTE(0);
-    }
-};
-
-// The front panel's module: its size in grid units and its grid size in edit boxes, which
-// stay out of sight inside the module, an area made of them, and the panel view.
-void BuildFrontPanel(CSynth& synth, CInstModule* root)
-{
-    auto* module = new CInstModule(&synth, root, nullptr, kDemoPanelModuleX, kDemoPanelModuleY, 0, 0);
-    module->m_caption = "front panel";
-    root->GetSchematic()->AddInst(module);
-    CInstEdit* width = Box(synth, module, "EditSmallFloat", Number(kDemoPanelWidth), "width", 2, 4);
-    CInstEdit* height = Box(synth, module, "EditSmallFloat", Number(kDemoPanelHeight), "height", 2, 8);
-    auto* grid = Place<CInstEditInt>(synth, module, FindToolboxSymbol("EditSmallInt"), 2, 12);
-    grid->m_value = kDemoPanelGridSize;
-    grid->m_caption = "grid";
-    auto* area = Place<CInstConv>(synth, module, FindSymbolById(kAreaFromFloatsTypeId), 16, 4);
-    auto* view = Place<CDemoPanelView>(synth, module, FindToolboxSymbol("VSTView"), 24, 4);
-    synth.m_pVstView = view;
-    Connect(module, width, 0, area, 2);
-    Connect(module, height, 0, area, 3);
-    Connect(module, area, 0, view, 0);
-    Connect(module, grid, 0, view, 1);
 }
 
 }  // namespace
@@ -158,7 +122,11 @@ void BuildDemoSchematic(CSynth& synth)
     Connect(root, mono, 0, left, 0);
     Connect(root, mono, 0, right, 0);
 
-    BuildFrontPanel(synth, root);
+    // The panel shows the envelope's times and levels and the volume.
+    CInstModule* panel = BuildDemoFrontPanel(synth, root, kDemoPanelModuleX, kDemoPanelModuleY);
+    CInst* shown[] = {attack, decay, sustain, release, volume};
+    for (int i = 0; i < 5; ++i)
+        Connect(root, shown[i], 0, panel, i);
 }
 
 void WriteDemoArchive(CSynth& synth, CFile& file)

@@ -6,6 +6,7 @@
 #include "engine/Synth.h"
 #include "platform/Exceptions.h"
 #include "platform/File.h"
+#include "platform/MessageBox.h"
 #include "tools/demo/DemoSchematic.h"
 
 int main(int argc, char** argv)
@@ -17,6 +18,11 @@ int main(int argc, char** argv)
     RegisterConnectorSymbols();
     RegisterConnectorNames();
     RegisterToolbox();
+    // A console tool has nobody to click a box away: what the engine reports goes to stderr.
+    SetMessageBoxHook([](const char* text, UINT) {
+        std::fprintf(stderr, "makedemo: %s\n", text);
+        return IDOK;
+    });
     try {
         CSynth synth;
         BuildDemoSchematic(synth);

@@ -8,6 +8,7 @@
 #include "tests/support/GdiplusSession.h"
 #include "tests/tools/RunProgram.h"
 #include "tests/tools/WaveReader.h"
+#include "tools/demo/DemoPanel.h"
 #include "tools/demo/DemoSchematic.h"
 
 namespace {
@@ -149,7 +150,9 @@ TEST(Demo, TheVolumeParameterScalesTheSound)
 }
 
 // The panel view makes the editor 75 x 50 grid units at 8 pixels a unit and shows the
-// front panel on black under the banner, not the schematic on its grey grid.
+// front panel under the banner, not the schematic on its grey grid: a dark fill, a titled
+// bar, the envelope's values and the volume's as text, and a knob of arcs whose pointer is
+// turned by the volume.
 TEST(Demo, TheEditorShowsTheFrontPanel)
 {
     if (ReadBytes(PluginPath()).empty())
@@ -165,18 +168,49 @@ TEST(Demo, TheEditorShowsTheFrontPanel)
     std::wstring widePath(png.begin(), png.end());
     Gdiplus::Bitmap image(widePath.c_str());
     ASSERT_EQ(Gdiplus::Ok, image.GetLastStatus());
+    auto pixel = [&image](int x, int y) {
+        Gdiplus::Color c;
+        image.GetPixel(x, y, &c);
+        return c.GetValue() | 0xFF000000u;
+    };
+    // Pixels near the colour in the rectangle.
+    auto count = [&pixel](int x, int y, int w, int h, Gdiplus::ARGB colour, int tolerance) {
+        int n = 0;
+        for (int py = y; py < y + h; ++py)
+            for (int px = x; px < x + w; ++px)
+                n += ColorsNear(pixel(px, py), colour, tolerance);
+        return n;
+    };
     int grey = 0;
     int bannerGrey = 0;
-    Gdiplus::Color c;
     for (int y = 0; y < 400; y += 3)
         for (int x = 0; x < 600; x += 3) {
-            image.GetPixel(x, y, &c);
-            const bool isGrey = ColorsNear(c.GetValue() | 0xFF000000u, 0xFFC4C4C4, 3);
             if (y < 9 && x < 60)
-                bannerGrey += ColorsNear(c.GetValue() | 0xFF000000u, 0xFF808080, 4);
+                bannerGrey += ColorsNear(pixel(x, y), 0xFF808080, 4);
             else
-                grey += isGrey;
+                grey += ColorsNear(pixel(x, y), 0xFFC4C4C4, 3);
         }
     EXPECT_EQ(0, grey) << "no schematic background";
     EXPECT_GT(bannerGrey, 5) << "the banner";
+
+    const int zoom = kDemoPanelGridSize;
+    EXPECT_TRUE(ColorsNear(pixel(300, 395), kDemoPanelColour, 4)) << std::hex << pixel(300, 395);
+    EXPECT_TRUE(ColorsNear(pixel(40, 30), kDemoTitleBarColour, 4)) << std::hex << pixel(40, 30);
+    EXPECT_GT(count(150, 8, 300, 48, 0xFFFFFFFF, 40), 100) << "the title";
+    // The envelope's values and the volume's, white, right of their names and under the knob.
+    EXPECT_GT(count(20 * zoom, 15 * zoom, 19 * zoom, 4 * zoom, 0xFFFFFFFF, 40), 30) << "the attack time";
+    EXPECT_GT(count(20 * zoom, 36 * zoom, 19 * zoom, 4 * zoom, 0xFFFFFFFF, 40), 30) << "the release time";
+    EXPECT_GT(count(45 * zoom, 39 * zoom, 28 * zoom, 4 * zoom, 0xFFFFFFFF, 40), 30) << "the volume";
+
+    // The knob: the volume's arc from the lower left over the top, the track beyond it.
+    const int cx = int(kDemoKnobX * zoom), cy = int(kDemoKnobY * zoom);
+    const int radius = int(kDemoKnobRadius * zoom);
+    EXPECT_GT(count(cx - 3, cy - radius - 3, 7, 7, kDemoValueArcColour, 24), 4) << "the volume's arc at the top";
+    EXPECT_GT(count(cx + radius - 3, cy - 3, 7, 7, kDemoTrackColour, 12), 4) << "the track at the right";
+    // The pointer, turned clockwise from straight up by 270 x 0.7 - 135 = 54 degrees.
+    const double turn = (kDemoKnobSweep * kDemoVolume - kDemoKnobSweep / 2) * 3.14159265358979 / 180.0;
+    const double along = 5.5 * zoom;
+    const int px = cx + int(std::lround(along * std::sin(turn))), py = cy - int(std::lround(along * std::cos(turn)));
+    EXPECT_GT(count(px - 2, py - 2, 5, 5, kDemoPointerColour, 40), 3) << "the pointer at " << px << "," << py;
+    EXPECT_EQ(0, count(cx - 2, cy - int(along) - 2, 5, 5, kDemoPointerColour, 40)) << "no pointer straight up";
 }
