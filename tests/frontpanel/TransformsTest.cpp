@@ -77,35 +77,27 @@ struct RotateBench {
     CTransformProbe* probe;
 };
 
-TEST(DrawRotate, AFullPassTurnsWhatIsDrawnBelowClockwiseAboutTheCentre)
+// A full pass and a partial redraw whose bitmap stands for panel pixel (40, 40) turn about
+// the same screen point.
+TEST(DrawRotate, APassTurnsWhatIsDrawnBelowClockwiseAboutTheCentre)
 {
     GdiplusSession gdiplus;
-    RotateBench r(5.0f, 5.0f, 90.0f);
-    r.Line(5.0f, 5.0f, 2.0f, 0.0f);
-    TestCanvas canvas(100, 100, kBlack);
-    r.bench.Draw(r.rotate, canvas, 0, 0, 10);
-    // The line from (50, 50) to (70, 50), turned to run from (50, 50) down to (50, 70).
-    EXPECT_TRUE(PixelNear(canvas, 50, 60, kWhite, 40));
-    EXPECT_TRUE(PixelNear(canvas, 50, 68, kWhite, 40));
-    EXPECT_TRUE(PixelNear(canvas, 60, 50, kBlack));
-    EXPECT_TRUE(PixelNear(canvas, 50, 75, kBlack));
-    // The transform the pass came with is back afterwards.
-    Gdiplus::Matrix after;
-    canvas.Graphics()->GetTransform(&after);
-    EXPECT_TRUE(after.IsIdentity());
-}
-
-TEST(DrawRotate, APartialRedrawTurnsAboutTheSameScreenPoint)
-{
-    GdiplusSession gdiplus;
-    RotateBench r(5.0f, 5.0f, 90.0f);
-    r.Line(5.0f, 5.0f, 2.0f, 0.0f);
-    TestCanvas canvas(40, 40, kBlack);
-    // The bitmap's corner stands for panel pixel (40, 40): the centre is at (10, 10) in it.
-    r.bench.Draw(r.rotate, canvas, 40, 40, 10);
-    EXPECT_TRUE(PixelNear(canvas, 10, 20, kWhite, 40));
-    EXPECT_TRUE(PixelNear(canvas, 10, 28, kWhite, 40));
-    EXPECT_TRUE(PixelNear(canvas, 20, 10, kBlack));
+    const int origins[] = {0, 40};
+    for (int o : origins) {
+        RotateBench r(5.0f, 5.0f, 90.0f);
+        r.Line(5.0f, 5.0f, 2.0f, 0.0f);
+        TestCanvas canvas(100 - o, 100 - o, kBlack);
+        r.bench.Draw(r.rotate, canvas, o, o, 10);
+        // The line from (50, 50) to (70, 50), turned to run from (50, 50) down to (50, 70).
+        EXPECT_TRUE(PixelNear(canvas, 50 - o, 60 - o, kWhite, 40)) << o;
+        EXPECT_TRUE(PixelNear(canvas, 50 - o, 68 - o, kWhite, 40)) << o;
+        EXPECT_TRUE(PixelNear(canvas, 60 - o, 50 - o, kBlack)) << o;
+        EXPECT_TRUE(PixelNear(canvas, 50 - o, 75 - o, kBlack)) << o;
+        // The transform the pass came with is back afterwards.
+        Gdiplus::Matrix after;
+        canvas.Graphics()->GetTransform(&after);
+        EXPECT_TRUE(after.IsIdentity()) << o;
+    }
 }
 
 // The turn is appended to the transform in force, about the pixel point of the centre in
