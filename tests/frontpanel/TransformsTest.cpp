@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <vector>
+#include "frontpanel/InstDrawFRRect.h"
 #include "frontpanel/InstDrawLine.h"
 #include "frontpanel/InstDrawRotate.h"
 #include "frontpanel/InstDrawTranspose.h"
@@ -159,6 +160,31 @@ TEST(DrawRotate, AMouseEventIsTurnedBackwardsOntoTheUnturnedDrawing)
         const float tolerance = 1e-5f * std::max(1.0f, std::fabs(row.expectX) + std::fabs(row.expectY));
         EXPECT_NEAR(row.expectX, m.gx, tolerance) << row.angle << " at " << row.gx << "," << row.gy;
         EXPECT_NEAR(row.expectY, m.gy, tolerance) << row.angle << " at " << row.gx << "," << row.gy;
+    }
+}
+
+// A rounded rectangle below the rotation is hit where it is shown: the point is turned back
+// onto its unturned area before the strict test.
+TEST(DrawRotate, AButtonDownHitsARectangleBelowWhereItIsShown)
+{
+    struct Row {
+        float gx, gy;
+        bool hit;
+    };
+    // The area (5, 5, 2, 1) turned by 90 degrees about (5, 5) shows at (4, 5, 1, 2).
+    const Row rows[] = {{4.5f, 6.0f, true}, {4.5f, 6.9f, true}, {5.5f, 5.5f, false}, {6.0f, 5.5f, false}};
+    for (const Row& row : rows) {
+        RotateBench r(5.0f, 5.0f, 90.0f);
+        auto* rect = r.bench.Builder().Add<CInstDrawFRRect>(
+            r.bench.Builder().Root(),
+            r.bench.Builder().Record("FRRect", {"modviewInput", "areaInput", "colorInput"}, {"modviewOutput", "mouseOutput"}));
+        r.bench.AreaSource(rect, 1, 5.0f, 5.0f, 2.0f, 1.0f);
+        r.bench.Builder().Link(r.rotate, 0, rect, 0);
+        auto* mouse = r.bench.Builder().Add<CTransformProbe>(
+            r.bench.Builder().Root(), r.bench.Builder().Record("Mouse", {"modviewInput"}, {"modviewOutput"}));
+        r.bench.Builder().Link(rect, 1, mouse, 0);
+        r.rotate->MouseEventRight(&r.bench.View(), 0, POINT{0, 0}, row.gx, row.gy, nullptr, 10, 0);
+        EXPECT_EQ(row.hit ? 1u : 0u, mouse->mice.size()) << row.gx << "," << row.gy;
     }
 }
 
