@@ -14,9 +14,12 @@
 class StreamFixture {
 public:
     StreamFixture() : m_unit(new CDynCode(DynCodeIdCounter++)) {}
+    StreamFixture(const StreamFixture&) = delete;
+    StreamFixture& operator=(const StreamFixture&) = delete;
 
     CDynCode* Unit() { return m_unit.get(); }
-    // A fresh unit in place of the present one.
+    // A fresh unit in place of the present one, which is released as the synth releases its
+    // units: the components registered with it are told and forget it.
     CDynCode* NewUnit()
     {
         m_unit.reset(new CDynCode(DynCodeIdCounter++));
@@ -72,8 +75,12 @@ public:
     SchematicBuilder& Builder() { return m_builder; }
 
 private:
+    struct ReleaseUnit {
+        void operator()(CDynCode* unit) const { unit->Release(); }
+    };
+    // The unit goes before the components, as a synth's voice units do.
     SchematicBuilder m_builder;
-    std::unique_ptr<CDynCode> m_unit;
+    std::unique_ptr<CDynCode, ReleaseUnit> m_unit;
     DWORD m_stamp = 0;
 };
 
