@@ -95,6 +95,7 @@ public:
     CDynCode* m_pOutputUnit = nullptr; // owned; the unit the outputs' streams compile into
     UINT m_sampleStamp = 0xFFFFFFFFu;
     float* m_pRightBuffer = nullptr;   // owned
+    int m_rightBufferCapacity = 0;      // samples m_pRightBuffer holds (it has one more)
     BYTE m_bFillingBuffer = 0;
     BYTE m_bFirstSampleDone = 0;
     BYTE m_bBlockRendered = 0;         // this block's RenderBlock ran its sample ticks

@@ -67,8 +67,13 @@ void CSynth::RenderBlock(int n, float* left, BlockMode mode)
     m_bFillingBuffer = 1;
     m_bBlockRendered = 0;
     if (m_pLeftOut && m_pRightOut) {
-        delete[] m_pRightBuffer;
-        m_pRightBuffer = new float[size_t(n) + 1];
+        // The right channel's buffer grows to the largest block and is kept: a block
+        // allocates nothing once the host's block size has been seen.
+        if (!m_pRightBuffer || n > m_rightBufferCapacity) {
+            delete[] m_pRightBuffer;
+            m_pRightBuffer = new float[size_t(n) + 1];
+            m_rightBufferCapacity = n;
+        }
         // The outputs start before the first sample that is rendered.
         if (n > 0 && !m_bFirstSampleDone)
             StartOutputs();

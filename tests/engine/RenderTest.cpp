@@ -3,6 +3,8 @@
 // for a shared stream, and the release of ended voices at the block's end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <memory>
 #include <vector>
 #include "components/InstFloatToMono.h"
@@ -279,6 +281,37 @@ TEST(Render, AFloatToMonoStreamPlaysOnBothChannels)
         EXPECT_EQ(0.75f, l[i]);
         EXPECT_EQ(0.75f, r[i]);
     }
+}
+
+// Blocks of changing sizes keep both channels right; the right channel's buffer is made
+// again only for a block larger than any before.
+TEST(Render, TheRightChannelBufferGrowsToTheLargestBlockAndIsKept)
+{
+    SchematicBuilder b;
+    auto* source = b.Add<CRecordingInst>(b.Root(), b.Record("Probe", {}, {"floatOutput"}));
+    source->m_floatAnswer = 0.25f;
+    auto* mono = b.Add<CInstFloatToMono>(b.Root(), TableRecord(CInstFloatToMono::kTypeId));
+    auto* left = b.Add<CInstLeftOut>(b.Root(), ToolboxRecord("LeftOut"));
+    auto* right = b.Add<CInstRightOut>(b.Root(), ToolboxRecord("RightOut"));
+    b.Link(source, 0, mono, 0);
+    b.Link(mono, 0, left, 0);
+    b.Link(mono, 0, right, 0);
+    b.Synth().m_pLeftOut = left;
+    b.Synth().m_pRightOut = right;
+    float l[64], r[64];
+    RenderReplacing(b.Synth(), 16, l, r);
+    const float* first = b.Synth().m_pRightBuffer;
+    const int sizes[] = {8, 16, 1, 16};
+    for (int n : sizes) {
+        std::fill(r, r + 64, -1.0f);
+        RenderReplacing(b.Synth(), n, l, r);
+        EXPECT_EQ(first, b.Synth().m_pRightBuffer) << n;
+        EXPECT_EQ(0.25f, r[n - 1]) << n;
+        EXPECT_EQ(-1.0f, r[n]) << "nothing written past the block of " << n;
+    }
+    RenderReplacing(b.Synth(), 64, l, r);
+    EXPECT_EQ(0.25f, r[63]);
+    EXPECT_EQ(64, b.Synth().m_rightBufferCapacity);
 }
 
 TEST(Render, MidiWithoutAMidiInputIsDroppedSilently)
