@@ -99,101 +99,131 @@ bool ParseNumber(const std::string& text, double& value)
     return *end == 0 && std::isfinite(value);
 }
 
+// A whole number from `low` to `high`, written as a plain decimal number.
+bool ParseWholeNumber(const std::string& text, double low, double high, double& value)
+{
+    return ParseNumber(text, value) && value == std::floor(value) && value >= low && value <= high;
+}
+
+// The options without a value; false when `a` is none of them.
+bool ParseSwitch(const std::string& a, Options& o)
+{
+    bool* flag = a == "--info"      ? &o.info
+                 : a == "--process" ? &o.useProcess
+                 : a == "--pcm16"   ? &o.pcm16
+                 : a == "--check"   ? &o.check
+                 : a == "--quick"   ? &o.checkOptions.quick
+                                    : nullptr;
+    if (flag)
+        *flag = true;
+    return flag != nullptr;
+}
+
+// --param INDEX=VALUE: a whole index and a number.
+bool ParseParam(const std::string& v, Options& o, std::string& error)
+{
+    size_t eq = v.find('=');
+    double index, number;
+    if (eq == std::string::npos || !ParseWholeNumber(v.substr(0, eq), 0, 1e9, index) ||
+        !ParseNumber(v.substr(eq + 1), number)) {
+        error = "--param wants INDEX=VALUE (a whole index, a number), not " + v;
+        return false;
+    }
+    o.params.push_back({static_cast<VstInt32>(index), static_cast<float>(number)});
+    return true;
+}
+
+bool TakesValue(const std::string& a)
+{
+    static const char* const kValueOptions[] = {"--notes", "--midi", "--block", "--seconds", "--samples",
+                                                "--out",   "--param", "--editor", "--seed"};
+    for (const char* name : kValueOptions)
+        if (a == name)
+            return true;
+    return false;
+}
+
+// The option `a` with its value `v`.
+bool ParseValue(const std::string& a, const std::string& v, Options& o, std::string& error)
+{
+    double number;
+    if (a == "--notes") {
+        o.notes = v;
+        o.haveNotes = true;
+    } else if (a == "--midi") {
+        o.midiFile = v;
+    } else if (a == "--out") {
+        o.out = v;
+    } else if (a == "--editor") {
+        o.editor = v;
+    } else if (a == "--block") {
+        if (!ParseWholeNumber(v, 1, kMaxBlock, number)) {
+            error = "--block wants a whole number from 1 to " + std::to_string(kMaxBlock) + ", not " + v;
+            return false;
+        }
+        o.block = static_cast<int>(number);
+    } else if (a == "--seconds") {
+        if (!ParseNumber(v, number) || number <= 0 || number > kMaxSeconds) {
+            error = "--seconds wants a number above 0 and at most 3600, not " + v;
+            return false;
+        }
+        o.samples = std::round(number * kHostSampleRate);
+    } else if (a == "--samples") {
+        if (!ParseWholeNumber(v, 1, kMaxSeconds * kHostSampleRate, number)) {
+            error = "--samples wants a whole number above 0 (at most an hour), not " + v;
+            return false;
+        }
+        o.samples = number;
+    } else if (a == "--param") {
+        return ParseParam(v, o, error);
+    } else if (a == "--seed") {
+        if (!ParseWholeNumber(v, 0, 4294967295.0, number)) {
+            error = "--seed wants a whole number from 0 to 4294967295, not " + v;
+            return false;
+        }
+        o.checkOptions.seed = static_cast<unsigned>(number);
+    }
+    return true;
+}
+
+// A word that is no option names the plug-in, once.
+bool ParsePlugin(const std::string& a, Options& o, std::string& error)
+{
+    if (a.size() > 1 && a[0] == '-') {
+        error = "unknown option " + a + " (see host --help)";
+        return false;
+    }
+    if (!o.plugin.empty()) {
+        error = "more than one plug-in given: " + o.plugin + " and " + a;
+        return false;
+    }
+    o.plugin = a;
+    return true;
+}
+
 bool ParseOptions(int argc, char** argv, Options& o, std::string& error, bool& help)
 {
     help = false;
     std::vector<std::string> args(argv + 1, argv + argc);
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        auto value = [&](std::string& v) {
-            if (i + 1 >= args.size()) {
-                error = a + " needs a value";
-                return false;
-            }
-            v = args[++i];
-            return true;
-        };
-        std::string v;
-        double number;
         if (a == "--help" || a == "-h") {
             help = true;
             return true;
-        } else if (a == "--info") {
-            o.info = true;
-        } else if (a == "--notes") {
-            if (!value(o.notes))
+        }
+        if (ParseSwitch(a, o))
+            continue;
+        if (!TakesValue(a)) {
+            if (!ParsePlugin(a, o, error))
                 return false;
-            o.haveNotes = true;
-        } else if (a == "--midi") {
-            if (!value(o.midiFile))
-                return false;
-        } else if (a == "--block") {
-            if (!value(v))
-                return false;
-            if (!ParseNumber(v, number) || number != std::floor(number) || number < 1 || number > kMaxBlock) {
-                error = "--block wants a whole number from 1 to " + std::to_string(kMaxBlock) + ", not " + v;
-                return false;
-            }
-            o.block = static_cast<int>(number);
-        } else if (a == "--process") {
-            o.useProcess = true;
-        } else if (a == "--seconds") {
-            if (!value(v))
-                return false;
-            if (!ParseNumber(v, number) || number <= 0 || number > kMaxSeconds) {
-                error = "--seconds wants a number above 0 and at most 3600, not " + v;
-                return false;
-            }
-            o.samples = std::round(number * kHostSampleRate);
-        } else if (a == "--samples") {
-            if (!value(v))
-                return false;
-            if (!ParseNumber(v, number) || number != std::floor(number) || number < 1 ||
-                number > kMaxSeconds * kHostSampleRate) {
-                error = "--samples wants a whole number above 0 (at most an hour), not " + v;
-                return false;
-            }
-            o.samples = number;
-        } else if (a == "--out") {
-            if (!value(o.out))
-                return false;
-        } else if (a == "--pcm16") {
-            o.pcm16 = true;
-        } else if (a == "--param") {
-            if (!value(v))
-                return false;
-            size_t eq = v.find('=');
-            double index;
-            if (eq == std::string::npos || !ParseNumber(v.substr(0, eq), index) || index != std::floor(index) ||
-                index < 0 || index > 1e9 || !ParseNumber(v.substr(eq + 1), number)) {
-                error = "--param wants INDEX=VALUE (a whole index, a number), not " + v;
-                return false;
-            }
-            o.params.push_back({static_cast<VstInt32>(index), static_cast<float>(number)});
-        } else if (a == "--editor") {
-            if (!value(o.editor))
-                return false;
-        } else if (a == "--check") {
-            o.check = true;
-        } else if (a == "--quick") {
-            o.checkOptions.quick = true;
-        } else if (a == "--seed") {
-            if (!value(v))
-                return false;
-            if (!ParseNumber(v, number) || number != std::floor(number) || number < 0 || number > 4294967295.0) {
-                error = "--seed wants a whole number from 0 to 4294967295, not " + v;
-                return false;
-            }
-            o.checkOptions.seed = static_cast<unsigned>(number);
-        } else if (a.size() > 1 && a[0] == '-') {
-            error = "unknown option " + a + " (see host --help)";
-            return false;
-        } else if (o.plugin.empty()) {
-            o.plugin = a;
-        } else {
-            error = "more than one plug-in given: " + o.plugin + " and " + a;
+            continue;
+        }
+        if (i + 1 >= args.size()) {
+            error = a + " needs a value";
             return false;
         }
+        if (!ParseValue(a, args[++i], o, error))
+            return false;
     }
     if (o.plugin.empty()) {
         error = "no plug-in given (see host --help)";
@@ -320,106 +350,156 @@ std::string Decibels(float peak)
     return text;
 }
 
-int Render(LoadedPlugin& plugin, const Options& o, const std::vector<HostEvent>& events)
+// The plug-in's channel counts and its process entry, checked before rendering: the exit
+// code, kExitOk when it can render.
+int CheckRenderable(AEffect* e, const Options& o, bool replacing)
 {
-    AEffect* e = plugin.Effect();
     if (e->numInputs < 0 || e->numInputs > kMaxChannels || e->numOutputs < 0 || e->numOutputs > kMaxChannels)
         return Fail(kExitPlugin, "the plug-in reports " + std::to_string(e->numInputs) + " inputs and " +
                                      std::to_string(e->numOutputs) + " outputs; this host takes 0 to " +
                                      std::to_string(kMaxChannels));
     if (!o.out.empty() && e->numOutputs == 0)
         return Fail(kExitPlugin, "the plug-in has no outputs to write to " + o.out);
-    bool replacing = !o.useProcess && (e->flags & effFlagsCanReplacing);
-    AEffectProcessProc process = replacing ? e->processReplacing : e->process;
-    if (!process)
+    if (!(replacing ? e->processReplacing : e->process))
         return Fail(kExitPlugin, std::string("the effect record has no ") + (replacing ? "processReplacing" : "process") +
                                      " entry");
+    return kExitOk;
+}
 
-    uint32_t total;
+// The length asked for, or until 1 second after the last event.
+uint32_t RenderLength(const Options& o, const std::vector<HostEvent>& events)
+{
     if (o.samples > 0)
-        total = static_cast<uint32_t>(o.samples);
-    else
-        total = (events.empty() ? 0 : events.back().sample) + static_cast<uint32_t>(kHostSampleRate);
+        return static_cast<uint32_t>(o.samples);
+    return (events.empty() ? 0 : events.back().sample) + static_cast<uint32_t>(kHostSampleRate);
+}
 
-    const int inputs = e->numInputs, outputs = e->numOutputs, block = o.block;
-    std::vector<std::vector<float>> inBuffers(inputs, std::vector<float>(block));
-    std::vector<std::vector<float>> outBuffers(outputs, std::vector<float>(block));
-    std::vector<float*> inPointers(inputs + 1, nullptr), outPointers(outputs + 1, nullptr);
-    for (int c = 0; c < inputs; ++c)
-        inPointers[c] = inBuffers[c].data();
-    for (int c = 0; c < outputs; ++c)
-        outPointers[c] = outBuffers[c].data();
-    std::vector<float> rendering;
-    rendering.reserve(static_cast<size_t>(total) * outputs);
-    std::vector<float> peaks(outputs, 0.0f);
-    size_t notFinite = 0, sent = 0, next = 0, blocks = 0;
-
-    plugin.Dispatch(effMainsChanged, 0, 1);
-    for (uint32_t start = 0; start < total; start += static_cast<uint32_t>(block)) {
-        const VstInt32 n = static_cast<VstInt32>(std::min<uint32_t>(static_cast<uint32_t>(block), total - start));
-        for (auto& b : inBuffers)
+// One block's input and output buffers and the pointer arrays the process call takes.
+struct BlockBuffers {
+    BlockBuffers(int inputs, int outputs, int block)
+        : in(inputs, std::vector<float>(block)), out(outputs, std::vector<float>(block)),
+          inPointers(inputs + 1, nullptr), outPointers(outputs + 1, nullptr)
+    {
+        for (int c = 0; c < inputs; ++c)
+            inPointers[c] = in[c].data();
+        for (int c = 0; c < outputs; ++c)
+            outPointers[c] = out[c].data();
+    }
+    void Clear()
+    {
+        for (auto& b : in)
             std::fill(b.begin(), b.end(), 0.0f);
-        for (auto& b : outBuffers)
+        for (auto& b : out)
             std::fill(b.begin(), b.end(), 0.0f);
+    }
+    std::vector<std::vector<float>> in, out;
+    std::vector<float*> inPointers, outPointers;
+};
 
-        // Events of this block, right before it, with offsets into it.
-        size_t first = next;
-        while (next < events.size() && events[next].sample < start + static_cast<uint32_t>(n))
-            ++next;
-        if (next > first) {
-            size_t count = next - first;
-            std::vector<VstMidiEvent> midi(count);
-            std::vector<uint8_t> list(sizeof(VstEvents) + count * sizeof(VstEvent*));
-            auto* vstEvents = reinterpret_cast<VstEvents*>(list.data());
-            vstEvents->numEvents = static_cast<VstInt32>(count);
-            for (size_t k = 0; k < count; ++k) {
-                const HostEvent& h = events[first + k];
-                VstMidiEvent& m = midi[k];
-                std::memset(&m, 0, sizeof(m));
-                m.type = kVstMidiType;
-                m.byteSize = sizeof(VstMidiEvent);
-                m.deltaFrames = static_cast<VstInt32>(h.sample - start);
-                m.noteLength = h.noteLength;
-                m.midiData[0] = static_cast<char>(h.midi[0]);
-                m.midiData[1] = static_cast<char>(h.midi[1]);
-                m.midiData[2] = static_cast<char>(h.midi[2]);
-                vstEvents->events[k] = reinterpret_cast<VstEvent*>(&m);
-            }
-            plugin.Dispatch(effProcessEvents, 0, 0, vstEvents);
-            sent += count;
-        }
-        {
-            PluginStep step(replacing ? "processReplacing" : "process");
-            process(e, inPointers.data(), outPointers.data(), n);
-        }
-        ++blocks;
+// The events from index `next` on that fall in the block of n samples at `start`, sent
+// right before it with offsets into it; `next` moves past them. Answers how many went.
+size_t SendBlockEvents(LoadedPlugin& plugin, const std::vector<HostEvent>& events, size_t& next, uint32_t start,
+                       VstInt32 n)
+{
+    size_t first = next;
+    while (next < events.size() && events[next].sample < start + static_cast<uint32_t>(n))
+        ++next;
+    if (next == first)
+        return 0;
+    size_t count = next - first;
+    std::vector<VstMidiEvent> midi(count);
+    std::vector<uint8_t> list(sizeof(VstEvents) + count * sizeof(VstEvent*));
+    auto* vstEvents = reinterpret_cast<VstEvents*>(list.data());
+    vstEvents->numEvents = static_cast<VstInt32>(count);
+    for (size_t k = 0; k < count; ++k) {
+        const HostEvent& h = events[first + k];
+        VstMidiEvent& m = midi[k];
+        std::memset(&m, 0, sizeof(m));
+        m.type = kVstMidiType;
+        m.byteSize = sizeof(VstMidiEvent);
+        m.deltaFrames = static_cast<VstInt32>(h.sample - start);
+        m.noteLength = h.noteLength;
+        m.midiData[0] = static_cast<char>(h.midi[0]);
+        m.midiData[1] = static_cast<char>(h.midi[1]);
+        m.midiData[2] = static_cast<char>(h.midi[2]);
+        vstEvents->events[k] = reinterpret_cast<VstEvent*>(&m);
+    }
+    plugin.Dispatch(effProcessEvents, 0, 0, vstEvents);
+    return count;
+}
+
+// The rendered samples, interleaved by channel, with each channel's peak and the count of
+// samples that are no finite number.
+struct Rendering {
+    Rendering(int outputs, uint32_t total) : peaks(outputs, 0.0f)
+    {
+        samples.reserve(static_cast<size_t>(total) * outputs);
+    }
+    void Add(const std::vector<std::vector<float>>& out, VstInt32 n)
+    {
         for (VstInt32 i = 0; i < n; ++i) {
-            for (int c = 0; c < outputs; ++c) {
-                float v = outBuffers[c][i];
+            for (size_t c = 0; c < out.size(); ++c) {
+                float v = out[c][i];
                 if (!std::isfinite(v))
                     ++notFinite;
                 else if (std::fabs(v) > peaks[c])
                     peaks[c] = std::fabs(v);
-                rendering.push_back(v);
+                samples.push_back(v);
             }
         }
     }
-    plugin.Dispatch(effMainsChanged, 0, 0);
+    std::vector<float> samples;
+    std::vector<float> peaks;
+    size_t notFinite = 0;
+};
 
+void PrintRendering(const Rendering& r, uint32_t total, size_t blocks, int block, bool replacing, size_t sent,
+                    size_t events)
+{
     std::printf("rendered %lu samples (%.3f s) in %lu blocks of %d with %s, %lu events sent",
                 static_cast<unsigned long>(total), total / kHostSampleRate, static_cast<unsigned long>(blocks), block,
                 replacing ? "processReplacing" : "process", static_cast<unsigned long>(sent));
-    if (events.size() > sent)
-        std::printf(", %lu past the end not sent", static_cast<unsigned long>(events.size() - sent));
+    if (events > sent)
+        std::printf(", %lu past the end not sent", static_cast<unsigned long>(events - sent));
     std::printf("\n");
-    for (int c = 0; c < outputs; ++c)
-        std::printf("output %d peak:  %s\n", c, Decibels(peaks[c]).c_str());
-    if (notFinite)
-        std::printf("warning: %lu output samples were not finite numbers\n", static_cast<unsigned long>(notFinite));
+    for (size_t c = 0; c < r.peaks.size(); ++c)
+        std::printf("output %d peak:  %s\n", static_cast<int>(c), Decibels(r.peaks[c]).c_str());
+    if (r.notFinite)
+        std::printf("warning: %lu output samples were not finite numbers\n", static_cast<unsigned long>(r.notFinite));
+}
+
+int Render(LoadedPlugin& plugin, const Options& o, const std::vector<HostEvent>& events)
+{
+    AEffect* e = plugin.Effect();
+    const bool replacing = !o.useProcess && (e->flags & effFlagsCanReplacing);
+    int code = CheckRenderable(e, o, replacing);
+    if (code != kExitOk)
+        return code;
+    AEffectProcessProc process = replacing ? e->processReplacing : e->process;
+    const uint32_t total = RenderLength(o, events);
+    const int outputs = e->numOutputs, block = o.block;
+    BlockBuffers buffers(e->numInputs, outputs, block);
+    Rendering rendering(outputs, total);
+    size_t sent = 0, next = 0, blocks = 0;
+
+    plugin.Dispatch(effMainsChanged, 0, 1);
+    for (uint32_t start = 0; start < total; start += static_cast<uint32_t>(block)) {
+        const VstInt32 n = static_cast<VstInt32>(std::min<uint32_t>(static_cast<uint32_t>(block), total - start));
+        buffers.Clear();
+        sent += SendBlockEvents(plugin, events, next, start, n);
+        {
+            PluginStep step(replacing ? "processReplacing" : "process");
+            process(e, buffers.inPointers.data(), buffers.outPointers.data(), n);
+        }
+        ++blocks;
+        rendering.Add(buffers.out, n);
+    }
+    plugin.Dispatch(effMainsChanged, 0, 0);
+    PrintRendering(rendering, total, blocks, block, replacing, sent, events.size());
 
     if (!o.out.empty()) {
         std::string error;
-        if (!WriteWaveFile(o.out, rendering, outputs, static_cast<int>(kHostSampleRate), o.pcm16, error))
+        if (!WriteWaveFile(o.out, rendering.samples, outputs, static_cast<int>(kHostSampleRate), o.pcm16, error))
             return Fail(kExitUsage, error);
         std::printf("wrote %s (%s, %d channels)\n", o.out.c_str(), o.pcm16 ? "16-bit PCM" : "32-bit float", outputs);
     }
