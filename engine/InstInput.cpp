@@ -113,9 +113,9 @@ void CInstInput::RedrawArea2Left()
 #define CONNECTOR_REQUEST(result, name, params, args, unlinked, owner, input, module, port) \
     CONNECTOR_INPUT_##input(result, name, params, args, unlinked)
 #define CONNECTOR_NOTIFY(result, name, params, args, unlinked, owner, fanout, module, port) \
-    result CInstInput::name params                                                    \
-    {                                                                                 \
-        return m_pOwner->name CONNECTOR_OWNER_ARGS_##owner(args);                     \
+    result CInstInput::name params                                                          \
+    {                                                                                       \
+        return m_pOwner->name CONNECTOR_OWNER_ARGS_##owner(args);                           \
     }
 #include "engine/ConnectorOps.def"
 #undef CONNECTOR_INPUT_FIRST_LINK

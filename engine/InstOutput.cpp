@@ -91,11 +91,11 @@ void CInstOutput::GetMonoBlockLeft(DWORD a1, DWORD a2, float* block, int n, int 
 // call ends no walk. ----
 
 #define CONNECTOR_REQUEST(result, name, params, args, unlinked, owner, input, module, port) \
-    result CInstOutput::name params                                                   \
-    {                                                                                 \
-        if (!m_pOwner)                                                                \
-            return unlinked;                                                          \
-        return m_pOwner->name CONNECTOR_OWNER_ARGS_##owner(args);                     \
+    result CInstOutput::name params                                                         \
+    {                                                                                       \
+        if (!m_pOwner)                                                                      \
+            return unlinked;                                                                \
+        return m_pOwner->name CONNECTOR_OWNER_ARGS_##owner(args);                           \
     }
 #define CONNECTOR_FANOUT_EVERY(name, args)             \
     for (int i = 0; i < m_links.GetSize(); ++i)        \
@@ -115,9 +115,9 @@ void CInstOutput::GetMonoBlockLeft(DWORD a1, DWORD a2, float* block, int n, int 
             return true;                               \
     return false;
 #define CONNECTOR_NOTIFY(result, name, params, args, unlinked, owner, fanout, module, port) \
-    result CInstOutput::name params                                                   \
-    {                                                                                 \
-        CONNECTOR_FANOUT_##fanout(name, args)                                         \
+    result CInstOutput::name params                                                         \
+    {                                                                                       \
+        CONNECTOR_FANOUT_##fanout(name, args)                                               \
     }
 #include "engine/ConnectorOps.def"
 #undef CONNECTOR_FANOUT_EVERY

@@ -276,17 +276,17 @@ void CLink::GetMonoBlockLeft(DWORD a1, DWORD a2, float* block, int n, UINT stamp
 }
 
 #define CONNECTOR_REQUEST(result, name, params, args, unlinked, owner, input, module, port) \
-    result CLink::name params                                                         \
-    {                                                                                 \
-        if (!m_pInstOutput)                                                           \
-            return unlinked;                                                          \
-        return m_pInstOutput->name args;                                              \
+    result CLink::name params                                                               \
+    {                                                                                       \
+        if (!m_pInstOutput)                                                                 \
+            return unlinked;                                                                \
+        return m_pInstOutput->name args;                                                    \
     }
 #define CONNECTOR_NOTIFY(result, name, params, args, unlinked, owner, fanout, module, port) \
-    result CLink::name params                                                         \
-    {                                                                                 \
-        if (!m_pInstInput)                                                            \
-            return unlinked;                                                          \
-        return m_pInstInput->name args;                                               \
+    result CLink::name params                                                               \
+    {                                                                                       \
+        if (!m_pInstInput)                                                                  \
+            return unlinked;                                                                \
+        return m_pInstInput->name args;                                                     \
     }
 #include "engine/ConnectorOps.def"
