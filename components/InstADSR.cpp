@@ -43,10 +43,7 @@ void CInstADSR::GetPointersLeft(CDynCode* unit, DWORD* pCode, DWORD* pData, int)
         return;
     if (!m_build.IsFor(unit->m_id))
         Build(unit);
-    if (pCode)
-        *pCode = m_build.m_closure.code;
-    if (pData)
-        *pData = m_build.m_closure.data;
+    m_build.HandOut(pCode, pData);
 }
 
 short CInstADSR::GetSpeedLeft(UINT, int) { return 2; }

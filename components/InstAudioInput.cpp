@@ -100,10 +100,7 @@ void CInstAudioInput::GetPointersLeft(CDynCode* unit, DWORD* pCode, DWORD* pData
             m_build.Set(unit->m_id, 0, 0);
         }
     }
-    if (pCode)
-        *pCode = m_build.m_closure.code;
-    if (pData)
-        *pData = m_build.m_closure.data;
+    m_build.HandOut(pCode, pData);
 }
 
 void CInstAudioInput::ResetBuild()

@@ -31,10 +31,7 @@ void CInstFloatToMono::GetPointersLeft(CDynCode* unit, DWORD* pCode, DWORD* pDat
             m_build.Set(unit->m_id, 0, 0);
         }
     }
-    if (pCode)
-        *pCode = m_build.m_closure.code;
-    if (pData)
-        *pData = m_build.m_closure.data;
+    m_build.HandOut(pCode, pData);
 }
 
 void CInstFloatToMono::ReleaseDynCode(CDynCode* unit)

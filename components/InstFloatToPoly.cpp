@@ -37,10 +37,7 @@ void CInstFloatToPoly::GetPointersLeft(CDynCode* unit, DWORD* pCode, DWORD* pDat
         else
             BuildX87(unit);
     }
-    if (pCode)
-        *pCode = m_build.m_closure.code;
-    if (pData)
-        *pData = m_build.m_closure.data;
+    m_build.HandOut(pCode, pData);
 }
 
 void CInstFloatToPoly::BuildSse(CDynCode* unit)

@@ -47,10 +47,7 @@ void CInstPolyToMono::GetPointersLeft(CDynCode* unit, DWORD* pCode, DWORD* pData
 {
     if (unit && !m_build.IsFor(unit->m_id))
         BuildBlock(unit);
-    if (pCode)
-        *pCode = m_build.m_closure.code;
-    if (pData)
-        *pData = m_build.m_closure.data;
+    m_build.HandOut(pCode, pData);
 }
 
 void CInstPolyToMono::BuildBlock(CDynCode* unit)

@@ -64,10 +64,7 @@ void CInstTestImp::GetPointersLeft(CDynCode* unit, DWORD* pCode, DWORD* pData, i
             m_build.Set(unit->m_id, 0, 0);
         }
     }
-    if (pCode)
-        *pCode = m_build.m_closure.code;
-    if (pData)
-        *pData = m_build.m_closure.data;
+    m_build.HandOut(pCode, pData);
 }
 
 short CInstTestImp::GetSpeedLeft(UINT, int)

@@ -19,10 +19,7 @@ void CInstTickTemplate::GetPointersLeft(CDynCode* unit, DWORD* pCode, DWORD* pDa
         return;
     if (!m_build.IsFor(unit->m_id))
         Build(unit);
-    if (pCode)
-        *pCode = m_build.m_closure.code;
-    if (pData)
-        *pData = m_build.m_closure.data;
+    m_build.HandOut(pCode, pData);
 }
 
 BYTE* CInstTickTemplate::StartBlock(CDynCode* unit, int n, void (*routine)())

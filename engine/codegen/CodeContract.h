@@ -30,6 +30,14 @@ struct CBuildRecord {
         m_closure.code = code;
         m_closure.data = data;
     }
+    // Writes the recorded closure to the asker's words (either may be null).
+    void HandOut(DWORD* pCode, DWORD* pData) const
+    {
+        if (pCode)
+            *pCode = m_closure.code;
+        if (pData)
+            *pData = m_closure.data;
+    }
 };
 
 // The last unit a component forwarded downstream; a unit travels on once.
