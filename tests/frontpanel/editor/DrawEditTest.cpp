@@ -1,0 +1,193 @@
+// The front panel's edit control: one real edit control per window the chain is drawn
+// for, all showing one text; typing into the control of a custom view reaches the other
+// controls and output 1; controls are made again after the panel dialog closes and after
+// the editor window is made again.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+#include "frontpanel/InstCustomView.h"
+#include "frontpanel/InstDrawEdit.h"
+#include "frontpanel/RBCustomView.h"
+#include "platform/EditCtrl.h"
+#include "tests/frontpanel/editor/EditorFixtures.h"
+#include "tests/support/GdiplusSession.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/RecordingInst.h"
+#include "tests/support/StreamFixtures.h"
+
+namespace {
+
+RECT ControlRect(CEdit* edit)
+{
+    RECT rect;
+    GetWindowRect(edit->m_hWnd, &rect);
+    MapWindowPoints(HWND_DESKTOP, GetParent(edit->m_hWnd), reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+struct DrawEditPanel {
+    DrawEditPanel()
+    {
+        SchematicBuilder& b = rig.Builder();
+        rig.Synth().m_pViewModule = b.Root();
+        panel = b.Add<CInstCustomView>(b.Root(), b.Record("VSTView", {"areaInput", "intInput", "binaryInput"},
+                                                           {"modviewOutput"}));
+        source = b.Add<CRecordingInst>(b.Root(), b.Record("Source", {}, {"areaOutput", "stringOutput", "intOutput"}));
+        source->m_intAnswer = 10; // the panel's grid size
+        source->m_area[0] = 2.0f;
+        source->m_area[1] = 3.0f;
+        source->m_area[2] = 10.0f;
+        source->m_area[3] = 2.0f;
+        source->m_stringAnswer = "first";
+        edit = b.Add<CInstDrawEdit>(b.Root(), TableRecord(CInstDrawEdit::kTypeId));
+        probe = b.Add<CRecordingInst>(b.Root(), b.Record("Probe", {"stringInput"}, {}));
+        b.Link(panel, 0, edit, 0);
+        b.Link(source, 0, edit, CInstDrawEdit::kAreaInput);
+        b.Link(source, 1, edit, CInstDrawEdit::kTextInput);
+        b.Link(source, 2, panel, 1);
+        b.Link(edit, CInstDrawEdit::kTextOutput, probe, 0);
+
+        editorWnd.m_pSynth = &rig.Synth();
+        editorWnd.Create(nullptr, "editor", WS_CHILD | WS_VISIBLE, RECT{0, 0, 300, 200}, host.m_hWnd, 0);
+        customView.m_pPanelInst = panel;
+        customView.m_bReady = 1;
+        customView.Create(nullptr, "view", WS_CHILD | WS_VISIBLE, RECT{300, 0, 600, 200}, host.m_hWnd, 0);
+    }
+    ~DrawEditPanel()
+    {
+        customView.DestroyWindow();
+        editorWnd.DestroyWindow();
+    }
+    // A drawing pass of the chain for the view, as its head makes it.
+    void Draw(CViewBase* view, int ox = 0, int oy = 0, int zoom = 10)
+    {
+        edit->RedrawAreaRight(view, canvas.Graphics(), ox, oy, 300, 200, zoom, 0);
+    }
+    CEdit* ControlIn(const CViewBase* view)
+    {
+        for (int i = 0; i < edit->m_parents.GetSize(); ++i)
+            if (edit->m_parents.GetAt(i) == view)
+                return edit->m_edits.GetAt(i);
+        return nullptr;
+    }
+
+    GdiplusSession gdiplus;
+    EditorRig rig;
+    HostWindow host{600, 200};
+    CVstWnd editorWnd;
+    CRBCustomView customView;
+    TestCanvas canvas{300, 200};
+    CInstCustomView* panel;
+    CRecordingInst* source;
+    CInstDrawEdit* edit;
+    CRecordingInst* probe;
+};
+
+TEST(DrawEdit, EachWindowGetsItsOwnControlWithTheOneIdAtTheAreasOwnPosition)
+{
+    DrawEditPanel p;
+    ASSERT_GE(p.edit->controlId, 1024);
+    p.Draw(&p.editorWnd, 35, 70);
+    p.Draw(&p.customView, -5, 0);
+    ASSERT_EQ(2, p.edit->m_edits.GetSize());
+    for (CViewBase* view : {static_cast<CViewBase*>(&p.editorWnd), static_cast<CViewBase*>(&p.customView)}) {
+        CEdit* control = p.ControlIn(view);
+        ASSERT_NE(nullptr, control);
+        EXPECT_EQ(view->m_hWnd, GetParent(control->m_hWnd));
+        EXPECT_EQ(p.edit->controlId, GetDlgCtrlID(control->m_hWnd));
+        const RECT rect = ControlRect(control);
+        EXPECT_EQ((std::vector<LONG>{20, 30, 120, 50}), (std::vector<LONG>{rect.left, rect.top, rect.right, rect.bottom}));
+        EXPECT_EQ(CString("first"), control->GetWindowText());
+    }
+    // A later draw moves the control; none is added.
+    p.source->m_area[0] = 4.0f;
+    p.edit->TriggerId(p.source, 1, CInstDrawEdit::kAreaInput);
+    p.Draw(&p.editorWnd);
+    EXPECT_EQ(2, p.edit->m_edits.GetSize());
+    EXPECT_EQ(40, ControlRect(p.ControlIn(&p.editorWnd)).left);
+    EXPECT_EQ(20, ControlRect(p.ControlIn(&p.customView)).left);
+    EXPECT_TRUE(p.probe->m_calls.empty());
+}
+
+TEST(DrawEdit, ANewTextShowsInEveryControlAndNothingLeaves)
+{
+    DrawEditPanel p;
+    p.Draw(&p.editorWnd);
+    p.Draw(&p.customView);
+    p.source->m_stringAnswer = "second";
+    p.edit->TriggerId(p.source, 2, CInstDrawEdit::kTextInput);
+    EXPECT_EQ(CString("second"), p.ControlIn(&p.editorWnd)->GetWindowText());
+    EXPECT_EQ(CString("second"), p.ControlIn(&p.customView)->GetWindowText());
+    EXPECT_EQ(CString("second"), p.edit->GetString(1));
+    PumpMessages();
+    EXPECT_TRUE(p.probe->m_calls.empty());
+}
+
+TEST(DrawEdit, TypingIntoTheCustomViewsControlReachesTheOthersAndFiresOnce)
+{
+    DrawEditPanel p;
+    p.Draw(&p.editorWnd);
+    p.Draw(&p.customView);
+    CEdit* typed = p.ControlIn(&p.customView);
+    typed->SetSel(0, -1);
+    typed->ReplaceSel("typed");
+    PumpMessages();
+    EXPECT_EQ(CString("typed"), p.edit->GetString(1));
+    EXPECT_EQ(CString("typed"), p.ControlIn(&p.editorWnd)->GetWindowText());
+    ASSERT_EQ(1u, p.probe->m_calls.size());
+    EXPECT_EQ(0u, p.probe->m_calls[0].find("TriggerId(" + CRecordingInst::Arg(p.edit) + ","));
+
+    // Typed into the editor window's control, the text stays there.
+    p.probe->Clear();
+    CEdit* editorControl = p.ControlIn(&p.editorWnd);
+    editorControl->SetSel(0, -1);
+    editorControl->ReplaceSel("elsewhere");
+    PumpMessages();
+    EXPECT_EQ(CString("typed"), p.edit->GetString(1));
+    EXPECT_EQ(CString("typed"), typed->GetWindowText());
+    EXPECT_TRUE(p.probe->m_calls.empty());
+}
+
+TEST(DrawEdit, ControlsAreMadeAgainAfterTheDialogClosesAndAfterANewEditorWindow)
+{
+    DrawEditPanel p;
+    p.Draw(&p.editorWnd);
+    p.Draw(&p.customView);
+    p.edit->CloseWindowControls(0);
+    EXPECT_EQ(0, p.edit->m_edits.GetSize());
+    p.source->m_stringAnswer = "current";
+    p.Draw(&p.editorWnd);
+    ASSERT_EQ(1, p.edit->m_edits.GetSize());
+    EXPECT_EQ(CString("current"), p.ControlIn(&p.editorWnd)->GetWindowText());
+
+    // The host closes the editor: the window goes, with its control; the same window
+    // object gets a new window, and the next draw a new control in it.
+    p.editorWnd.DestroyWindow();
+    p.editorWnd.Create(nullptr, "editor", WS_CHILD | WS_VISIBLE, RECT{0, 0, 300, 200}, p.host.m_hWnd, 0);
+    p.Draw(&p.editorWnd);
+    ASSERT_EQ(1, p.edit->m_edits.GetSize());
+    CEdit* again = p.ControlIn(&p.editorWnd);
+    ASSERT_TRUE(again->HasWindow());
+    EXPECT_EQ(p.editorWnd.m_hWnd, GetParent(again->m_hWnd));
+    EXPECT_EQ(CString("current"), again->GetWindowText());
+}
+
+// A view drawn without a window (off-screen), or drawn on another thread, makes no control.
+TEST(DrawEdit, NoControlWithoutAWindowOrOffTheWindowsThread)
+{
+    DrawEditPanel p;
+    MessageRecorder messages;
+    CVstWnd offscreen;
+    p.Draw(&offscreen);
+    p.Draw(nullptr);
+    std::thread other([&] { p.Draw(&p.editorWnd); });
+    other.join();
+    EXPECT_EQ(0, p.edit->m_edits.GetSize());
+    EXPECT_TRUE(messages.Texts().empty());
+}
+
+}

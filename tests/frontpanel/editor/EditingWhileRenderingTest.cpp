@@ -1,0 +1,238 @@
+// Schematic editing while the host renders: an instance made through the plug-in entry
+// plays a held note on one thread (MIDI events, a host parameter and audio blocks through
+// the effect record) while the editor's mouse messages re-wire, link, move and delete
+// components on this one for a few seconds. Nothing crashes and the sound keeps flowing.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <atomic>
+#include <cmath>
+#include <thread>
+#include <vector>
+#include "components/InstMultPoly.h"
+#include "engine/InstInput.h"
+#include "engine/InstOutput.h"
+#include "engine/PluginEntry.h"
+#include "engine/VstSynth.h"
+#include "engine/symbols/Symbol.h"
+#include "frontpanel/InstEditFloatPreset.h"
+#include "platform/vst/AEffect.h"
+#include "tests/frontpanel/editor/EditorFixtures.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/SchematicArchive.h"
+#include "tests/support/StreamFixtures.h"
+
+namespace {
+
+constexpr int kZoom = CVstWnd::kSchematicZoom;
+constexpr int kBlock = 256;
+constexpr int kSpares = 24;
+constexpr DWORD kEditingMilliseconds = 3000;
+
+VstIntPtr VSTCALLBACK PlayingHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
+{
+    return opcode == audioMasterVersion ? 2400 : 0;
+}
+
+// The velocity chain, spread out on the grid, with spare poly multipliers fed by the voice
+// velocities and a host parameter: all of them may be edited away while the chain plays.
+ArchiveBytes PlayingArchive()
+{
+    SchematicBuilder b;
+    VelocityChain chain = BuildVelocityChain(b);
+    const struct {
+        CInst* inst;
+        int x, y;
+    } places[] = {{chain.midi, 2, 2}, {chain.notes, 2, 14}, {chain.mono, 20, 14}, {chain.left, 34, 8},
+                  {chain.right, 34, 20}};
+    for (const auto& p : places) {
+        p.inst->m_x = BYTE(p.x);
+        p.inst->m_y = BYTE(p.y);
+    }
+    for (int i = 0; i < kSpares; ++i) {
+        auto* spare = b.Add<CInstMultPoly>(b.Root(), ToolboxRecord("Mult"), 4 + 10 * (i % 8),
+                                           40 + 12 * (i / 8));
+        b.Link(chain.notes, CInstNoteToGF::kVelOutput, spare, 0);
+    }
+    b.Add<CInstEditFloatPreset>(b.Root(), TableRecord(CInstEditFloatPreset::kTypeId), 50, 2);
+    return WriteSchematicArchive(b.Root(), InstrumentHeader(false));
+}
+
+// The host's audio thread: a note held throughout, a second one struck and released, the
+// parameter moved, and one block after another until told to stop.
+class AudioThread {
+public:
+    explicit AudioThread(AEffect* effect) : m_effect(effect), m_thread([this] { Run(); }) {}
+    ~AudioThread() { Stop(); }
+    void Stop()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    std::vector<float> m_peaks;  // per block, written by the audio thread only
+
+private:
+    void Run()
+    {
+        std::vector<float> left(kBlock), right(kBlock);
+        float* outputs[2] = {left.data(), right.data()};
+        for (int block = 0; !m_stop; ++block) {
+            // The mix-down takes voices once the first block has built its code.
+            if (block == 1)
+                SendMidi(m_effect, 0x90, 60, 100);
+            if (block % 16 == 4)
+                SendMidi(m_effect, 0x90, 64, 100);
+            if (block % 16 == 12)
+                SendMidi(m_effect, 0x80, 64, 100);
+            m_effect->setParameter(m_effect, 0, float(block % 100) / 100.0f);
+            m_effect->processReplacing(m_effect, nullptr, outputs, kBlock);
+            float peak = 0.0f;
+            for (float s : left)
+                peak = std::fmax(peak, std::fabs(s));
+            m_peaks.push_back(peak);
+            // A host renders about one block per 6 ms; this one leaves the editor some room.
+            ::Sleep(1);
+        }
+    }
+    AEffect* m_effect;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+bool Holds(CSchematic* level, const CInst* inst)
+{
+    for (int i = 0; i < level->m_insts.GetSize(); ++i)
+        if (level->m_insts.GetAt(i) == inst)
+            return true;
+    return false;
+}
+
+POINT Pixel(int gx, int gy) { return POINT{kZoom * gx, kZoom * gy}; }
+
+void Drag(CVstWnd* wnd, POINT from, POINT to)
+{
+    MouseDown(wnd, from.x, from.y);
+    MouseMove(wnd, (from.x + to.x) / 2, (from.y + to.y) / 2);
+    MouseMove(wnd, to.x, to.y);
+    MouseUp(wnd, to.x, to.y);
+}
+
+// The middle of the component's box, which lies on no connector of these components.
+POINT Body(CInst* inst)
+{
+    const CSymbol* r = inst->m_pSymbol;
+    return POINT{int(kZoom * (inst->m_x + r->m_extentX + r->m_extentWidth / 2)),
+                 int(kZoom * (inst->m_y + r->m_extentY + r->m_extentHeight / 2)) + 3};
+}
+
+// Hovers over the component, points at its first icon and clicks it.
+void ClickDelete(CVstWnd* wnd, CInst* inst)
+{
+    wnd->m_pHoverInst = nullptr;
+    const POINT body = Body(inst);
+    MouseMove(wnd, body.x, body.y);
+    if (wnd->m_pHoverInst != inst)
+        return;
+    const int x = wnd->m_hoverBox.left + CVstWnd::kActionIconStep / 2;
+    const int y = wnd->m_hoverBox.bottom + 10;
+    MouseMove(wnd, x, y);
+    MouseDown(wnd, x, y);
+    MouseUp(wnd, x, y);
+}
+
+TEST(EditingWhileRendering, LinksAndComponentsChangeWhileTheHostPlays)
+{
+    MessageRecorder messages;
+    HostWindow host;
+    ArchiveBytes archive = PlayingArchive();
+    AEffect* effect = nullptr;
+    {
+        ScopedSchematicFile file(archive);
+        effect = RavelboxMain(&PlayingHost);
+    }
+    ASSERT_NE(nullptr, effect);
+    // Start-up's own notes about the test program's file are not this test's.
+    messages.Clear();
+    ASSERT_EQ(1, effect->numParams);
+    effect->dispatcher(effect, effEditOpen, 0, 0, host.m_hWnd, 0.0f);
+    CSynth& synth = *static_cast<VstSynth*>(static_cast<AudioEffect*>(effect->object))->m_pSynth;
+    CVstWnd* wnd = synth.m_pWnd;
+    ASSERT_NE(nullptr, wnd);
+    CSchematic* level = synth.m_pRoot->GetSchematic();
+    std::vector<CInst*> spares;
+    CInst* notes = nullptr;
+    CInst* mono = nullptr;
+    CInst* parameter = nullptr;
+    for (int i = 0; i < level->m_insts.GetSize(); ++i) {
+        CInst* inst = level->m_insts.GetAt(i);
+        if (dynamic_cast<CInstMultPoly*>(inst))
+            spares.push_back(inst);
+        else if (dynamic_cast<CInstNoteToGF*>(inst))
+            notes = inst;
+        else if (dynamic_cast<CInstPolyToMono*>(inst))
+            mono = inst;
+        else if (dynamic_cast<CInstEditFloatPreset*>(inst))
+            parameter = inst;
+    }
+    ASSERT_EQ(size_t(kSpares), spares.size());
+    ASSERT_TRUE(notes && mono && parameter);
+    CInstOutput* velocity = notes->GetOutput(CInstNoteToGF::kVelOutput);
+    const POINT velocityEnd = Pixel(velocity->GetX(), velocity->GetY());
+    auto inputEnd = [](CInst* inst, int i) { return Pixel(inst->GetInput(i)->GetX(), inst->GetInput(i)->GetY()); };
+
+    AudioThread audio(effect);
+    const DWORD start = ::GetTickCount();
+    int round = 0;
+    while (::GetTickCount() - start < kEditingMilliseconds && !spares.empty()) {
+        CInst* a = spares[size_t(round) % spares.size()];
+        CInst* b = spares[size_t(round + 1) % spares.size()];
+        switch (round % 6) {
+        case 0:  // a link end moved from one multiplier to another
+            Drag(wnd, inputEnd(a, 0), inputEnd(b, 1));
+            break;
+        case 1:  // a new link from the voice velocities
+            Drag(wnd, velocityEnd, inputEnd(a, 1));
+            break;
+        case 2:  // a link end dropped on empty space
+            Drag(wnd, inputEnd(b, 1), Pixel(90, 2));
+            break;
+        case 3: {  // a move
+            const POINT body = Body(a);
+            Drag(wnd, body, POINT{body.x + kZoom, body.y});
+            break;
+        }
+        case 4:  // a multiplier deleted with its links
+            ClickDelete(wnd, a);
+            if (!Holds(level, a))
+                spares.erase(spares.begin() + (round % int(spares.size())));
+            break;
+        default:  // the mix-down stays
+            ClickDelete(wnd, mono);
+            break;
+        }
+        if (round == 10)
+            ClickDelete(wnd, parameter);
+        effect->dispatcher(effect, effEditIdle, 0, 0, nullptr, 0.0f);
+        PumpMessages();
+        ++round;
+    }
+    const bool parameterGone = !Holds(level, parameter);
+    audio.Stop();
+
+    EXPECT_GT(round, 10);
+    EXPECT_LT(spares.size(), size_t(kSpares));
+    EXPECT_TRUE(parameterGone);
+    EXPECT_TRUE(Holds(level, mono));
+    ASSERT_GT(audio.m_peaks.size(), 16u);
+    // The held note sounds in every block from its first on, the edits notwithstanding.
+    for (size_t i = 1; i < audio.m_peaks.size(); ++i)
+        ASSERT_GT(audio.m_peaks[i], 0.0f) << "block " << i << " of " << audio.m_peaks.size();
+    // The only messages are the refusals of the mix-down's deletion.
+    EXPECT_FALSE(messages.Texts().empty());
+    for (const std::string& text : messages.Texts())
+        EXPECT_EQ("Error: the audio outputs, the MIDI input and the mix-down cannot be deleted", text);
+
+    effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
+}
+
+}  // namespace

@@ -1,0 +1,169 @@
+// The file-dialog component over the real common file dialog, owned by the editor window;
+// the test closes each dialog from inside its modal loop.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <thread>
+#include "frontpanel/InstFileDialog.h"
+#include "platform/FileDialog.h"
+#include "tests/frontpanel/editor/EditorFixtures.h"
+#include "tests/support/RecordingInst.h"
+#include "tests/support/StreamFixtures.h"
+
+namespace {
+
+// Control ids of the explorer-style dialog: the file name box and the file type list.
+constexpr int kFileNameBox = 0x47C;
+constexpr int kFileTypeList = 0x470;
+
+BOOL CALLBACK FindVisibleDialog(HWND w, LPARAM found)
+{
+    char name[16] = {};
+    GetClassNameA(w, name, sizeof name);
+    if (std::string(name) == "#32770" && IsWindowVisible(w)) {
+        *reinterpret_cast<HWND*>(found) = w;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The visible dialog of this thread, or null.
+HWND OpenFileDialog()
+{
+    HWND found = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), &FindVisibleDialog, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+std::string TextOf(HWND w)
+{
+    char text[256] = {};
+    GetWindowTextA(w, text, sizeof text);
+    return text;
+}
+
+std::string FirstFileType(HWND dialog)
+{
+    char text[256] = {};
+    SendDlgItemMessageA(dialog, kFileTypeList, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
+struct Seen {
+    std::string title;
+    std::string fileName;
+    std::string fileType;
+    HWND owner = nullptr;
+};
+
+class FileDialog : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        SchematicBuilder& b = rig.Builder();
+        dialog = b.Add<CInstFileDialog>(b.Root(), TableRecord(CInstFileDialog::kTypeId));
+        filter = b.Add<CRecordingInst>(b.Root(), b.Record("Filter", {}, {"stringOutput"}));
+        probe = b.Add<CRecordingInst>(b.Root(), b.Record("Probe", {"stringInput"}, {}));
+        b.Link(filter, 0, dialog, CInstFileDialog::kFilterInput);
+        b.Link(dialog, 0, probe, 0);
+        editor = rig.MakeEditor();
+        editor->open(host.m_hWnd);
+    }
+    // Closes the next file dialog with the button, after writing the name into it.
+    ModalScript CloseWith(int button, const std::string& name = "")
+    {
+        return ModalScript(
+            [this, button, name] {
+                HWND d = OpenFileDialog();
+                seen.title = TextOf(d);
+                seen.fileName = TextOf(GetDlgItem(d, kFileNameBox));
+                seen.fileType = FirstFileType(d);
+                seen.owner = GetWindow(d, GW_OWNER);
+                if (!name.empty())
+                    SetDlgItemTextA(d, kFileNameBox, name.c_str());
+                PostMessageA(d, WM_COMMAND, button, 0);
+            },
+            [] { return OpenFileDialog() != nullptr; });
+    }
+
+    EditorRig rig;
+    HostWindow host;
+    CVstEditor* editor = nullptr;
+    CInstFileDialog* dialog = nullptr;
+    CRecordingInst* filter = nullptr;
+    CRecordingInst* probe = nullptr;
+    Seen seen;
+};
+
+TEST_F(FileDialog, AConfirmedPathBecomesTheOutputAndFiresOnce)
+{
+    char dir[MAX_PATH];
+    GetTempPathA(MAX_PATH, dir);
+    const std::string path = std::string(dir) + "ravelbox-chosen.txt";
+    CloseHandle(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    {
+        ModalScript script = CloseWith(IDOK, path);
+        dialog->TriggerId(filter, 1, CInstFileDialog::kTriggerInput);
+        EXPECT_TRUE(script.Ran());
+    }
+    EXPECT_EQ("Output File", seen.title);
+    EXPECT_EQ("filename", seen.fileName);
+    EXPECT_EQ("All files (*.*)", seen.fileType);
+    // Windows makes the owner of a dialog the top-level window of the window given.
+    EXPECT_EQ(GetAncestor(editor->m_pWnd->m_hWnd, GA_ROOT), seen.owner);
+    EXPECT_EQ(0, lstrcmpiA(path.c_str(), dialog->GetString(0)));
+    ASSERT_EQ(1u, probe->m_calls.size());
+    EXPECT_EQ(0u, probe->m_calls[0].find("TriggerId(" + CRecordingInst::Arg(dialog) + ","));
+    DeleteFileA(path.c_str());
+}
+
+TEST_F(FileDialog, CancellingKeepsThePathAndFiresNothing)
+{
+    dialog->m_path = "C:\\earlier.txt";
+    filter->m_stringAnswer = "Text files|*.txt"; // the schematic's filter, without its end
+    {
+        ModalScript script = CloseWith(IDCANCEL);
+        dialog->TriggerId(filter, 1, CInstFileDialog::kTriggerInput);
+        EXPECT_TRUE(script.Ran());
+    }
+    EXPECT_EQ("Text files", seen.fileType);
+    EXPECT_EQ(CString("C:\\earlier.txt"), dialog->GetString(0));
+    EXPECT_TRUE(probe->m_calls.empty());
+    dialog->TriggerId(filter, 2, CInstFileDialog::kFilterInput); // opens nothing
+}
+
+// A trigger on the host's audio thread never runs a modal loop there: the dialog opens on
+// the editor window's thread when it takes its messages.
+TEST_F(FileDialog, ATriggerOnAnotherThreadOpensTheDialogOnTheWindowsThread)
+{
+    std::thread audio([this] { dialog->TriggerId(filter, 1, CInstFileDialog::kTriggerInput); });
+    audio.join();
+    EXPECT_EQ(nullptr, OpenFileDialog());
+    ModalScript script = CloseWith(IDCANCEL);
+    PumpMessages();
+    EXPECT_TRUE(script.Ran());
+    EXPECT_EQ("Output File", seen.title);
+}
+
+TEST(FileDialogFilter, TheFilterIsAlwaysHandedOverAsEndedPairs)
+{
+    struct Row {
+        const char* filter;
+        std::string pairs;
+    };
+    const Row rows[] = {
+        {"All files (*.*)|*.*||", std::string("All files (*.*)\0*.*\0\0", 21)},
+        {"Text|*.txt", std::string("Text\0*.txt\0\0", 12)},
+        {"Text|*.txt|Wave|*.wav|", std::string("Text\0*.txt\0Wave\0*.wav\0\0", 23)},
+        {"Text|*.txt|Lonely", std::string("Text\0*.txt\0\0", 12)},
+        {"||", std::string("\0\0", 2)},
+        {"", std::string("\0\0", 2)},
+    };
+    for (const Row& row : rows) {
+        const std::vector<char> pairs = CFileDialog::FilterPairs(row.filter);
+        EXPECT_EQ(row.pairs, std::string(pairs.begin(), pairs.end())) << row.filter;
+    }
+}
+
+}

@@ -1,0 +1,205 @@
+// The editor window in panel mode: the panel view's chain painted on black under the
+// banner at the panel's grid size, partial redraws that a chain element asks for (drawn at
+// once on the window's thread, posted to it from any other), and the mouse sent down the
+// chain with the codes of a captured drag.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <string>
+#include <thread>
+#include "engine/PlayerApp.h"
+#include "frontpanel/InstCustomView.h"
+#include "tests/frontpanel/editor/EditorFixtures.h"
+#include "tests/support/ChainElements.h"
+#include "tests/support/GdiplusSession.h"
+#include "tests/support/RecordingInst.h"
+
+namespace {
+
+constexpr Gdiplus::ARGB kRed = 0xFFE02020;
+constexpr Gdiplus::ARGB kBlue = 0xFF2040E0;
+constexpr Gdiplus::ARGB kGreen = 0xFF20C040;
+
+// A 40 x 30 panel view at GridS 8 (or with GridS unlinked) with two filled elements.
+struct Panel {
+    explicit Panel(int gridSize = 8)
+    {
+        SchematicBuilder& b = rig.Builder();
+        view = b.Add<CInstCustomView>(b.Root(), b.Record("VSTView", {"areaInput", "intInput", "binaryInput"}, {"modviewOutput"}));
+        rig.Synth().m_pVstView = view;
+        auto* area = b.Add<CRecordingInst>(b.Root(), b.Record("Area", {}, {"areaOutput"}));
+        area->m_area[2] = 40.0f;
+        area->m_area[3] = 30.0f;
+        b.Link(area, 0, view, 0);
+        if (gridSize >= 0) {
+            auto* grid = b.Add<CRecordingInst>(b.Root(), b.Record("Grid", {}, {"intOutput"}));
+            grid->m_intAnswer = gridSize;
+            b.Link(grid, 0, view, 1);
+        }
+        left = AddElement("L", 5.0f, 5.0f, kRed);
+        right = AddElement("R", 20.0f, 5.0f, kBlue);
+        b.Link(view, 0, left, 0);
+        b.Link(left, 0, right, 0);
+    }
+    CRecordingElement* AddElement(const char* label, float x, float y, Gdiplus::ARGB fill)
+    {
+        SchematicBuilder& b = rig.Builder();
+        auto* e = b.Add<CRecordingElement>(b.Root(), b.Record("Element", {"modviewInput"}, {"modviewOutput"}));
+        e->m_label = label;
+        e->m_pJournal = &journal;
+        e->m_fill = fill;
+        const float area[4] = {x, y, 10.0f, 10.0f};
+        std::copy(area, area + 4, e->m_area);
+        return e;
+    }
+    // Opens the editor on the visible host window and paints it.
+    CVstWnd* Open()
+    {
+        editor = rig.MakeEditor();
+        editor->open(SharedVisibleHostWindow());
+        wnd = editor->m_pWnd;
+        RedrawWindow(wnd->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        PumpMessages();
+        GdiFlush();
+        return wnd;
+    }
+    DWORD Pixel(int x, int y)
+    {
+        GdiFlush();
+        return WindowPixel(wnd->m_hWnd, x, y);
+    }
+    EditorRig rig;
+    CInstCustomView* view;
+    CRecordingElement* left;
+    CRecordingElement* right;
+    ChainJournal journal;
+    CVstEditor* editor = nullptr;
+    CVstWnd* wnd = nullptr;
+};
+
+TEST(PanelMode, PaintsThePanelOnBlackAtItsGridSizeUnderTheBanner)
+{
+    GdiplusSession gdiplus;
+    Panel p;
+    CVstWnd wnd;
+    wnd.m_pSynth = &p.rig.Synth();
+    ASSERT_TRUE(wnd.IsPanelMode());
+    TestCanvas canvas(320, 240, 0xFFFFFFFF);
+    wnd.Draw(canvas.Graphics(), 320, 240);
+    EXPECT_EQ(8, wnd.m_zoom);
+    EXPECT_TRUE(PixelNear(canvas, 44, 44, kRed, 4));   // (5, 5) at 8 pixels a unit
+    EXPECT_TRUE(PixelNear(canvas, 200, 60, kBlue, 4)); // (20, 5)
+    EXPECT_TRUE(PixelNear(canvas, 300, 200, 0xFF000000, 4)) << "black, no grey";
+    EXPECT_TRUE(PixelNear(canvas, 160, 200, 0xFF000000, 4)) << "no grid line at x = 160";
+    EXPECT_GT(canvas.CountMatching(0, 0, 60, 9, 0xFF808080, 4), 60) << "the banner";
+    EXPECT_EQ((ChainJournal{"L draw 0,0 s8 t0,0", "R draw 0,0 s8 t0,0"}), p.journal);
+}
+
+TEST(PanelMode, AGridSizeBelowOnePaintsAtTen)
+{
+    GdiplusSession gdiplus;
+    for (int grid : {-1, 0}) {
+        Panel p(grid);
+        CVstWnd wnd;
+        wnd.m_pSynth = &p.rig.Synth();
+        TestCanvas canvas(400, 300);
+        wnd.Draw(canvas.Graphics(), 400, 300);
+        EXPECT_EQ(10, wnd.m_zoom) << grid;
+        EXPECT_TRUE(PixelNear(canvas, 55, 55, kRed, 4)) << grid;
+    }
+}
+
+// A changed element asks for its own area: only that part of the window is drawn again.
+TEST(PanelMode, ARedrawRegionFromAnElementReachesTheWindowAtOnce)
+{
+    GdiplusSession gdiplus;
+    Panel p;
+    p.Open();
+    ASSERT_TRUE(RgbNear(kRed, p.Pixel(44, 44), 4)) << std::hex << p.Pixel(44, 44);
+    p.left->m_fill = kGreen;
+    p.right->m_fill = kGreen;
+    p.journal.clear();
+    p.right->AskRedraw(20.0f, 5.0f, 10.0f, 10.0f);
+    // The chain drew once, into a bitmap whose corner is (20 * 8 - 2, 5 * 8 - 2).
+    EXPECT_EQ((ChainJournal{"L draw 158,38 s8 t0,0", "R draw 158,38 s8 t0,0"}), p.journal);
+    EXPECT_TRUE(RgbNear(kGreen, p.Pixel(200, 60), 4)) << std::hex << p.Pixel(200, 60);
+    EXPECT_TRUE(RgbNear(kRed, p.Pixel(44, 44), 4)) << "outside the region" << std::hex << p.Pixel(44, 44);
+    EXPECT_TRUE(RgbNear(0xFF000000, p.Pixel(156, 60), 4)) << "left of the margin";
+}
+
+TEST(PanelMode, ARedrawAskedForOnAnotherThreadIsPostedToTheWindowsThread)
+{
+    GdiplusSession gdiplus;
+    Panel p;
+    p.Open();
+    p.right->m_fill = kGreen;
+    const int drawsBefore = p.right->m_draws;
+    std::thread audio([&] { p.right->AskRedraw(20.0f, 5.0f, 10.0f, 10.0f); });
+    audio.join();
+    EXPECT_EQ(drawsBefore, p.right->m_draws) << "nothing drew on the other thread";
+    EXPECT_TRUE(RgbNear(kBlue, p.Pixel(200, 60), 4));
+    PumpMessages();
+    EXPECT_EQ(drawsBefore + 1, p.right->m_draws);
+    EXPECT_EQ(GetCurrentThreadId(), p.right->m_lastDrawThread);
+    EXPECT_TRUE(RgbNear(kGreen, p.Pixel(200, 60), 4)) << std::hex << p.Pixel(200, 60);
+}
+
+TEST(PanelMode, RedrawsWithoutALiveWindowOrAPanelDoNothing)
+{
+    GdiplusSession gdiplus;
+    Panel p;
+    CVstWnd* wnd = p.Open();
+    const int draws = p.left->m_draws;
+    wnd->RedrawPanelRegion(nullptr);
+    // A region far beyond the window, or an infinite one, gives no bitmap beyond it.
+    p.right->AskRedraw(1000.0f, 1000.0f, 5.0f, 5.0f);
+    Gdiplus::Region infinite;
+    wnd->RedrawPanelRegion(&infinite);
+    EXPECT_EQ(draws + 1, p.left->m_draws);
+    wnd->DestroyWindow();
+    p.right->AskRedraw(20.0f, 5.0f, 10.0f, 10.0f);
+    wnd->RedrawPanelRect(0, 0, 10, 10);
+    EXPECT_EQ(draws + 1, p.left->m_draws);
+}
+
+// Mouse messages reach both elements in link order with the pointer in pixels and grid
+// units; a button-up or move while a component holds the mouse is the end or a move.
+TEST(PanelMode, MouseMessagesGoDownTheChainWithTheCodesOfACapture)
+{
+    GdiplusSession gdiplus;
+    Panel p;
+    CVstWnd* wnd = p.Open();
+    ASSERT_EQ(8, wnd->m_zoom);
+    CRecordingInst holder(&p.rig.Synth(), p.rig.Builder().Root(), nullptr, 0, 0, 0, 0);
+    struct Row {
+        UINT message;
+        bool captured;
+        int code;
+    };
+    const Row rows[] = {
+        {WM_LBUTTONDOWN, false, 0}, {WM_LBUTTONUP, false, 1}, {WM_LBUTTONUP, true, 2},
+        {WM_MOUSEMOVE, false, 3},   {WM_MOUSEMOVE, true, 4},
+    };
+    for (const Row& row : rows) {
+        p.journal.clear();
+        wnd->m_pCapture = row.captured ? &holder : nullptr;
+        wnd->m_bHoverHandled = 1;
+        wnd->SendMessage(row.message, 0, MAKELPARAM(20, 30));
+        const std::string tail = " mouse " + std::to_string(row.code) + " (20;30) 2.5625,3.8125";
+        EXPECT_EQ((ChainJournal{"L" + tail, "R" + tail}), p.journal) << row.message << " " << row.captured;
+        if (row.message == WM_MOUSEMOVE)
+            EXPECT_EQ(0, wnd->m_bHoverHandled) << "cleared before the move goes down";
+    }
+    wnd->m_pCapture = nullptr;
+    // A hover that no component took shows the plain arrow.
+    SetCursor(nullptr);
+    wnd->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(3, 3));
+    EXPECT_EQ(CursorForId(IDC_CURSOR_ARROW), GetCursor());
+
+    // Without a zoom there is no grid position: nothing goes down.
+    wnd->m_zoom = 0;
+    p.journal.clear();
+    wnd->SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(20, 30));
+    EXPECT_TRUE(p.journal.empty());
+}
+
+}

@@ -1,0 +1,138 @@
+#include "tests/frontpanel/edits/EditHarness.h"
+
+#include "catalogue/Registration.h"
+#include "catalogue/TypeTable.h"
+#include "engine/InstModule.h"
+#include "engine/Registries.h"
+#include "engine/Schematic.h"
+#include "platform/App.h"
+#include "platform/EditCtrl.h"
+
+namespace {
+
+const char kParentClass[] = "RavelboxEditTestParent";
+
+LRESULT CALLBACK ParentProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    auto* view = reinterpret_cast<EditParentView*>(GetWindowLongPtrA(hWnd, GWLP_USERDATA));
+    if (view && message == WM_COMMAND && HIWORD(wParam) == EN_CHANGE) {
+        ++view->m_notifications;
+        int id = LOWORD(wParam);
+        if (id >= 1024 && id <= 6024 && view->m_pSynth)
+            if (CInst* inst = view->m_pSynth->FindControl(id)) {
+                ++view->m_routed;
+                inst->OnEditChange();
+            }
+        return 0;
+    }
+    return DefWindowProcA(hWnd, message, wParam, lParam);
+}
+
+void RegisterParentClass()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = ParentProc;
+    wc.hInstance = AfxGetInstanceHandle();
+    wc.lpszClassName = kParentClass;
+    wc.hbrBackground = HBRUSH(COLOR_WINDOW + 1);
+    registered = RegisterClassA(&wc) != 0;
+}
+
+}
+
+EditParentView::EditParentView(CSynth* synth) : m_pSynth(synth)
+{
+    RegisterParentClass();
+    m_viewName = "sch";
+    m_hWnd = CreateWindowExA(0, kParentClass, "edit test", WS_POPUP, 0, 0, 600, 400, nullptr,
+                             nullptr, AfxGetInstanceHandle(), nullptr);
+    if (m_hWnd)
+        SetWindowLongPtrA(m_hWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+}
+
+void TypeInto(CEdit* edit, const char* text)
+{
+    if (!edit)
+        return;
+    edit->SetSel(0, -1);
+    edit->ReplaceSel(text);
+}
+
+void DeleteFromLevel(CInst* inst)
+{
+    if (!inst || !inst->m_pParent)
+        return;
+    inst->m_bSelected = 1;
+    inst->m_pParent->GetSchematic()->DeleteSelected();
+}
+
+RECT ControlRect(CEdit* edit)
+{
+    RECT rect = {};
+    if (!edit || !edit->HasWindow())
+        return rect;
+    GetWindowRect(edit->m_hWnd, &rect);
+    MapWindowPoints(nullptr, GetParent(edit->m_hWnd), reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+EditBench::EditBench()
+{
+    RegisterConnectorSymbols();
+    RegisterConnectorNames();
+    RegisterToolbox();
+    m_view = std::make_unique<EditParentView>(&m_schematic.Synth());
+    m_canvas = std::make_unique<TestCanvas>(600, 400);
+}
+
+EditBench::~EditBench()
+{
+    // The components go with the synth first; the window's children would go with it.
+    m_canvas.reset();
+}
+
+CSymbol* EditBench::ToolboxRecord(const char* key)
+{
+    return FindToolboxSymbol(key);
+}
+
+CSymbol* EditBench::TableRecord(short typeId)
+{
+    return FindSymbolById(typeId);
+}
+
+CRecordingInst* EditBench::Source(CInst* target, int in, const char* outputName)
+{
+    CSymbol* record = m_schematic.Record("Source", {}, {outputName});
+    auto* probe = Add<CRecordingInst>(record);
+    m_schematic.Link(probe, 0, target, in);
+    return probe;
+}
+
+CRecordingInst* EditBench::Sink(CInst* producer, const char* inputName)
+{
+    CSymbol* record = m_schematic.Record("Sink", {inputName}, {});
+    auto* probe = Add<CRecordingInst>(record);
+    m_schematic.Link(producer, 0, probe, 0);
+    return probe;
+}
+
+void EditBench::Draw(CInst* inst, int zoom)
+{
+    inst->Draw(m_view.get(), m_canvas->Graphics(), zoom);
+}
+
+std::vector<std::string> EditBench::Triggers(const CRecordingInst* probe)
+{
+    std::vector<std::string> fires;
+    for (const std::string& call : probe->m_calls) {
+        if (call.rfind("TriggerId(", 0) != 0)
+            continue;
+        size_t close = call.find(')');
+        fires.push_back(call.substr(10, close - 10));
+    }
+    return fires;
+}
