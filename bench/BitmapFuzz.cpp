@@ -20,8 +20,8 @@
 #include <vector>
 #include "bench/FuzzHarness.h"
 #include "engine/InstModule.h"
-#include "engine/PlayerApp.h"
 #include "engine/Synth.h"
+#include "engine/wiring/PlayerApp.h"
 #include "frontpanel/BytePlane.h"
 #include "frontpanel/InstBitmap.h"
 #include "frontpanel/PlaneBitmap.h"

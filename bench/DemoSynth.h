@@ -4,8 +4,8 @@
 #include <vector>
 #include <windows.h>
 #include "catalogue/Registration.h"
-#include "engine/PlayerApp.h"
 #include "engine/Synth.h"
+#include "engine/wiring/PlayerApp.h"
 #include "platform/App.h"
 #include "platform/File.h"
 #include "tools/demo/DemoSchematic.h"

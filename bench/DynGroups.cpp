@@ -19,7 +19,7 @@
 #include "components/InstAdd.h"
 #include "components/InstFloatToPoly.h"
 #include "components/InstMultPoly.h"
-#include "engine/PluginEntry.h"
+#include "engine/wiring/PluginEntry.h"
 #include "platform/MessageBox.h"
 #include "platform/vst/AEffect.h"
 #include "tests/support/SchematicArchive.h"

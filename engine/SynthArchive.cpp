@@ -3,8 +3,8 @@
 #include "engine/Synth.h"
 
 #include "engine/InstModule.h"
-#include "engine/PlayerApp.h"
 #include "engine/Schematic.h"
+#include "engine/wiring/PlayerApp.h"
 #include "platform/Archive.h"
 #include "platform/MessageBox.h"
 

@@ -8,7 +8,7 @@
 #include <objbase.h>
 #include "engine/NamedImage.h"
 #include "frontpanel/ImageCheck.h"
-#include "engine/PlayerApp.h"
+#include "engine/wiring/PlayerApp.h"
 #include "platform/MessageBox.h"
 
 namespace {

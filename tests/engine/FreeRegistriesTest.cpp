@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 #include "catalogue/TypeTable.h"
-#include "engine/FreeRegistries.h"
 #include "engine/NamedImage.h"
 #include "engine/Registries.h"
 #include "engine/symbols/ConnectorSymbol.h"
 #include "engine/symbols/InputConnectorSymbol.h"
 #include "engine/symbols/OutputConnectorSymbol.h"
 #include "engine/symbols/Symbol.h"
+#include "engine/wiring/FreeRegistries.h"
 
 namespace {
 std::vector<std::string> g_deleted;

@@ -12,10 +12,10 @@
 #include <windows.h>
 #include "catalogue/Registration.h"
 #include "engine/InstModule.h"
-#include "engine/PluginEntry.h"
 #include "engine/Schematic.h"
 #include "engine/Synth.h"
-#include "engine/VstSynth.h"
+#include "engine/wiring/PluginEntry.h"
+#include "engine/wiring/VstSynth.h"
 #include "frontpanel/InstEdit.h"
 #include "frontpanel/InstEditFloat.h"
 #include "frontpanel/InstEditFloatPreset.h"

@@ -6,10 +6,10 @@
 #include <cmath>
 #include <cstring>
 #include "engine/InstModule.h"
-#include "engine/PluginEntry.h"
 #include "engine/Schematic.h"
 #include "engine/Synth.h"
-#include "engine/VstSynth.h"
+#include "engine/wiring/PluginEntry.h"
+#include "engine/wiring/VstSynth.h"
 #include "frontpanel/InstEditFloat.h"
 #include "frontpanel/InstEditFloatPreset.h"
 #include "frontpanel/InstEditString.h"

@@ -1,11 +1,11 @@
-#include "engine/PlayerApp.h"
+#include "engine/wiring/PlayerApp.h"
 
 #include <intrin.h>
 #include <objbase.h>
 #include "catalogue/TypeTable.h"
 #include "engine/Drawing.h"
-#include "engine/FreeRegistries.h"
 #include "engine/Pitch.h"
+#include "engine/wiring/FreeRegistries.h"
 #include "platform/GdiPlus.h"
 #include "platform/MessageBox.h"
 #include "resources/resource.h"

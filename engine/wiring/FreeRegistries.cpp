@@ -1,4 +1,4 @@
-#include "engine/FreeRegistries.h"
+#include "engine/wiring/FreeRegistries.h"
 
 #include "catalogue/TypeTable.h"
 #include "engine/Registries.h"

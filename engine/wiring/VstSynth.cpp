@@ -1,12 +1,12 @@
-#include "engine/VstSynth.h"
+#include "engine/wiring/VstSynth.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include "engine/InstInput.h"
-#include "engine/PlayerApp.h"
 #include "engine/Synth.h"
 #include "engine/codegen/EngineMutex.h"
+#include "engine/wiring/PlayerApp.h"
 #include "frontpanel/InstEditFloatPreset.h"
 #include "frontpanel/VstEditor.h"
 #include "platform/vst/AEffEditor.h"

@@ -1,10 +1,10 @@
-#include "engine/PluginEntry.h"
+#include "engine/wiring/PluginEntry.h"
 
 #include <new>
 #include "catalogue/Registration.h"
-#include "engine/PlayerApp.h"
 #include "engine/Synth.h"
-#include "engine/VstSynth.h"
+#include "engine/wiring/PlayerApp.h"
+#include "engine/wiring/VstSynth.h"
 #include "platform/Exceptions.h"
 #include "platform/MessageBox.h"
 

@@ -1,7 +1,7 @@
 // The plug-in library's own part: DllMain drives the application object. The entry the
 // host calls, exported as "main", is RavelboxMain (PluginEntry.cpp).
 #include <windows.h>
-#include "engine/PluginEntry.h"
+#include "engine/wiring/PluginEntry.h"
 #include "platform/App.h"
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE hModule, DWORD reason, LPVOID /*reserved*/)
