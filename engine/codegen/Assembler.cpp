@@ -143,15 +143,6 @@ Cursor Trimmed(const CString& text)
     return c;
 }
 
-void PutU32(BYTE* at, int value)
-{
-    DWORD v = DWORD(value);
-    at[0] = BYTE(v);
-    at[1] = BYTE(v >> 8);
-    at[2] = BYTE(v >> 16);
-    at[3] = BYTE(v >> 24);
-}
-
 int OperandBytes(Operand operand)
 {
     return operand == kImm32 ? 4 : operand == kImm8 ? 1 : 0;
@@ -164,7 +155,7 @@ bool Emit(const Form& form, int i1, const int* i2, BYTE* buffer, int* position)
     int n = form.count;
     std::memcpy(code, form.bytes, size_t(n));
     if (form.operand == kImm32)
-        PutU32(code + n, i1);
+        CGlobal::PutU32(code + n, DWORD(i1));
     else if (form.operand == kImm8)
         code[n] = BYTE(i1);
     n += OperandBytes(form.operand);

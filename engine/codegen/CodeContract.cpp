@@ -56,19 +56,8 @@ bool WriteGuardedCall(int closureOffset, BYTE* buffer, int* position)
 }
 
 namespace {
-
 constexpr int kJumpDisplacementBytes = 4;
-
-void PatchDisplacement(BYTE* at, int displacement)
-{
-    DWORD d = DWORD(displacement);
-    at[0] = BYTE(d);
-    at[1] = BYTE(d >> 8);
-    at[2] = BYTE(d >> 16);
-    at[3] = BYTE(d >> 24);
 }
-
-}  // namespace
 
 CSectionRoutine WriteSectionRoutine(CCodeBuffer& buffer, const CSectionCode& code)
 {
@@ -117,7 +106,7 @@ CSectionRoutine WriteSectionRoutine(CCodeBuffer& buffer, const CSectionCode& cod
             AfxMessageBox("WriteSectionRoutine> routine does not fit into the code buffer", MB_OK);
         return CSectionRoutine{};
     }
-    PatchDisplacement(base + displacementAt, cachedLoadAt - (displacementAt + kJumpDisplacementBytes));
+    CGlobal::PutU32(base + displacementAt, DWORD(cachedLoadAt - (displacementAt + kJumpDisplacementBytes)));
     buffer.Advance(at - start);
     buffer.Flush(start, at - start);
     routine.m_pEntry = base + start;

@@ -20,6 +20,15 @@ public:
 
     // The longest form, so a caller without a guard can check its room itself.
     static constexpr int kLongestForm = 8;
+
+    // Stores a 32-bit operand or displacement at at, low byte first, as IA-32 reads it.
+    static void PutU32(BYTE* at, DWORD value)
+    {
+        at[0] = BYTE(value);
+        at[1] = BYTE(value >> 8);
+        at[2] = BYTE(value >> 16);
+        at[3] = BYTE(value >> 24);
+    }
 };
 
 // Bounds every write of the assembler into one code buffer, on the current thread, for
