@@ -3,8 +3,10 @@
 #include <mutex>
 
 #include "engine/Inst.h"
+#include "engine/Synth.h"
 #include "engine/symbols/Symbol.h"
 #include "engine/symbols/SymbolArea.h"
+#include "frontpanel/EditControlIds.h"
 #include "frontpanel/ViewBase.h"
 #include "platform/MessageBox.h"
 
@@ -71,4 +73,96 @@ CString KeptText(const CString& kept)
 bool IsEditControlLost(const CEdit* edit)
 {
     return edit && edit->m_hWnd && !edit->HasWindow();
+}
+
+bool EditBoxControl::HasWindow() const
+{
+    return m_pEdit && m_pEdit->HasWindow();
+}
+
+void EditBoxControl::Make(CInst& box, HWND parent, const CString& text, IdSource ids)
+{
+    if (IsEditControlLost(m_pEdit)) {
+        delete m_pEdit;
+        m_pEdit = nullptr;
+        m_bWindowReady = 0;
+    }
+    if (m_bWindowReady || !parent)
+        return;
+    if (!m_pEdit)
+        m_pEdit = new CEdit;
+    CSymbolArea* area = FindEditArea(box);
+    if (area && !m_pEdit->m_hWnd) {
+        // An id from the table the edit-base components use, so that no two live
+        // controls carry the same id.
+        if (ids == IdSource::TakenOnMaking && box.controlId < kFirstEditControlId)
+            box.controlId = AllocEditControlId();
+        int scale = box.m_pSynth ? box.m_pSynth->m_editScale : 10;
+        // The text goes in with the window, so that making the control is not taken for
+        // typing (which would fire output 0 and, for a preset box read from the archive,
+        // replace its value by that of the empty text).
+        CreateEditControl(*m_pEdit, parent, EditAreaRect(box, *area, scale), box.controlId, text);
+    }
+    m_bWindowReady = 1;
+}
+
+bool EditBoxControl::FindAreaOrReport(const CInst& box)
+{
+    return FindEditAreaOrReport(box, m_bAreaReported) != nullptr;
+}
+
+void EditBoxControl::Place(const CInst& box, int zoom)
+{
+    CSymbolArea* area = FindEditArea(box);
+    if (area && IsShown())
+        PlaceEditControl(*m_pEdit, EditAreaRect(box, *area, zoom));
+}
+
+void EditBoxControl::Show()
+{
+    if (!HasWindow())
+        return;
+    m_pEdit->ShowWindow(SW_SHOW);
+    m_pEdit->Invalidate(TRUE);
+}
+
+void EditBoxControl::Hide()
+{
+    if (HasWindow())
+        m_pEdit->ShowWindow(SW_HIDE);
+}
+
+bool EditBoxControl::ShowTextLater(const CString& text)
+{
+    return HasWindow() && !m_pEdit->ShowText(text);
+}
+
+HWND EditBoxControl::Renew()
+{
+    HWND parent = HasWindow() ? ::GetParent(m_pEdit->m_hWnd) : nullptr;
+    delete m_pEdit;
+    m_pEdit = new CEdit;
+    m_bWindowReady = 0;
+    return parent;
+}
+
+void EditBoxControl::Drop(CString& text)
+{
+    if (!m_bWindowReady || !m_pEdit)
+        return;
+    if (HasWindow())
+        text = m_pEdit->GetWindowText();
+    m_bWindowReady = 0;
+    delete m_pEdit;
+    m_pEdit = nullptr;
+}
+
+void EditBoxControl::Destroy()
+{
+    if (!m_pEdit)
+        return;
+    if (m_bWindowReady)
+        m_pEdit->DestroyWindow();
+    delete m_pEdit;
+    m_pEdit = nullptr;
 }

@@ -10,48 +10,77 @@
 #include "engine/Synth.h"
 #include "engine/Truncate.h"
 #include "engine/symbols/Symbol.h"
-#include "engine/symbols/SymbolArea.h"
 #include "frontpanel/EditControlIds.h"
 #include "frontpanel/EditTextEscapes.h"
 #include "frontpanel/EditWindow.h"
 #include "platform/Archive.h"
-#include "platform/MessageBox.h"
 
 namespace {
 
-struct EditType {
-    WORD id;
-    const char* key;
+// What a box reads from its text and takes at input 0.
+enum class EditValue { Float, Int, Binary, Text };
+
+// What a box exchanges on its pins besides firing output 0.
+enum class EditTalk {
+    Triggers,      // nothing else
+    Strings,       // takes strings; sends its text after typing and at a rename
+    NamedPairs,    // shows, passes on, filters or renames pairs as its caption says; sends
+                   // its own pair after typing, after loading and at a rename
+    PairOnTrigger, // shows the value of a pair of its own name; sends its pair when input 1 fires
 };
 
-// Compared in this order; a record that matches none gives the first type.
-const EditType kEditTypes[] = {
-    {CInstEdit::kSmallFloat, "EditSmallFloat"},
-    {CInstEdit::kSmallString, "EditSmallString"},
-    {CInstEdit::kSmallFormatFloat, "EditSmallFormatFloat"},
-    {CInstEdit::kSmallBoolean, "EditSmallBoolean"},
-    {CInstEdit::kSmallFloatPreset, "EditSmallFloatPreset"},
-    {CInstEdit::kSmallIntPreset, "EditSmallIntPreset"},
-    {CInstEdit::kSmallParam, "EditSmallParam"},
-    {CInstEdit::kSmallTriggerToParam, "EditSmallTriggerToParam"},
+enum EditTrait : unsigned {
+    kPresetControl = 1u << 0, // one of the controls state snapshots set; input 1 is the preset pin
+    kTypingFires = 1u << 1,   // a change of the text fires output 0
+    kBoundCaptions = 1u << 2, // captioned "_max" or "_min", the typed number bounds input 0
+    kFormatsFloat = 1u << 3,  // its text is the format its float is answered with
 };
 
-bool IsEditType(WORD id)
-{
-    for (const EditType& type : kEditTypes)
-        if (type.id == id)
-            return true;
-    return false;
 }
 
-WORD EditTypeOfRecord(const CSymbol* symbol)
+struct CInstEdit::TypeRow {
+    WORD id;          // also the id the record is written with
+    const char* key;  // the type record's key
+    EditValue value;
+    EditTalk talk;
+    unsigned traits;  // EditTrait bits
+
+    bool Has(EditTrait trait) const { return (traits & trait) != 0; }
+};
+
+namespace {
+
+// Compared in this order; a record that matches none gives the first type.
+const CInstEdit::TypeRow kTypeRows[] = {
+    {CInstEdit::kSmallFloat, "EditSmallFloat", EditValue::Float, EditTalk::Triggers, kTypingFires | kBoundCaptions},
+    {CInstEdit::kSmallString, "EditSmallString", EditValue::Text, EditTalk::Strings, kTypingFires},
+    {CInstEdit::kSmallFormatFloat, "EditSmallFormatFloat", EditValue::Float, EditTalk::Triggers, kFormatsFloat},
+    {CInstEdit::kSmallBoolean, "EditSmallBoolean", EditValue::Binary, EditTalk::Triggers, kTypingFires},
+    {CInstEdit::kSmallFloatPreset, "EditSmallFloatPreset", EditValue::Float, EditTalk::Triggers,
+     kPresetControl | kTypingFires},
+    {CInstEdit::kSmallIntPreset, "EditSmallIntPreset", EditValue::Int, EditTalk::Triggers,
+     kPresetControl | kTypingFires},
+    {CInstEdit::kSmallParam, "EditSmallParam", EditValue::Text, EditTalk::NamedPairs, 0},
+    {CInstEdit::kSmallTriggerToParam, "EditSmallTriggerToParam", EditValue::Text, EditTalk::PairOnTrigger, 0},
+};
+
+const CInstEdit::TypeRow* FindTypeRow(WORD id)
+{
+    for (const CInstEdit::TypeRow& type : kTypeRows)
+        if (type.id == id)
+            return &type;
+    return nullptr;
+}
+
+const CInstEdit::TypeRow& TypeRowOfRecord(const CSymbol* symbol)
 {
     if (!symbol)
-        return CInstEdit::kSmallFloat;
-    for (const EditType& type : kEditTypes)
+        return kTypeRows[0];
+    for (const CInstEdit::TypeRow& type : kTypeRows)
         if (symbol->m_key == type.key)
-            return type.id;
-    return IsEditType(symbol->m_typeId) ? symbol->m_typeId : CInstEdit::kSmallFloat;
+            return type;
+    const CInstEdit::TypeRow* byId = FindTypeRow(symbol->m_typeId);
+    return byId ? *byId : kTypeRows[0];
 }
 
 float FloatOfBits(DWORD bits)
@@ -124,33 +153,32 @@ CInstEdit::CInstEdit(CSynth* synth, CInstModule* parent, CSymbol* symbol, int x,
     : CInst(synth, parent, symbol, x, y, frontX, frontY)
 {
     m_caption.Empty();
-    m_typeId = EditTypeOfRecord(symbol);
-    UpdatePresetEnrolment();
+    TakeType(TypeRowOfRecord(symbol));
 }
 
 CInstEdit::~CInstEdit()
 {
     if (m_pSynth)
         m_pSynth->RemovePresetControl(this);
-    if (m_pEdit) {
-        if (m_bWindowReady)
-            m_pEdit->DestroyWindow();
-        delete m_pEdit;
-        m_pEdit = nullptr;
-    }
+    m_control.Destroy();
     FreeEditControlId(controlId);
 }
 
 bool CInstEdit::IsPresetType() const
 {
-    return m_typeId == kSmallFloatPreset || m_typeId == kSmallIntPreset;
+    return m_pType->Has(kPresetControl);
 }
 
 void CInstEdit::SelectType(WORD typeId)
 {
-    if (!IsEditType(typeId))
-        return;
-    m_typeId = typeId;
+    if (const TypeRow* type = FindTypeRow(typeId))
+        TakeType(*type);
+}
+
+void CInstEdit::TakeType(const TypeRow& type)
+{
+    m_pType = &type;
+    m_typeId = type.id;
     UpdatePresetEnrolment();
 }
 
@@ -169,98 +197,50 @@ void CInstEdit::UpdatePresetEnrolment()
 
 // ---- Window controls ----
 
-bool CInstEdit::HasEditWindow() const
-{
-    return m_pEdit && m_pEdit->HasWindow();
-}
-
 void CInstEdit::MakeEditWindow(HWND parent)
 {
-    // A control whose window went with an earlier editor window is made again.
-    if (IsEditControlLost(m_pEdit)) {
-        delete m_pEdit;
-        m_pEdit = nullptr;
-        m_bWindowReady = 0;
-    }
-    // Without a window to stand in (a view drawn off-screen) nothing is tried, and the
-    // next draw in a window makes the control.
-    if (m_bWindowReady || !parent)
-        return;
-    if (!m_pEdit)
-        m_pEdit = new CEdit;
-    CSymbolArea* area = FindEditArea(*this);
-    if (area && !m_pEdit->m_hWnd) {
-        // The id comes from the table the edit-base components use, so that no two live
-        // controls carry the same id; the box keeps it for its life.
-        if (controlId < kFirstEditControlId)
-            controlId = AllocEditControlId();
-        int scale = m_pSynth ? m_pSynth->m_editScale : 10;
-        // The text goes in with the window: making the control is not typing.
-        CreateEditControl(*m_pEdit, parent, EditAreaRect(*this, *area, scale), controlId, m_text);
-    }
-    m_bWindowReady = 1;
-}
-
-void CInstEdit::PlaceControl(int zoom)
-{
-    CSymbolArea* area = FindEditArea(*this);
-    if (area && HasEditWindow() && m_bWindowReady)
-        PlaceEditControl(*m_pEdit, EditAreaRect(*this, *area, zoom));
+    m_control.Make(*this, parent, m_text, EditBoxControl::IdSource::TakenOnMaking);
 }
 
 void CInstEdit::Draw(CViewBase* view, Gdiplus::Graphics* g, int scale)
 {
     MakeEditWindow(EditParentWindow(view));
     CInst::Draw(view, g, scale);
-    if (!FindEditAreaOrReport(*this, m_bAreaReported))
+    if (!m_control.FindAreaOrReport(*this))
         return;
-    PlaceControl(scale);
+    m_control.Place(*this, scale);
 }
 
 void CInstEdit::MoveWindowControls(CViewBase*, int, int, int, int zoom)
 {
-    PlaceControl(zoom);
+    m_control.Place(*this, zoom);
 }
 
 void CInstEdit::HideWindowControls()
 {
-    if (HasEditWindow())
-        m_pEdit->ShowWindow(SW_HIDE);
+    m_control.Hide();
 }
 
 void CInstEdit::ShowWindowControls()
 {
-    if (!HasEditWindow())
-        return;
-    m_pEdit->ShowWindow(SW_SHOW);
-    m_pEdit->Invalidate(TRUE);
+    m_control.Show();
 }
 
 void CInstEdit::DestroyWindowControls()
 {
-    if (!m_bWindowReady || !m_pEdit)
-        return;
-    if (HasEditWindow())
-        m_text = m_pEdit->GetWindowText();
-    m_bWindowReady = 0;
-    delete m_pEdit;
-    m_pEdit = nullptr;
+    m_control.Drop(m_text);
 }
 
 void CInstEdit::CreateWindowControls()
 {
-    HWND parent = HasEditWindow() ? ::GetParent(m_pEdit->m_hWnd) : nullptr;
-    delete m_pEdit;
-    m_pEdit = new CEdit;
-    m_bWindowReady = 0;
-    MakeEditWindow(parent);
+    MakeEditWindow(m_control.Renew());
 }
 
 void CInstEdit::ShowInControl(const CString& text)
 {
-    if (!HasEditWindow() || m_pEdit->ShowText(text))
+    if (!m_control.ShowTextLater(text))
         return;
-    if (m_bWindowReady)
+    if (m_control.IsReady())
         ReadValuesFromText();
     TextChanged();
 }
@@ -282,10 +262,11 @@ void CInstEdit::FireOutput(CInst* sender, UINT stamp)
 
 void CInstEdit::OnEditChange()
 {
-    if (!m_pEdit || m_pEdit->IsShowingKeptText())
+    CEdit* edit = m_control.Edit();
+    if (!edit || edit->IsShowingKeptText())
         return;
-    if (HasEditWindow() && m_bWindowReady) {
-        KeepText(m_text, m_pEdit->GetWindowText());
+    if (m_control.IsShown()) {
+        KeepText(m_text, edit->GetWindowText());
         ReadValuesFromText();
     }
     TextChanged();
@@ -295,38 +276,33 @@ void CInstEdit::ReadValuesFromText()
 {
     const CString text = KeptText(m_text);
     m_fValue = float(atof(text));
-    if (m_typeId == kSmallIntPreset)
+    if (m_pType->value == EditValue::Int)
         m_nValue = atoi(text);
+}
+
+bool CInstEdit::TakeTypedText()
+{
+    if (m_pType->value != EditValue::Binary)
+        return true;
+    if (m_text != "true" && m_text != "false")
+        return false;
+    m_bValue = m_text == "true" ? 1 : 0;
+    return true;
 }
 
 void CInstEdit::TextChanged()
 {
-    switch (m_typeId) {
-    case kSmallString:
-    case kSmallFloat:
-    case kSmallFloatPreset:
-    case kSmallIntPreset:
+    if (m_pType->Has(kTypingFires) && TakeTypedText()) {
         FireOutput(this, TakePassStamp());
         m_bSent = 1;
-        break;
-    case kSmallBoolean:
-        // Any other text leaves the boolean as it was and fires nothing.
-        if (m_text == "true" || m_text == "false") {
-            m_bValue = m_text == "true" ? 1 : 0;
-            FireOutput(this, TakePassStamp());
-            m_bSent = 1;
-        }
-        break;
-    default:
-        break;
     }
     if (!SendsNamedPair())
         return;
     CInstOutput* out = m_outputs.GetAt(0);
-    if (m_typeId == kSmallString) {
+    if (m_pType->talk == EditTalk::Strings) {
         if (out)
             out->SetString(m_text, TakePassStamp());
-    } else if (m_typeId == kSmallParam) {
+    } else if (m_pType->talk == EditTalk::NamedPairs) {
         // The pair goes with the counter's present value; the counter is not raised.
         if (out)
             out->SetNamedValue(m_caption, m_text, PassStampCounter.load());
@@ -357,14 +333,14 @@ CString CInstEdit::GetString(int)
     // The text is kept current by the control's change notifications: it is not read from
     // the control, which would wait for the control's thread.
     const CString text = KeptText(m_text);
-    if (m_typeId == kSmallFormatFloat)
+    if (m_pType->Has(kFormatsFloat))
         return IsFloatFormat(text) ? FormatFloat(text, m_fValue) : text;
     return text;
 }
 
 float CInstEdit::GetFloat(UINT stamp, int)
 {
-    if (m_typeId != kSmallFloat || !IsBoundCaption())
+    if (!m_pType->Has(kBoundCaptions) || !IsBoundCaption())
         return m_fValue;
     // The typed number bounds the input; a NaN input gives the typed number.
     m_fValue = float(atof(KeptText(m_text)));
@@ -381,7 +357,7 @@ void CInstEdit::TakeNumberAtInput(UINT stamp)
 {
     CInstInput* in = m_inputs.GetAt(0);
     CString text;
-    if (m_typeId == kSmallIntPreset) {
+    if (m_pType->value == EditValue::Int) {
         m_nValue = in ? in->GetInt(stamp) : 0;
         text.Format("%d", m_nValue);
     } else {
@@ -398,44 +374,35 @@ void CInstEdit::TakeNumberAtInput(UINT stamp)
 void CInstEdit::TriggerId(CInst*, UINT stamp, int index)
 {
     CInstInput* in0 = m_inputs.GetAt(0);
-    switch (m_typeId) {
-    case kSmallFloat:
-        if (IsBoundCaption())
+    switch (m_pType->value) {
+    case EditValue::Float:
+    case EditValue::Int:
+        if (m_pType->Has(kFormatsFloat)) {
+            m_fValue = in0 ? in0->GetFloat(stamp) : 0.0f;
+            FireOutput(this, stamp); // consumers pull the formatted text
+        } else if (m_pType->Has(kBoundCaptions) && IsBoundCaption()) {
             FireOutput(this, stamp); // consumers pull the bounded value
-        else
+        } else if (index == 0 || !m_pType->Has(kPresetControl)) {
+            // The preset pin carries no number; its event would replace the value by the
+            // text of whatever is linked there.
             TakeNumberAtInput(stamp);
+        }
         break;
-    case kSmallFloatPreset:
-    case kSmallIntPreset:
-        // The preset pin carries no number; its event would replace the value by the
-        // text of whatever is linked there.
-        if (index == 0)
-            TakeNumberAtInput(stamp);
-        break;
-    case kSmallBoolean:
+    case EditValue::Binary:
         // Only the control's notification fires the output.
         m_bValue = (in0 && in0->GetBool()) ? 1 : 0;
         KeepText(m_text, m_bValue ? "true" : "false");
         if (!IsBoundCaption())
             ShowInControl(m_text);
         break;
-    case kSmallFormatFloat:
-        m_fValue = in0 ? in0->GetFloat(stamp) : 0.0f;
-        FireOutput(this, stamp); // consumers pull the formatted text
-        break;
-    case kSmallTriggerToParam:
-        if (index == 1) {
+    case EditValue::Text:
+        if (m_pType->talk == EditTalk::PairOnTrigger && index == 1) {
             if (CInstOutput* out = m_outputs.GetAt(0))
                 out->SetNamedValue(m_caption, m_text, stamp);
             break;
         }
-        [[fallthrough]];
-    case kSmallString:
-    case kSmallParam:
         KeepText(m_text, in0 ? in0->GetString() : CString());
         ShowInControl(m_text);
-        break;
-    default:
         break;
     }
 }
@@ -454,7 +421,7 @@ void CInstEdit::SetFloat(DWORD w1, DWORD w2, int)
 
 void CInstEdit::SetString(CString text, DWORD, int)
 {
-    if (m_typeId != kSmallString)
+    if (m_pType->talk != EditTalk::Strings)
         return;
     KeepText(m_text, text);
     ShowInControl(text);
@@ -462,14 +429,14 @@ void CInstEdit::SetString(CString text, DWORD, int)
 
 void CInstEdit::SetNamedValue(CString name, CString value, DWORD word, int)
 {
-    if (m_typeId == kSmallTriggerToParam) {
+    if (m_pType->talk == EditTalk::PairOnTrigger) {
         if (name == m_caption) {
             KeepText(m_text, value);
             ShowInControl(value);
         }
         return;
     }
-    if (m_typeId != kSmallParam)
+    if (m_pType->talk != EditTalk::NamedPairs)
         return;
     CInstOutput* out = m_outputs.GetAt(0);
     if (name == m_caption) {
@@ -493,9 +460,9 @@ void CInstEdit::SetNamedValue(CString name, CString value, DWORD word, int)
 
 void CInstEdit::InitValues()
 {
-    if (m_typeId == kSmallBoolean) {
+    if (m_pType->value == EditValue::Binary) {
         m_bValue = m_text == "true" ? 1 : 0;
-    } else if (m_typeId == kSmallParam && SendsNamedPair()) {
+    } else if (m_pType->talk == EditTalk::NamedPairs && SendsNamedPair()) {
         if (CInstOutput* out = m_outputs.GetAt(0))
             out->SetNamedValue(m_caption, m_text, TakePassStamp());
     }
@@ -506,15 +473,17 @@ void CInstEdit::RenameBroadcast()
     CInstOutput* out = m_outputs.GetAt(0);
     if (!out)
         return;
-    if (m_typeId == kSmallString)
+    if (m_pType->talk == EditTalk::Strings)
         out->SetString(m_text, TakePassStamp());
-    else if (m_typeId == kSmallParam && SendsNamedPair())
+    else if (m_pType->talk == EditTalk::NamedPairs && SendsNamedPair())
         out->SetNamedValue(m_caption, m_text, TakePassStamp());
 }
 
 void CInstEdit::SetPreset(DWORD value, CString text, int)
 {
-    if (m_typeId != kSmallFloatPreset) {
+    // Only a float preset box answers to a preset number, its caption; the others take
+    // the text.
+    if (!m_pType->Has(kPresetControl) || m_pType->value != EditValue::Float) {
         m_text = text;
         return;
     }
@@ -543,12 +512,14 @@ bool CInstEdit::getParameterVSTRight(DWORD w1, DWORD, int)
 
 void CInstEdit::SetPresetValue(float value)
 {
-    if (m_typeId == kSmallFloatPreset) {
-        m_fValue = value;
-        m_text.Format("%f", double(value));
-    } else if (m_typeId == kSmallIntPreset) {
+    if (!m_pType->Has(kPresetControl))
+        return;
+    if (m_pType->value == EditValue::Int) {
         m_nValue = TruncToInt(value);
         m_text.Format("%d", m_nValue);
+    } else {
+        m_fValue = value;
+        m_text.Format("%f", double(value));
     }
 }
 

@@ -2,12 +2,11 @@
 // single-line edit control over its box in the schematic view and keeps one text with a
 // float, an integer and a boolean read from it; what it does with an event depends on its
 // type, which it takes from its type record's key (or id), and for two types also on its
-// caption. The two preset types enrol with the synth as the controls that state
-// snapshots set.
+// caption. What differs between the types is one row per type (TypeRow, in InstEdit.cpp).
+// The two preset types enrol with the synth as the controls that state snapshots set.
 #pragma once
 #include "engine/Inst.h"
-
-class CEdit;
+#include "frontpanel/EditWindow.h"
 
 class CInstEdit : public CInst {
 public:
@@ -88,8 +87,11 @@ public:
     // text; other boxes ignore it. Neither the control nor the output is touched.
     void SetPresetValue(float value);
 
-    bool HasEditWindow() const;
-    CEdit* GetEdit() const { return m_pEdit; }
+    bool HasEditWindow() const { return m_control.HasWindow(); }
+    CEdit* GetEdit() const { return m_control.Edit(); }
+
+    // What one of the served types does where the types differ.
+    struct TypeRow;
 
     static constexpr WORD kSmallFloat = 1;
     static constexpr WORD kSmallString = 2;
@@ -103,7 +105,6 @@ public:
     static constexpr int kLongestFormat = 1000; // widths and precisions of a format box
 
     WORD m_typeId = kSmallFloat; // the type the box serves and writes
-    BYTE m_bWindowReady = 0;
     int m_nValue = 0;
     WORD m_presetIndex = kNotPreset; // position in the synth's preset-control list
     CString m_text;
@@ -111,13 +112,16 @@ public:
     BYTE m_bValue = 0;
 
 private:
+    void TakeType(const TypeRow& type);
     void UpdatePresetEnrolment();
     void MakeEditWindow(HWND parent);
-    void PlaceControl(int zoom);
     // What a change of the control's text does, once the text is in m_text (Algorithms of
     // the box types); ReadValuesFromText reads the float and the integer from it first.
     void TextChanged();
     void ReadValuesFromText();
+    // False when a boolean box's text is neither "true" nor "false": the boolean stays as
+    // it was and the change fires nothing. Every other box takes any text.
+    bool TakeTypedText();
     // Shows the text in the control, if there is one. On the control's thread the control
     // reports the change and OnEditChange runs from it; from another thread nothing waits
     // for the control's thread: the control shows the text when that thread next takes
@@ -130,9 +134,9 @@ private:
     void FireOutput(CInst* sender, UINT stamp);
     void TakeNumberAtInput(UINT stamp);
 
+    const TypeRow* m_pType = nullptr; // the row of m_typeId
     bool m_bEnrolled = false;
-    CEdit* m_pEdit = nullptr;   // owned
-    BYTE m_bAreaReported = 0;   // a missing "editArea" is reported at the first draw only
+    EditBoxControl m_control;
     BYTE m_bSent = 0;           // output 0 fired from the control's notification
 };
 

@@ -2,11 +2,7 @@
 
 #include "engine/InstOutput.h"
 #include "engine/PassStamp.h"
-#include "engine/Synth.h"
-#include "engine/symbols/SymbolArea.h"
 #include "frontpanel/EditControlIds.h"
-#include "frontpanel/EditWindow.h"
-#include "platform/MessageBox.h"
 
 CInstEditBase::CInstEditBase(CSynth* synth, CInstModule* parent, CSymbol* symbol, int x, int y, int frontX,
                              int frontY)
@@ -19,17 +15,7 @@ CInstEditBase::CInstEditBase(CSynth* synth, CInstModule* parent, CSymbol* symbol
 CInstEditBase::~CInstEditBase()
 {
     FreeEditControlId(controlId);
-    if (m_pEdit) {
-        if (m_bWindowReady)
-            m_pEdit->DestroyWindow();
-        delete m_pEdit;
-        m_pEdit = nullptr;
-    }
-}
-
-bool CInstEditBase::HasEditWindow() const
-{
-    return m_pEdit && m_pEdit->HasWindow();
+    m_control.Destroy();
 }
 
 void CInstEditBase::FireOutput(CInst* sender, UINT stamp)
@@ -40,28 +26,7 @@ void CInstEditBase::FireOutput(CInst* sender, UINT stamp)
 
 void CInstEditBase::CreateEditWindow(HWND parent)
 {
-    // A control whose window went with an earlier editor window is made again.
-    if (IsEditControlLost(m_pEdit)) {
-        delete m_pEdit;
-        m_pEdit = nullptr;
-        m_bWindowReady = 0;
-    }
-    // Without a window to stand in (a view drawn off-screen) nothing is tried, and the
-    // next draw in a window makes the control.
-    if (m_bWindowReady || !parent)
-        return;
-    if (!m_pEdit)
-        m_pEdit = new CEdit;
-    if (CSymbolArea* area = FindEditArea(*this)) {
-        if (!m_pEdit->m_hWnd) {
-            int scale = m_pSynth ? m_pSynth->m_editScale : 10;
-            // The text goes in with the window, so that making the control is not taken
-            // for typing (which would fire output 0 and, for a preset box read from the
-            // archive, replace its value by that of the empty text).
-            CreateEditControl(*m_pEdit, parent, EditAreaRect(*this, *area, scale), controlId, m_text);
-        }
-    }
-    m_bWindowReady = 1;
+    m_control.Make(*this, parent, m_text, EditBoxControl::IdSource::Given);
 }
 
 bool CInstEditBase::HasCtrlId(int id)
@@ -71,10 +36,7 @@ bool CInstEditBase::HasCtrlId(int id)
 
 void CInstEditBase::ShowEditWindow()
 {
-    if (!HasEditWindow())
-        return;
-    m_pEdit->ShowWindow(SW_SHOW);
-    m_pEdit->Invalidate(TRUE);
+    m_control.Show();
 }
 
 void CInstEditBase::ShowWindowControls()
@@ -84,50 +46,40 @@ void CInstEditBase::ShowWindowControls()
 
 void CInstEditBase::HideWindowControls()
 {
-    if (HasEditWindow())
-        m_pEdit->ShowWindow(SW_HIDE);
-}
-
-void CInstEditBase::PlaceControl(int zoom)
-{
-    CSymbolArea* area = FindEditArea(*this);
-    if (area && HasEditWindow() && m_bWindowReady)
-        PlaceEditControl(*m_pEdit, EditAreaRect(*this, *area, zoom));
+    m_control.Hide();
 }
 
 void CInstEditBase::Draw(CViewBase* view, Gdiplus::Graphics* g, int scale)
 {
     CreateEditWindow(EditParentWindow(view));
     CInst::Draw(view, g, scale);
-    if (!FindEditAreaOrReport(*this, m_bAreaReported))
+    if (!m_control.FindAreaOrReport(*this))
         return;
-    if (HasEditWindow() && m_bWindowReady) {
-        m_pEdit->SetReadOnly(FALSE);
-        PlaceControl(scale);
+    if (m_control.IsShown()) {
+        m_control.Edit()->SetReadOnly(FALSE);
+        m_control.Place(*this, scale);
     }
 }
 
 void CInstEditBase::MoveWindowControls(CViewBase*, int, int, int, int zoom)
 {
-    PlaceControl(zoom);
+    m_control.Place(*this, zoom);
 }
 
 void CInstEditBase::CreateWindowControls()
 {
-    HWND parent = HasEditWindow() ? ::GetParent(m_pEdit->m_hWnd) : nullptr;
-    delete m_pEdit;
-    m_pEdit = new CEdit;
-    m_bWindowReady = 0;
-    CreateEditWindow(parent);
+    CreateEditWindow(m_control.Renew());
 }
 
 void CInstEditBase::TriggerId(CInst* sender, UINT stamp, int)
 {
+    if (stamp != m_lastStamp)
+        ShowArrivedValue(sender, stamp);
+}
+
+void CInstEditBase::ShowArrivedValue(CInst* sender, UINT stamp)
+{
     m_bUpdating = 1;
-    if (stamp == m_lastStamp) {
-        m_bUpdating = 0;
-        return;
-    }
     m_lastStamp = stamp;
     m_bSent = 0;
     ValueToText();
@@ -141,10 +93,11 @@ void CInstEditBase::TriggerId(CInst* sender, UINT stamp, int)
 
 void CInstEditBase::OnEditChange()
 {
-    if (!m_pEdit || m_pEdit->IsShowingKeptText())
+    CEdit* edit = m_control.Edit();
+    if (!edit || edit->IsShowingKeptText())
         return;
     if (HasEditWindow())
-        KeepText(m_text, m_pEdit->GetWindowText());
+        KeepText(m_text, edit->GetWindowText());
     TextChanged();
 }
 
@@ -159,7 +112,7 @@ void CInstEditBase::TextChanged()
 
 void CInstEditBase::ShowInControl()
 {
-    if (HasEditWindow() && !m_pEdit->ShowText(m_text))
+    if (m_control.ShowTextLater(m_text))
         TextChanged();
 }
 

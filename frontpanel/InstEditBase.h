@@ -4,8 +4,7 @@
 // into the value and fires output 0, and turns a value arriving at input 0 into text.
 #pragma once
 #include "engine/Inst.h"
-
-class CEdit;
+#include "frontpanel/EditWindow.h"
 
 class CInstEditBase : public CInst {
 public:
@@ -45,13 +44,12 @@ public:
     virtual void ValueToText();
 
     // The control exists and has a live window.
-    bool HasEditWindow() const;
-    CEdit* GetEdit() const { return m_pEdit; }
+    bool HasEditWindow() const { return m_control.HasWindow(); }
+    CEdit* GetEdit() const { return m_control.Edit(); }
 
     BYTE m_bUpdating = 0;      // a value that arrived at input 0 is being written into the control
     BYTE m_bSent = 0;          // output 0 has fired for the value in hand
     CString m_text;            // the text that the box shows
-    BYTE m_bWindowReady = 0;   // the control's creation has run, whether or not a window came of it
     UINT m_lastStamp = 0xFFFFFFFFu; // pass stamp of the last value handled
 
 protected:
@@ -65,8 +63,9 @@ protected:
     // for the control's thread: the control shows the text when that thread next takes
     // its messages, and the change's work runs here at once, as the report would run it.
     void ShowInControl();
-    void PlaceControl(int zoom);
+    // What TriggerId does with a value whose stamp is new: it becomes the text, and output
+    // 0 fires with that stamp.
+    void ShowArrivedValue(CInst* sender, UINT stamp);
 
-    CEdit* m_pEdit = nullptr;  // owned; allocated on first need
-    BYTE m_bAreaReported = 0;  // a missing "editArea" is reported at the first draw only
+    EditBoxControl m_control;
 };

@@ -31,24 +31,12 @@ float CInstEditFloatPreset::GetFloat(UINT, int)
 
 void CInstEditFloatPreset::TriggerId(CInst* sender, UINT stamp, int index)
 {
-    m_bUpdating = 1;
-    if (stamp == m_presetStamp) {
-        m_bUpdating = 0;
+    if (stamp == m_presetStamp)
         return;
-    }
     m_presetStamp = stamp;
     // The texts at inputs 1 to 3 are pulled when the host asks for them.
-    if (index != 0) {
-        m_bUpdating = 0;
-        return;
-    }
-    m_lastStamp = stamp;
-    m_bSent = 0;
-    ValueToText();
-    ShowInControl();
-    if (!m_bSent)
-        FireOutput(sender, stamp);
-    m_bUpdating = 0;
+    if (index == 0)
+        ShowArrivedValue(sender, stamp);
 }
 
 void CInstEditFloatPreset::TextToValue()

@@ -18,21 +18,10 @@ CString CInstEditString::GetString(int)
     return KeptText(m_text);
 }
 
-void CInstEditString::TriggerId(CInst* sender, UINT stamp, int)
+void CInstEditString::ValueToText()
 {
-    m_bUpdating = 1;
-    if (stamp == m_lastStamp) {
-        m_bUpdating = 0;
-        return;
-    }
-    m_lastStamp = stamp;
-    m_bSent = 0;
     CInstInput* in = m_inputs.GetAt(0);
     KeepText(m_text, in ? in->GetString() : CString());
-    ShowInControl();
-    if (!m_bSent)
-        FireOutput(sender, stamp);
-    m_bUpdating = 0;
 }
 
 void CInstEditString::TextChanged()

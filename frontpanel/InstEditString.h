@@ -9,9 +9,10 @@ public:
 
     // The text, whatever the output.
     CString GetString(int index) override;
-    // Once per stamp: the text becomes input 0's string and is shown; output 0 fires with
-    // the incoming sender and stamp unless the control's notification fired it.
-    void TriggerId(CInst* sender, UINT stamp, int index) override;
+    // A value that arrived (once per stamp, as in the edit base): the text becomes input
+    // 0's string; output 0 fires with the incoming sender and stamp unless the control's
+    // notification fired it.
+    void ValueToText() override;
     // Generic header, then the text (escaped).
     void LoadBin(CArchive& ar) override;
     void SaveBin(CArchive& ar) override;
