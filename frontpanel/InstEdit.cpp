@@ -52,16 +52,15 @@ namespace {
 
 // Compared in this order; a record that matches none gives the first type.
 const CInstEdit::TypeRow kTypeRows[] = {
-    {CInstEdit::kSmallFloat, "EditSmallFloat", EditValue::Float, EditTalk::Triggers, kTypingFires | kBoundCaptions},
-    {CInstEdit::kSmallString, "EditSmallString", EditValue::Text, EditTalk::Strings, kTypingFires},
-    {CInstEdit::kSmallFormatFloat, "EditSmallFormatFloat", EditValue::Float, EditTalk::Triggers, kFormatsFloat},
-    {CInstEdit::kSmallBoolean, "EditSmallBoolean", EditValue::Binary, EditTalk::Triggers, kTypingFires},
-    {CInstEdit::kSmallFloatPreset, "EditSmallFloatPreset", EditValue::Float, EditTalk::Triggers,
-     kPresetControl | kTypingFires},
-    {CInstEdit::kSmallIntPreset, "EditSmallIntPreset", EditValue::Int, EditTalk::Triggers,
-     kPresetControl | kTypingFires},
-    {CInstEdit::kSmallParam, "EditSmallParam", EditValue::Text, EditTalk::NamedPairs, 0},
-    {CInstEdit::kSmallTriggerToParam, "EditSmallTriggerToParam", EditValue::Text, EditTalk::PairOnTrigger, 0},
+    // id                             key                        value              talk                     traits
+    {CInstEdit::kSmallFloat,          "EditSmallFloat",          EditValue::Float,  EditTalk::Triggers,      kTypingFires | kBoundCaptions},
+    {CInstEdit::kSmallString,         "EditSmallString",         EditValue::Text,   EditTalk::Strings,       kTypingFires},
+    {CInstEdit::kSmallFormatFloat,    "EditSmallFormatFloat",    EditValue::Float,  EditTalk::Triggers,      kFormatsFloat},
+    {CInstEdit::kSmallBoolean,        "EditSmallBoolean",        EditValue::Binary, EditTalk::Triggers,      kTypingFires},
+    {CInstEdit::kSmallFloatPreset,    "EditSmallFloatPreset",    EditValue::Float,  EditTalk::Triggers,      kPresetControl | kTypingFires},
+    {CInstEdit::kSmallIntPreset,      "EditSmallIntPreset",      EditValue::Int,    EditTalk::Triggers,      kPresetControl | kTypingFires},
+    {CInstEdit::kSmallParam,          "EditSmallParam",          EditValue::Text,   EditTalk::NamedPairs,    0},
+    {CInstEdit::kSmallTriggerToParam, "EditSmallTriggerToParam", EditValue::Text,   EditTalk::PairOnTrigger, 0},
 };
 
 const CInstEdit::TypeRow* FindTypeRow(WORD id)
