@@ -20,12 +20,12 @@
 #include <vector>
 #include "bench/FuzzHarness.h"
 #include "engine/InstModule.h"
+#include "engine/PngCheck.h"
 #include "engine/Synth.h"
 #include "engine/wiring/PlayerApp.h"
 #include "frontpanel/BytePlane.h"
 #include "frontpanel/InstBitmap.h"
 #include "frontpanel/PlaneBitmap.h"
-#include "frontpanel/PngCheck.h"
 #include "platform/App.h"
 #include "platform/Archive.h"
 #include "platform/Exceptions.h"

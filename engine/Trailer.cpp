@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 #include <objbase.h>
+#include "engine/ImageCheck.h"
 #include "engine/NamedImage.h"
-#include "frontpanel/ImageCheck.h"
 #include "engine/wiring/PlayerApp.h"
 #include "platform/MessageBox.h"
 

@@ -3,12 +3,6 @@
 #include <cstring>
 #include <new>
 
-bool IsImageSizeAllowed(long long width, long long height)
-{
-    return width >= 0 && height >= 0 && width <= kMaxImageSide && height <= kMaxImageSide &&
-           width * height <= kMaxImagePixels;
-}
-
 CBytePlane::CBytePlane(int width, int height)
     : m_data(new (std::nothrow) BYTE[size_t(width) * size_t(height)])
 {

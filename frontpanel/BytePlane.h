@@ -4,16 +4,8 @@
 #include <cstddef>
 #include <windows.h>
 #include <memory>
+#include "engine/ImageCheck.h"
 #include "platform/Object.h"
-
-// Limits of the images the front panel makes and reads: sizes come from schematic records
-// and PNG headers, so a plane or bitmap is refused beyond them before anything is allocated.
-constexpr int kMaxImageSide = 8192;
-constexpr long long kMaxImagePixels = 16LL * 1024 * 1024;
-
-// Whether an image of width x height may be made: both sides from 0 to kMaxImageSide and
-// no more than kMaxImagePixels pixels (computed without overflow).
-bool IsImageSizeAllowed(long long width, long long height);
 
 class CBytePlane : public CObject {
 public:

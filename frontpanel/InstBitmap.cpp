@@ -5,10 +5,10 @@
 #include <vector>
 #include "engine/InstOutput.h"
 #include "engine/PassStamp.h"
+#include "engine/PngCheck.h"
 #include "frontpanel/GuiLock.h"
 #include "frontpanel/ImageEncoder.h"
 #include "frontpanel/PlaneBitmap.h"
-#include "frontpanel/PngCheck.h"
 #include "platform/Archive.h"
 #include "platform/GdiPlus.h"
 

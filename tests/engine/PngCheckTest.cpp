@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 #include "frontpanel/ImageEncoder.h"
-#include "frontpanel/PngCheck.h"
+#include "engine/PngCheck.h"
 #include "tests/support/GdiplusSession.h"
 
 namespace {

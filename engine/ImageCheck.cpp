@@ -1,9 +1,8 @@
-#include "frontpanel/ImageCheck.h"
+#include "engine/ImageCheck.h"
 
 #include <cstdlib>
 #include <cstring>
-#include "frontpanel/BytePlane.h"
-#include "frontpanel/PngCheck.h"
+#include "engine/PngCheck.h"
 
 namespace {
 
@@ -17,6 +16,12 @@ bool StartsWith(const BYTE* data, size_t count, const char* signature, size_t le
     return count >= length && std::memcmp(data, signature, length) == 0;
 }
 
+}
+
+bool IsImageSizeAllowed(long long width, long long height)
+{
+    return width >= 0 && height >= 0 && width <= kMaxImageSide && height <= kMaxImageSide &&
+           width * height <= kMaxImagePixels;
 }
 
 bool IsWellFormedBmp(const BYTE* data, size_t count)

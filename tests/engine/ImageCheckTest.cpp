@@ -4,7 +4,7 @@
 
 #include <functional>
 #include <vector>
-#include "frontpanel/ImageCheck.h"
+#include "engine/ImageCheck.h"
 
 namespace {
 

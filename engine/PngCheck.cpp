@@ -1,7 +1,7 @@
-#include "frontpanel/PngCheck.h"
+#include "engine/PngCheck.h"
 
 #include <cstring>
-#include "frontpanel/BytePlane.h"
+#include "engine/ImageCheck.h"
 
 namespace {
 
