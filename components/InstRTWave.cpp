@@ -1,10 +1,10 @@
 #include "components/InstRTWave.h"
 
-#include "components/SynthLists.h"
 #include "engine/InstInput.h"
 #include "engine/InstOutput.h"
 #include "engine/PassStamp.h"
 #include "engine/Synth.h"
+#include "engine/SynthLists.h"
 #include "engine/codegen/DynCode.h"
 #include "engine/codegen/EngineMutex.h"
 

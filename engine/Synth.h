@@ -7,7 +7,7 @@
 #include "engine/Inst.h"
 #include "engine/codegen/Closure.h"
 
-class CVstWnd;
+class CEditorWindow;
 
 // How a block meets the host's output buffers: processReplacing overwrites them, process
 // adds to what they hold.
@@ -122,7 +122,7 @@ public:
     CInst* m_pVstView = nullptr;
     CInstModule* m_pViewModule = nullptr;
     CInstModule* m_pPendingViewModule = nullptr;
-    CVstWnd* m_pWnd = nullptr;
+    CEditorWindow* m_pWnd = nullptr;  // the open editor window, or null
     BYTE m_bEditorOpen = 0;
     CInstArray m_redrawQueue;          // not owning
     int m_zoom = 10;

@@ -2,8 +2,8 @@
 // component that owns an edit control.
 #include "engine/Synth.h"
 
+#include "engine/EditorWindow.h"
 #include "engine/InstModule.h"
-#include "frontpanel/VstWnd.h"
 
 void CSynth::OnEditorIdle()
 {
@@ -13,10 +13,8 @@ void CSynth::OnEditorIdle()
         m_pViewModule = m_pPendingViewModule;
         m_pViewModule->ShowLevelControls();
         m_pPendingViewModule = nullptr;
-        if (m_pWnd) {
-            m_pWnd->DropCache();
-            m_pWnd->Invalidate(TRUE);
-        }
+        if (m_pWnd)
+            m_pWnd->ShowNewLevel();
     }
     while (!m_redrawQueue.IsEmpty()) {
         CInst* inst = m_redrawQueue.GetAt(0);

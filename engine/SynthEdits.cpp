@@ -3,12 +3,12 @@
 // it once it is freed.
 #include "engine/Synth.h"
 
-#include "components/SynthLists.h"
+#include "engine/EditorWindow.h"
 #include "engine/InstModule.h"
 #include "engine/Schematic.h"
+#include "engine/SynthLists.h"
 #include "engine/codegen/DynCode.h"
 #include "engine/codegen/EngineMutex.h"
-#include "frontpanel/VstWnd.h"
 
 namespace {
 void LeaveUnits(CArrayOf<CDynCode*>& units, CInst* inst)

@@ -16,8 +16,8 @@ CInstCustomDlg::CInstCustomDlg(CSynth* synth, CInstModule* parent, CSymbol* symb
 CInstCustomDlg::~CInstCustomDlg()
 {
     CGuiLock lock;
-    if (m_pSynth && m_pSynth->m_pWnd)
-        m_pSynth->m_pWnd->DropPendingDialog(this);
+    if (CVstWnd* wnd = EditorWindowOf(m_pSynth))
+        wnd->DropPendingDialog(this);
     if (m_pView)
         m_pView->DetachDialogComponent();
     m_pView = nullptr;
@@ -54,7 +54,7 @@ void CInstCustomDlg::OpenDialog()
 {
     // The editor window's thread is the user-interface thread; without a window there is
     // no thread on which a modal loop may run.
-    CVstWnd* wnd = m_pSynth ? m_pSynth->m_pWnd : nullptr;
+    CVstWnd* wnd = EditorWindowOf(m_pSynth);
     if (wnd && wnd->HasWindow() && !m_pView)
         wnd->OpenDialog(this);
 }

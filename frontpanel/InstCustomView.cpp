@@ -83,6 +83,7 @@ bool CInstCustomView::SendViewMouseEvent(CViewBase* view, int code, POINT pt, fl
 
 void CInstCustomView::RedrawAreaLeft(Gdiplus::Region* region, int)
 {
-    if (m_pSynth && m_pSynth->m_pWnd && m_pSynth->m_pVstView == this)
-        m_pSynth->m_pWnd->RedrawPanelRegion(region);
+    CVstWnd* wnd = EditorWindowOf(m_pSynth);
+    if (wnd && m_pSynth->m_pVstView == this)
+        wnd->RedrawPanelRegion(region);
 }

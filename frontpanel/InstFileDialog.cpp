@@ -17,8 +17,8 @@ CInstFileDialog::CInstFileDialog(CSynth* synth, CInstModule* parent, CSymbol* sy
 
 CInstFileDialog::~CInstFileDialog()
 {
-    if (m_pSynth && m_pSynth->m_pWnd)
-        m_pSynth->m_pWnd->DropPendingDialog(this);
+    if (CVstWnd* wnd = EditorWindowOf(m_pSynth))
+        wnd->DropPendingDialog(this);
 }
 
 void CInstFileDialog::LoadBin(CArchive& ar) { LoadGenericRecord(ar); }
@@ -51,7 +51,7 @@ void CInstFileDialog::TriggerId(CInst*, UINT, int index)
         return;
     // The editor window's thread is the user-interface thread; without a window there is
     // no thread on which a modal dialog may run.
-    CVstWnd* wnd = m_pSynth ? m_pSynth->m_pWnd : nullptr;
+    CVstWnd* wnd = EditorWindowOf(m_pSynth);
     if (wnd && wnd->HasWindow())
         wnd->OpenDialog(this);
 }

@@ -91,7 +91,7 @@ float CInstModStart::GetFloat(UINT, int index)
 
 void CInstModStart::TriggerId(CInst*, UINT, int index)
 {
-    CVstWnd* wnd = m_pSynth ? m_pSynth->m_pWnd : nullptr;
+    CVstWnd* wnd = EditorWindowOf(m_pSynth);
     if (!wnd || !m_pModule)
         return;
     if (index == kFrontRedrawInput) {

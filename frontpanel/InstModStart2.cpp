@@ -49,7 +49,7 @@ void CInstModStart2::DrawCustomRight(float x, float y, CViewBase* view, Gdiplus:
 
 void CInstModStart2::RedrawAreaLeft(Gdiplus::Region* region, int)
 {
-    CVstWnd* wnd = m_pSynth ? m_pSynth->m_pWnd : nullptr;
+    CVstWnd* wnd = EditorWindowOf(m_pSynth);
     // Only the schematic view shows a module's box, and only the level that holds it.
     if (!wnd || !wnd->HasWindow() || m_pSynth->m_pVstView || !m_module || m_module->isRoot ||
         !m_module->m_pParent || m_module->m_pParent != m_pSynth->m_pViewModule)

@@ -116,6 +116,17 @@ CVstWnd::~CVstWnd()
 
 const MessageMap* CVstWnd::GetMessageMap() const { return &s_messageMap; }
 
+void CVstWnd::ShowNewLevel()
+{
+    DropCache();
+    Invalidate(TRUE);
+}
+
+CVstWnd* EditorWindowOf(const CSynth* synth)
+{
+    return synth ? static_cast<CVstWnd*>(synth->m_pWnd) : nullptr;
+}
+
 BOOL CVstWnd::Create(const char* className, const char* windowName, DWORD style, const RECT& rect, HWND parent,
                      UINT id)
 {

@@ -4,6 +4,7 @@
 // notifications back to the components that own them.
 #pragma once
 #include <mutex>
+#include "engine/EditorWindow.h"
 #include "engine/Inst.h"
 #include "frontpanel/ViewBase.h"
 #include "platform/Dialog.h"
@@ -17,7 +18,7 @@ class CLink;
 class CSynth;
 class CVstEditor;
 
-class CVstWnd : public CViewBase {
+class CVstWnd : public CViewBase, public CEditorWindow {
 public:
     CVstWnd();
     ~CVstWnd() override;
@@ -101,7 +102,8 @@ public:
     static void DrawActionIcon(Gdiplus::Graphics* graphics, Gdiplus::ARGB color, int x, int y, int code,
                                bool highlighted);
     // A component about to be deleted: no field of the window points at it afterwards.
-    void ForgetComponent(CInst* inst);
+    void ForgetComponent(CInst* inst) override;
+    void ShowNewLevel() override;
     // The grid point nearest to a pointer coordinate.
     int GridPoint(int pixels) const { return (pixels + m_zoom / 2) / m_zoom; }
 
@@ -161,3 +163,7 @@ private:
     // Sends one mouse event with the pointer in pixels and in grid units.
     void SendPanelMouseEvent(int code, int x, int y);
 };
+
+// The synth's open editor window, or null (also for a null synth): every editor window of
+// a synth is a CVstWnd.
+CVstWnd* EditorWindowOf(const CSynth* synth);

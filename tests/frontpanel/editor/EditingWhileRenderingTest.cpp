@@ -156,7 +156,7 @@ TEST(EditingWhileRendering, LinksAndComponentsChangeWhileTheHostPlays)
     ASSERT_EQ(1, effect->numParams);
     effect->dispatcher(effect, effEditOpen, 0, 0, host.m_hWnd, 0.0f);
     CSynth& synth = *static_cast<VstSynth*>(static_cast<AudioEffect*>(effect->object))->m_pSynth;
-    CVstWnd* wnd = synth.m_pWnd;
+    CVstWnd* wnd = EditorWindowOf(&synth);
     ASSERT_NE(nullptr, wnd);
     CSchematic* level = synth.m_pRoot->GetSchematic();
     std::vector<CInst*> spares;

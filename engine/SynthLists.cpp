@@ -1,4 +1,4 @@
-#include "components/SynthLists.h"
+#include "engine/SynthLists.h"
 
 #include "engine/codegen/EngineMutex.h"
 
