@@ -16,8 +16,8 @@
 #include <vector>
 #include <windows.h>
 #include "bench/DemoSynth.h"
-#include "components/InstNoteToGF.h"
 #include "components/tables/WaveTables.h"
+#include "engine/Pitch.h"
 #include "engine/codegen/DynCode.h"
 #include "engine/codegen/EngineMutex.h"
 #include "platform/Sync.h"
@@ -75,7 +75,7 @@ struct Layout {
 float VoiceFrequency(const Layout& layout, int voice, int voices)
 {
     if (!layout.clustered)
-        return CInstNoteToGF::LaneFrequency(kFirstNote + voice) * kDemoPitchScale;
+        return LaneFrequency(kFirstNote + voice) * kDemoPitchScale;
     const float detune = 1.0f + kClusterDetune * float(voice) / float(voices);
     return kClusterHz / float(kRate) * detune;
 }

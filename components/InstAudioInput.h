@@ -27,7 +27,7 @@ public:
     void TriggerId(CInst* sender, UINT stamp, int index) override;
     // The synth's feed of one block: the stamp of the block's first tick and its samples
     // from index 0; a null sample pointer is a silent block.
-    void FillBuffer(int count, const float* samples, UINT stamp);
+    void FillBuffer(int count, const float* samples, UINT stamp) override;
     void GetPointersLeft(CDynCode* unit, DWORD* pCode, DWORD* pData, int index) override;
     void ReleaseDynCode(CDynCode* unit) override;
     void ReleaseResources() override;

@@ -14,7 +14,7 @@ public:
 
     // Note off (0x80), note on (0x90) and control change (0xB0) go to every link of
     // output 0; any other status is dropped.
-    void SendMidi(int status, int channel, int data1, int data2);
+    void SendMidi(int status, int channel, int data1, int data2) override;
 
     bool ToggleSelected() override;
     void WriteXml(CStdioFile* file, int& depth) override;

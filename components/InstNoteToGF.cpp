@@ -21,18 +21,6 @@ CInstNoteToGF::~CInstNoteToGF()
     m_registrations.LeaveAll(this);
 }
 
-float CInstNoteToGF::LaneFrequency(int note)
-{
-    if (note < 0 || note >= kNoteCount)
-        return 0.0f;
-    return float(NoteFrequencyTable[note] * double(kFreqScale));
-}
-
-float CInstNoteToGF::LaneVelocity(int velocity)
-{
-    return float(velocity) * kVelScale;
-}
-
 void CInstNoteToGF::MidiEvent(int status, int, int data1, int data2, int, int, int, int, int)
 {
     switch (status & 0xFFFF) {
@@ -185,7 +173,7 @@ float CInstNoteToGF::GetValueLeft(CDynCode* unit, UINT, int index)
         return LaneFrequency(WORD(unit->m_valueNote));
     }
     if (index == kVelOutput && unit)
-        return float(WORD(unit->m_valueVel)) * kVelScale;
+        return float(WORD(unit->m_valueVel)) * kLaneVelScale;
     return 0.0f;
 }
 

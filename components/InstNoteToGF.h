@@ -16,19 +16,11 @@ public:
     // Output data block: the lane row (StreamBlockLayouts.h).
     static constexpr int kBlockBytes = kLaneRowBlockBytes;
     static constexpr int kLaneRowOffset = kLaneRowValue;
-    // The floats nearest 1/22050 and 1/127: frequencies are in units of half the built-in
-    // 44,100 Hz rate, velocities in 0..1.
-    static constexpr float kFreqScale = 4.5351473e-5f;
-    static constexpr float kVelScale = 0.007874016f;
 
     using CInst::CInst;
     // Leaves the units it still holds; the synth releases them.
     ~CInstNoteToGF() override;
     const char* GetClassName() const override { return "CInstNoteToGF"; }
-
-    // The lane values of a note and a velocity.
-    static float LaneFrequency(int note);
-    static float LaneVelocity(int velocity);
 
     void MidiEvent(int status, int channel, int data1, int data2, int w1, int w2, int w3, int w4,
                    int index) override;

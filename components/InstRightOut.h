@@ -14,7 +14,7 @@ public:
     const char* GetClassName() const override { return "CInstRightOut"; }
 
     // The closure of the stream at input 0 in the unit; {0, 0} without a link.
-    void GetInputPointers(CDynCode* unit, DWORD* pCode, DWORD* pData);
+    void GetInputPointers(CDynCode* unit, DWORD* pCode, DWORD* pData) override;
 
     void BuildCodeRight(CDynCode* unit, int index) override;
     void ReleaseDynCode(CDynCode* unit) override;

@@ -254,6 +254,18 @@ public:
     virtual CBytePlane* GetArgbLeft(int index);
     virtual void ReleaseResources();
 
+    // ---- What the synth asks of the components it keeps in its own fields and lists;
+    // each default is neutral, the component that fills the role overrides it ----
+    // The MIDI target: one host note or controller message to send on.
+    virtual void SendMidi(int /*status*/, int /*channel*/, int /*data1*/, int /*data2*/) {}
+    // An audio output: the closure of the stream that feeds it in the unit; the caller's
+    // {0, 0} stays when the component has none.
+    virtual void GetInputPointers(CDynCode* /*unit*/, DWORD* /*pCode*/, DWORD* /*pData*/) {}
+    // An audio-input channel list member: the host's block, from the stamp of its first tick.
+    virtual void FillBuffer(int /*count*/, const float* /*samples*/, UINT /*stamp*/) {}
+    // A preset control: the value a stored state gives it.
+    virtual void SetPresetValue(float /*value*/) {}
+
     // ---- Fields ----
     BYTE m_bPanelDrag = 0;     // a drag of the front-panel graphic is under way
     BYTE m_bPanelHook = 0;     // the component handles its own front-panel cursor

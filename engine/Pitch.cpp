@@ -33,6 +33,18 @@ void BuildNoteFrequencyTable()
         NoteFrequencyTable[i] = NoteFrequencyTable[i + 1] * (1.0 / ratio);
 }
 
+float LaneFrequency(int note)
+{
+    if (note < 0 || note >= kNoteCount)
+        return 0.0f;
+    return float(NoteFrequencyTable[note] * double(kLaneFreqScale));
+}
+
+float LaneVelocity(int velocity)
+{
+    return float(velocity) * kLaneVelScale;
+}
+
 int FrequencyToNote(float frequency)
 {
     if (!(frequency > 0.0f)) // also NaN

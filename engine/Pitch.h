@@ -8,6 +8,14 @@ constexpr int kReferenceNote = 69; // A at 440 Hz
 extern double NoteFrequencyTable[kNoteCount];
 void BuildNoteFrequencyTable();
 
+// The lane values of a note and a velocity, as a code unit's lanes hold them: the floats
+// nearest 1/22050 and 1/127 make frequencies units of half the built-in 44,100 Hz rate
+// and velocities 0..1. A note outside the table has frequency 0.
+constexpr float kLaneFreqScale = 4.5351473e-5f;
+constexpr float kLaneVelScale = 0.007874016f;
+float LaneFrequency(int note);
+float LaneVelocity(int velocity);
+
 // The note at or below a frequency above 220 Hz (at or above one below it). Zero, negative
 // and NaN frequencies have no logarithm and give 57, the note of 220 Hz.
 int FrequencyToNote(float frequency);

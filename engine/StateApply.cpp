@@ -9,7 +9,6 @@
 #include "engine/Link.h"
 #include "engine/Schematic.h"
 #include "engine/Synth.h"
-#include "frontpanel/InstEdit.h"
 #include "platform/MessageBox.h"
 
 namespace {
@@ -82,6 +81,6 @@ void CState::SetState(CSynth* synth)
     // control are left unused.
     const int values = std::min(EntriesOf(m_valueCount), synth->m_presetControls.GetSize());
     for (int i = 0; i < values; ++i)
-        if (auto* edit = dynamic_cast<CInstEdit*>(synth->m_presetControls.GetAt(i)))
+        if (CInst* edit = synth->m_presetControls.GetAt(i))
             edit->SetPresetValue(m_values[i]);
 }

@@ -1,6 +1,5 @@
 #include "engine/Synth.h"
 
-#include "components/InstMidiExtIn.h"
 #include "engine/InstModule.h"
 #include "engine/codegen/DynCode.h"
 #include "engine/codegen/EngineMutex.h"
@@ -48,7 +47,7 @@ void CSynth::MidiEvent(int status, int channel, int data1, int data2, int)
     CSingleLock lock(&EngineMutex, true);
     if (m_bFillingBuffer)
         AfxMessageBox("m_bFillingBuffer==true", MB_OK);
-    if (auto* midi = dynamic_cast<CInstMidiExtIn*>(m_pMidiTarget)) {
+    if (CInst* midi = m_pMidiTarget) {
         // A host delivers a block's events right before it, the first block's too. The
         // outputs' code is built now, as the first tick would build it, so that the
         // mix-down exists to adopt the voices these events start and they sound from

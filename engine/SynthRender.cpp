@@ -2,9 +2,7 @@
 // the end-of-block voice check and the right channel.
 #include "engine/Synth.h"
 
-#include "components/InstAudioInput.h"
-#include "components/InstNoteToGF.h"
-#include "components/InstRightOut.h"
+#include "engine/Pitch.h"
 #include "engine/codegen/DynCode.h"
 #include "engine/codegen/EngineMutex.h"
 
@@ -26,8 +24,8 @@ void AskForClosure(CInst* output, CDynCode* unit, CCodeClosure& closure)
 {
     DWORD code = 0;
     DWORD data = 0;
-    if (auto* out = dynamic_cast<CInstRightOut*>(output))
-        out->GetInputPointers(unit, &code, &data);
+    if (output)
+        output->GetInputPointers(unit, &code, &data);
     closure.code = code;
     closure.data = data;
 }
@@ -57,7 +55,7 @@ void CSynth::FeedAudioInput(int channel, int n, const float* buffer)
         n = 0;
     CInstArray& list = m_audioInputs[channel];
     for (int i = 0; i < list.GetSize(); ++i)
-        if (auto* input = dynamic_cast<CInstAudioInput*>(list.GetAt(i)))
+        if (CInst* input = list.GetAt(i))
             input->FillBuffer(n, buffer, m_sampleStamp);
 }
 
@@ -112,7 +110,7 @@ void CSynth::StartOutputs()
     m_pOutputUnit->m_notes[0] = kOutputUnitNote;
     AskForClosure(m_pLeftOut, m_pOutputUnit, m_leftClosure);
     AskForClosure(m_pRightOut, m_pOutputUnit, m_rightClosure);
-    m_pOutputUnit->SetLaneFreq(0, CInstNoteToGF::LaneFrequency(kOutputUnitNote));
+    m_pOutputUnit->SetLaneFreq(0, LaneFrequency(kOutputUnitNote));
     m_pOutputUnit->SetLaneVel(0, kOutputUnitVelocity);
     m_pOutputUnit->ResetVoice(0);
     m_pOutputUnit->NoteOn(0);

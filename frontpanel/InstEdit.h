@@ -85,7 +85,7 @@ public:
     // A state snapshot's value for this preset control: a float preset box keeps it with
     // its "%f" text, an integer preset box keeps it truncated toward zero with its "%d"
     // text; other boxes ignore it. Neither the control nor the output is touched.
-    void SetPresetValue(float value);
+    void SetPresetValue(float value) override;
 
     bool HasEditWindow() const { return m_control.HasWindow(); }
     CEdit* GetEdit() const { return m_control.Edit(); }

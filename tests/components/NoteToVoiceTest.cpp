@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include "engine/Pitch.h"
 #include "engine/Synth.h"
 #include "engine/codegen/DynCode.h"
 #include "tests/support/MessageRecorder.h"
@@ -86,12 +87,12 @@ TEST(MidiExtIn, DestructionClearsTheSynthsTarget)
 
 TEST(NoteToGF, LaneValuesOfNoteAndVelocity)
 {
-    EXPECT_FLOAT_EQ(0.019954648f, CInstNoteToGF::LaneFrequency(69));
-    EXPECT_EQ(float(440.0 * double(4.5351473e-5f)), CInstNoteToGF::LaneFrequency(69));
-    EXPECT_EQ(1.0f, CInstNoteToGF::LaneVelocity(127));
-    EXPECT_NEAR(0.503937, CInstNoteToGF::LaneVelocity(64), 1e-6);
-    EXPECT_EQ(0.0f, CInstNoteToGF::LaneFrequency(128));
-    EXPECT_EQ(0.0f, CInstNoteToGF::LaneFrequency(-1));
+    EXPECT_FLOAT_EQ(0.019954648f, LaneFrequency(69));
+    EXPECT_EQ(float(440.0 * double(4.5351473e-5f)), LaneFrequency(69));
+    EXPECT_EQ(1.0f, LaneVelocity(127));
+    EXPECT_NEAR(0.503937, LaneVelocity(64), 1e-6);
+    EXPECT_EQ(0.0f, LaneFrequency(128));
+    EXPECT_EQ(0.0f, LaneFrequency(-1));
 
     // A second mix-down on "Freq" has the frequency row built when a unit is announced.
     PlayingChain p;
@@ -103,7 +104,7 @@ TEST(NoteToGF, LaneValuesOfNoteAndVelocity)
     ASSERT_EQ(1, p.c.notes->m_units.GetSize());
     CDynCode* unit = p.Unit(0);
     EXPECT_EQ(1.0f, p.VelRow(unit, 0));
-    EXPECT_EQ(CInstNoteToGF::LaneFrequency(69), p.FreqRow(unit, 0));
+    EXPECT_EQ(LaneFrequency(69), p.FreqRow(unit, 0));
     p.Note(kNoteOn, 70, 64);
     EXPECT_NEAR(0.503937, p.VelRow(unit, 1), 1e-6);
 }

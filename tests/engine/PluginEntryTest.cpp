@@ -15,6 +15,7 @@
 #include "components/InstPolyToTrig.h"
 #include "components/InstSineSync.h"
 #include "components/tables/WaveTables.h"
+#include "engine/Pitch.h"
 #include "engine/Synth.h"
 #include "engine/codegen/DynCode.h"
 #include "engine/wiring/PlayerApp.h"
@@ -539,7 +540,7 @@ TEST(PluginEntry, ASineSyncVoicePlaysThroughTheEntry)
         instance.Replacing(block, left.data() + at, right.data() + at);
     std::vector<int> restarts;
     const std::vector<float> model =
-        SineSyncModel(CInstNoteToGF::LaneFrequency(69), CInstNoteToGF::LaneVelocity(2), n, restarts);
+        SineSyncModel(LaneFrequency(69), LaneVelocity(2), n, restarts);
     for (int i = 0; i < n; ++i) {
         ASSERT_EQ(left[size_t(i)], model[size_t(i)]) << "sample " << i;
         ASSERT_EQ(right[size_t(i)], model[size_t(i)]) << "sample " << i;
