@@ -8,7 +8,7 @@
 #include "engine/Truncate.h"
 #include "engine/XmlWriter.h"
 #include "engine/symbols/Symbol.h"
-#include "frontpanel/ViewBase.h"
+#include "engine/ViewBase.h"
 #include "engine/wiring/PlayerApp.h"
 #include "platform/Archive.h"
 #include "platform/File.h"

@@ -266,6 +266,10 @@ public:
     // A preset control: the value a stored state gives it.
     virtual void SetPresetValue(float /*value*/) {}
 
+    // ---- What the engine core asks of the component classes above it ----
+    // A view that is going away tells the component that holds its mouse capture.
+    virtual void ForgetView(CViewBase* /*view*/) {}
+
     // ---- Fields ----
     BYTE m_bPanelDrag = 0;     // a drag of the front-panel graphic is under way
     BYTE m_bPanelHook = 0;     // the component handles its own front-panel cursor

@@ -21,7 +21,7 @@
 #include "frontpanel/InstAreaExtOut.h"
 #include "frontpanel/InstModStart.h"
 #include "frontpanel/InstModStart2.h"
-#include "frontpanel/ViewBase.h"
+#include "engine/ViewBase.h"
 #include "platform/Archive.h"
 #include "platform/File.h"
 #include "platform/MessageBox.h"

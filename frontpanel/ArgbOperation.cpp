@@ -1,9 +1,9 @@
 #include "frontpanel/ArgbOperation.h"
 
 #include <algorithm>
+#include "engine/GuiLock.h"
 #include "engine/InstInput.h"
 #include "engine/InstOutput.h"
-#include "frontpanel/GuiLock.h"
 
 CArgbOperation::CArgbOperation(CSynth* synth, CInstModule* parent, CSymbol* symbol, int x, int y, int frontX,
                                int frontY)

@@ -4,10 +4,10 @@
 
 #include "engine/Inst.h"
 #include "engine/Synth.h"
+#include "engine/ViewBase.h"
 #include "engine/symbols/Symbol.h"
 #include "engine/symbols/SymbolArea.h"
 #include "frontpanel/EditControlIds.h"
-#include "frontpanel/ViewBase.h"
 #include "platform/MessageBox.h"
 
 CSymbolArea* FindEditArea(const CInst& inst)

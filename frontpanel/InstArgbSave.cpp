@@ -1,8 +1,8 @@
 #include "frontpanel/InstArgbSave.h"
 
 #include <vector>
+#include "engine/GuiLock.h"
 #include "engine/InstInput.h"
-#include "frontpanel/GuiLock.h"
 #include "frontpanel/ImageEncoder.h"
 #include "frontpanel/PlaneBitmap.h"
 #include "platform/MessageBox.h"

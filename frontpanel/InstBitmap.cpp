@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <memory>
 #include <vector>
+#include "engine/GuiLock.h"
 #include "engine/InstOutput.h"
 #include "engine/PassStamp.h"
 #include "engine/PngCheck.h"
-#include "frontpanel/GuiLock.h"
 #include "frontpanel/ImageEncoder.h"
 #include "frontpanel/PlaneBitmap.h"
 #include "platform/Archive.h"

@@ -1,9 +1,9 @@
 #include "frontpanel/InstConvArgbToBmp.h"
 
+#include "engine/GuiLock.h"
 #include "engine/InstInput.h"
 #include "engine/InstOutput.h"
 #include "frontpanel/BytePlane.h"
-#include "frontpanel/GuiLock.h"
 
 namespace {
 constexpr int kChannels = 4;

@@ -1,8 +1,8 @@
 #include "frontpanel/InstConvBmpToArgb.h"
 
+#include "engine/GuiLock.h"
 #include "engine/InstInput.h"
 #include "engine/InstOutput.h"
-#include "frontpanel/GuiLock.h"
 #include "frontpanel/PlaneBitmap.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "frontpanel/InstCustomDlg.h"
 
+#include "engine/GuiLock.h"
 #include "engine/Synth.h"
-#include "frontpanel/GuiLock.h"
 #include "frontpanel/PanelChain.h"
 #include "frontpanel/PlayerDlg.h"
 #include "frontpanel/RBCustomView.h"

@@ -1,7 +1,7 @@
 #include "frontpanel/InstDrawGrid.h"
 
 #include "engine/Truncate.h"
-#include "frontpanel/ViewBase.h"
+#include "engine/ViewBase.h"
 #include "platform/GdiPlus.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "engine/InstInput.h"
 #include "engine/InstOutput.h"
 #include "engine/Truncate.h"
-#include "frontpanel/ViewBase.h"
+#include "engine/ViewBase.h"
 #include "platform/GdiPlus.h"
 
 namespace {

@@ -1,11 +1,11 @@
 #include "frontpanel/InstModStart2.h"
 
+#include "engine/GuiLock.h"
 #include "engine/InstInput.h"
 #include "engine/InstModule.h"
 #include "engine/InstOutput.h"
 #include "engine/PassStamp.h"
 #include "engine/Synth.h"
-#include "frontpanel/GuiLock.h"
 #include "frontpanel/PanelChain.h"
 #include "frontpanel/VstWnd.h"
 #include "platform/Dc.h"

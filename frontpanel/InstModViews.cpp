@@ -2,8 +2,8 @@
 
 #include "engine/InstOutput.h"
 #include "engine/PassStamp.h"
+#include "engine/ViewBase.h"
 #include "frontpanel/PanelTexts.h"
-#include "frontpanel/ViewBase.h"
 
 namespace {
 const char kTypeKey[] = "ModViews";

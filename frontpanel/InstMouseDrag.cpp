@@ -1,8 +1,8 @@
 #include "frontpanel/InstMouseDrag.h"
 
+#include "engine/ViewBase.h"
 #include "frontpanel/MouseRelay.h"
 #include "frontpanel/PanelChain.h"
-#include "frontpanel/ViewBase.h"
 
 CInstMouseDrag::CInstMouseDrag(CSynth* synth, CInstModule* parent, CSymbol* symbol, int x, int y, int frontX, int frontY)
     : CInst(synth, parent, symbol, x, y, frontX, frontY)

@@ -19,7 +19,7 @@ public:
     bool MouseEventRight(CViewBase* view, int code, POINT pt, float gx, float gy, Gdiplus::Graphics* g, int zoom,
                          int index) override;
     // The view goes while this component holds its mouse.
-    void ForgetView(CViewBase* view);
+    void ForgetView(CViewBase* view) override;
 
     void LoadBin(CArchive& ar) override;
     void SaveBin(CArchive& ar) override;

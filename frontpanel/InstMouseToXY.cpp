@@ -1,7 +1,7 @@
 #include "frontpanel/InstMouseToXY.h"
 
+#include "engine/ViewBase.h"
 #include "frontpanel/PanelChain.h"
-#include "frontpanel/ViewBase.h"
 
 CInstMouseToXY::CInstMouseToXY(CSynth* synth, CInstModule* parent, CSymbol* symbol, int x, int y, int frontX, int frontY)
     : CInstMouseRelay(synth, parent, symbol, x, y, frontX, frontY)

@@ -1,10 +1,10 @@
 #include "frontpanel/InstPen.h"
 
+#include "engine/GuiLock.h"
 #include "engine/InstInput.h"
 #include "engine/InstOutput.h"
 #include "engine/PassStamp.h"
 #include "frontpanel/DrawValues.h"
-#include "frontpanel/GuiLock.h"
 #include "platform/GdiPlus.h"
 
 namespace {

@@ -1,9 +1,9 @@
 #include "frontpanel/InstStringFormat.h"
 
+#include "engine/GuiLock.h"
 #include "engine/InstInput.h"
 #include "engine/InstOutput.h"
 #include "engine/PassStamp.h"
-#include "frontpanel/GuiLock.h"
 #include "platform/GdiPlus.h"
 
 namespace {

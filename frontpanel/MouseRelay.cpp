@@ -2,8 +2,8 @@
 
 #include "engine/InstOutput.h"
 #include "engine/PassStamp.h"
+#include "engine/ViewBase.h"
 #include "frontpanel/PanelTexts.h"
-#include "frontpanel/ViewBase.h"
 #include "frontpanel/VstWnd.h"
 
 void PassMouseEvent(CInst& inst, CViewBase* view, int code, POINT pt, float gx, float gy, Gdiplus::Graphics* g,

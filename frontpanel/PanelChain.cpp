@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <climits>
 #include <memory>
+#include "engine/GuiLock.h"
 #include "engine/Inst.h"
 #include "engine/InstOutput.h"
 #include "engine/Link.h"
 #include "engine/Truncate.h"
-#include "frontpanel/GuiLock.h"
-#include "frontpanel/ViewBase.h"
+#include "engine/ViewBase.h"
 #include "platform/Dc.h"
 
 namespace {

@@ -2,10 +2,10 @@
 
 #include <windowsx.h>
 #include "engine/Drawing.h"
+#include "engine/GuiLock.h"
 #include "engine/InstInput.h"
 #include "engine/PassStamp.h"
 #include "engine/Synth.h"
-#include "frontpanel/GuiLock.h"
 #include "frontpanel/InstCustomDlg.h"
 #include "frontpanel/PanelChain.h"
 #include "frontpanel/PlayerDlg.h"

@@ -2,7 +2,7 @@
 // custom-dialog component (or a panel view's chain) on black under the banner. It routes
 // the mouse down the chain and the edit controls' change notifications to their owners.
 #pragma once
-#include "frontpanel/ViewBase.h"
+#include "engine/ViewBase.h"
 
 class CInst;
 class CInstCustomDlg;

@@ -2,10 +2,10 @@
 
 #include <windowsx.h>
 #include "engine/Drawing.h"
+#include "engine/GuiLock.h"
 #include "engine/InstModule.h"
 #include "engine/Synth.h"
 #include "engine/wiring/PlayerApp.h"
-#include "frontpanel/GuiLock.h"
 #include "frontpanel/PanelChain.h"
 #include "platform/Dc.h"
 

@@ -6,7 +6,7 @@
 #include <mutex>
 #include "engine/EditorWindow.h"
 #include "engine/Inst.h"
-#include "frontpanel/ViewBase.h"
+#include "engine/ViewBase.h"
 #include "platform/Dialog.h"
 #include "resources/resource.h"
 

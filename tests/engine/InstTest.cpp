@@ -4,9 +4,9 @@
 
 #include "engine/InstInput.h"
 #include "engine/InstOutput.h"
+#include "engine/ViewBase.h"
 #include "engine/symbols/InputConnectorSymbol.h"
 #include "engine/symbols/Float4.h"
-#include "frontpanel/ViewBase.h"
 #include "platform/Archive.h"
 #include "platform/File.h"
 #include "tests/support/GdiplusSession.h"

@@ -6,10 +6,10 @@
 #include "engine/InstOutput.h"
 #include <climits>
 #include <cmath>
+#include "engine/ViewBase.h"
 #include "frontpanel/InstAreaExtOut.h"
 #include "frontpanel/InstModStart.h"
 #include "frontpanel/InstModStart2.h"
-#include "frontpanel/ViewBase.h"
 #include "tests/support/GdiplusSession.h"
 #include "tests/support/RecordingInst.h"
 #include "tests/support/SchematicBuilder.h"

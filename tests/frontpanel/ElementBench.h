@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 #include "components/GraphBuffer.h"
+#include "engine/ViewBase.h"
 #include "frontpanel/InstColour.h"
 #include "frontpanel/InstDrawBase.h"
 #include "frontpanel/InstFactoryFont.h"
 #include "frontpanel/InstPen.h"
 #include "frontpanel/InstStringFormat.h"
-#include "frontpanel/ViewBase.h"
 #include "tests/support/ChainElements.h"
 #include "tests/support/GdiplusSession.h"
 #include "tests/support/RecordingInst.h"

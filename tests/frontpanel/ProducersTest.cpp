@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include "engine/GuiLock.h"
 #include "engine/InstInput.h"
-#include "frontpanel/GuiLock.h"
 #include "frontpanel/InstAreaExtOut.h"
 #include "tests/frontpanel/ElementBench.h"
 #include "tests/support/ProbedComponent.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <string>
-#include "frontpanel/ViewBase.h"
+#include "engine/ViewBase.h"
 #include "tests/frontpanel/editor/EditorFixtures.h"
 #include "tests/support/GdiplusSession.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 #include "engine/Synth.h"
-#include "frontpanel/ViewBase.h"
+#include "engine/ViewBase.h"
 #include "tests/support/GdiplusSession.h"
 #include "tests/support/RecordingInst.h"
 #include "tests/support/SchematicBuilder.h"

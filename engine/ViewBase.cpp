@@ -1,7 +1,7 @@
-#include "frontpanel/ViewBase.h"
+#include "engine/ViewBase.h"
 
-#include "frontpanel/GuiLock.h"
-#include "frontpanel/InstMouseDrag.h"
+#include "engine/GuiLock.h"
+#include "engine/Inst.h"
 #include "platform/Dc.h"
 
 namespace {
@@ -36,9 +36,9 @@ void SetViewQuality(Gdiplus::Graphics* graphics)
 
 CViewBase::~CViewBase()
 {
-    // A drag that holds this view's mouse must not reach the view once it has gone.
-    if (auto* drag = dynamic_cast<CInstMouseDrag*>(m_pCapture))
-        drag->ForgetView(this);
+    // A component that holds this view's mouse must not reach the view once it has gone.
+    if (m_pCapture)
+        m_pCapture->ForgetView(this);
     DropCache();
 }
 

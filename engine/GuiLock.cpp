@@ -1,4 +1,4 @@
-#include "frontpanel/GuiLock.h"
+#include "engine/GuiLock.h"
 
 #include <vector>
 
