@@ -18,7 +18,7 @@ public:
     void SaveBin(CArchive& ar) override;
 
     // The module is deleting its level: the destructor must not touch it.
-    void ForgetModule() { m_pModule = nullptr; }
+    void ForgetModule() override { m_pModule = nullptr; }
 
     CInstModule* m_pModule = nullptr;  // the module that contains it; not owned
 

@@ -269,6 +269,23 @@ public:
     // ---- What the engine core asks of the component classes above it ----
     // A view that is going away tells the component that holds its mouse capture.
     virtual void ForgetView(CViewBase* /*view*/) {}
+    // A module deleting its level tells each of its components not to touch it any more.
+    virtual void ForgetModule() {}
+    // A module's ModStart: sends the module's front-panel hit tests down its chain; x, y:
+    // where the module's panel lies, in grid units; the path collects hit areas.
+    virtual void SendHitTest(float /*x*/, float /*y*/, int /*zoom*/, CString /*viewName*/,
+                             Gdiplus::GraphicsPath* /*path*/) {}
+    virtual void SendHitTest2(float /*x*/, float /*y*/, int /*zoom*/, CString /*viewName*/,
+                              Gdiplus::GraphicsPath* /*path*/) {}
+    // A module's ModStart2: the area of the module's panel; the values stay when it has none.
+    virtual void GetArea(float* /*x*/, float* /*y*/, float* /*w*/, float* /*h*/) {}
+    // Sends a mouse event down the front-panel chain that the component starts (a module:
+    // its ModStart2's); false when nothing took it.
+    virtual bool SendMouseEvent(CViewBase* /*view*/, int /*code*/, POINT /*pt*/, float /*gx*/, float /*gy*/,
+                                Gdiplus::Graphics* /*g*/, int /*zoom*/)
+    {
+        return false;
+    }
 
     // ---- Fields ----
     BYTE m_bPanelDrag = 0;     // a drag of the front-panel graphic is under way

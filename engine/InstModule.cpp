@@ -1,29 +1,25 @@
 #include "engine/InstModule.h"
 
 #include <algorithm>
-#include "components/InstXInHelp.h"
 #include "engine/Drawing.h"
-#include "engine/Registries.h"
-#include "engine/Truncate.h"
-#include "engine/symbols/InputConnectorSymbol.h"
-#include "engine/symbols/OutputConnectorSymbol.h"
-#include "engine/symbols/Symbol.h"
-#include "platform/GdiPlus.h"
 #include "engine/InstAllIn.h"
 #include "engine/InstAllOut.h"
 #include "engine/InstInput.h"
 #include "engine/InstOutput.h"
 #include "engine/Link.h"
 #include "engine/PassStamp.h"
+#include "engine/Registries.h"
 #include "engine/Schematic.h"
 #include "engine/Synth.h"
-#include "engine/XmlWriter.h"
-#include "frontpanel/InstAreaExtOut.h"
-#include "frontpanel/InstModStart.h"
-#include "frontpanel/InstModStart2.h"
+#include "engine/Truncate.h"
 #include "engine/ViewBase.h"
+#include "engine/XmlWriter.h"
+#include "engine/symbols/InputConnectorSymbol.h"
+#include "engine/symbols/OutputConnectorSymbol.h"
+#include "engine/symbols/Symbol.h"
 #include "platform/Archive.h"
 #include "platform/File.h"
+#include "platform/GdiPlus.h"
 #include "platform/MessageBox.h"
 
 namespace {
@@ -110,8 +106,8 @@ CInstModule::~CInstModule()
     m_pHelpInput = nullptr;
     const CInstArray& insts = m_pSchematic->m_insts;
     for (int i = 0; i < insts.GetSize(); ++i)
-        if (auto* help = dynamic_cast<CInstXInHelp*>(insts.GetAt(i)))
-            help->ForgetModule();
+        if (CInst* inst = insts.GetAt(i))
+            inst->ForgetModule();
     // The level goes first: deleting a port deletes the module connector it stands for
     // and empties its entries here.
     delete m_pSchematic;

@@ -9,9 +9,6 @@
 
 class CInstAllIn;
 class CInstAllOut;
-class CInstModStart;
-class CInstModStart2;
-class CInstAreaExtOut;
 
 class CInstModule : public CInst {
 public:
@@ -38,7 +35,6 @@ public:
     void HideLevelControls();
     void ShowLevelControls();
     void DrawPanel(CViewBase* view, float dx, float dy, Gdiplus::Graphics* g, int zoom);
-    bool SendMouseEvent(CViewBase* view, int code, POINT pt, float gx, float gy, Gdiplus::Graphics* g, int zoom);
     float GetFrontAbsX() const;
     float GetFrontAbsY() const;
     CInst* FindInstAt(int px, int py, int zoom);
@@ -98,6 +94,8 @@ public:
     CInst* FindFrontInstAt(CViewBase* view, Gdiplus::Graphics* g, int px, int py, int zoom) override;
     CInst* FindFrontInstAt2(CViewBase* view, Gdiplus::Graphics* g, int px, int py, int zoom) override;
     void ModViewHook(DWORD w1, DWORD w2, DWORD w3, DWORD w4) override;
+    bool SendMouseEvent(CViewBase* view, int code, POINT pt, float gx, float gy, Gdiplus::Graphics* g,
+                        int zoom) override;
 
     // ---- Boundary forwarding ----
     // A notification entering at a module input goes on from output 0 of the paired input
@@ -132,9 +130,9 @@ public:
     BYTE panelVisible = 1;
     int m_boxHeight = 4;
     CInst* m_pProps = nullptr;            // the Props component, set by the factory
-    CInstAreaExtOut* m_pAreaOut = nullptr;
-    CInstModStart* m_pModStart = nullptr;
-    CInstModStart2* m_pPanelStart = nullptr;
+    CInst* m_pAreaOut = nullptr;          // the AreaExtOut component that gives the box's area
+    CInst* m_pModStart = nullptr;         // the ModStart component: hit tests, view requests
+    CInst* m_pPanelStart = nullptr;       // the ModStart2 component: panel drawing, mouse, area
     CInst* m_pDev = nullptr;
     CInst* m_pHelpInput = nullptr;        // set by the help-input component; nothing reads it
     CSchematic* m_pSchematic = nullptr;   // owned

@@ -11,8 +11,6 @@
 #include "engine/Registries.h"
 #include "engine/Synth.h"
 #include "engine/symbols/Symbol.h"
-#include "frontpanel/InstModStart.h"
-#include "frontpanel/InstModStart2.h"
 #include "platform/Archive.h"
 #include "platform/MessageBox.h"
 
@@ -47,11 +45,11 @@ void Register(CSchematic& level, short id, CInst* inst)
         switch (type.entry) {
         case Entry::ModStart:
             if (owner)
-                owner->m_pModStart = static_cast<CInstModStart*>(inst);
+                owner->m_pModStart = inst;
             break;
         case Entry::PanelStart:
             if (owner)
-                owner->m_pPanelStart = static_cast<CInstModStart2*>(inst);
+                owner->m_pPanelStart = inst;
             break;
         case Entry::Dev:
             if (owner && synth)
@@ -127,8 +125,8 @@ private:
     CInst* m_midiTarget = nullptr;
     CInst* m_leftOut = nullptr;
     CInst* m_rightOut = nullptr;
-    CInstModStart* m_modStart = nullptr;
-    CInstModStart2* m_panelStart = nullptr;
+    CInst* m_modStart = nullptr;
+    CInst* m_panelStart = nullptr;
     CInst* m_dev = nullptr;
 };
 

@@ -8,8 +8,6 @@
 #include "engine/Drawing.h"
 #include "engine/XmlWriter.h"
 #include "engine/codegen/EngineMutex.h"
-#include "frontpanel/InstModStart.h"
-#include "frontpanel/InstModStart2.h"
 #include "platform/Archive.h"
 #include "platform/File.h"
 
@@ -69,9 +67,9 @@ void CSchematic::DeleteSelected()
             continue;
         }
         if (m_pOwner) {
-            if (static_cast<CInst*>(m_pOwner->m_pModStart) == inst)
+            if (m_pOwner->m_pModStart == inst)
                 m_pOwner->m_pModStart = nullptr;
-            if (static_cast<CInst*>(m_pOwner->m_pPanelStart) == inst)
+            if (m_pOwner->m_pPanelStart == inst)
                 m_pOwner->m_pPanelStart = nullptr;
         }
         if (m_pSynth)

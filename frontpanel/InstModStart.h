@@ -11,8 +11,8 @@ public:
     const char* GetClassName() const override { return "CInstModStart"; }
 
     // x, y: where the module's panel lies, in grid units; the path collects hit areas.
-    void SendHitTest(float x, float y, int zoom, CString viewName, Gdiplus::GraphicsPath* path);
-    void SendHitTest2(float x, float y, int zoom, CString viewName, Gdiplus::GraphicsPath* path);
+    void SendHitTest(float x, float y, int zoom, CString viewName, Gdiplus::GraphicsPath* path) override;
+    void SendHitTest2(float x, float y, int zoom, CString viewName, Gdiplus::GraphicsPath* path) override;
 
     // The string field, which stays empty.
     CString GetString(int index) override { return m_text; }

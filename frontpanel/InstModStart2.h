@@ -11,8 +11,9 @@ public:
     const char* GetClassName() const override { return "CInstModStart2"; }
 
     // The area of input 0 under a fresh pass stamp; a width or height below 0.1 becomes 4.0.
-    void GetArea(float* x, float* y, float* w, float* h);
-    bool SendMouseEvent(CViewBase* view, int code, POINT pt, float gx, float gy, Gdiplus::Graphics* g, int zoom);
+    void GetArea(float* x, float* y, float* w, float* h) override;
+    bool SendMouseEvent(CViewBase* view, int code, POINT pt, float gx, float gy, Gdiplus::Graphics* g,
+                        int zoom) override;
     void DrawCustomRight(float x, float y, CViewBase* view, Gdiplus::Graphics* g, float scale, int index) override;
     // Redraws the part of the module's box under the region (grid units of the panel) on
     // the editor window, when the window shows the level that holds the module. Off the
