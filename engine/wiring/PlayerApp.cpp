@@ -4,8 +4,10 @@
 #include <objbase.h>
 #include "catalogue/TypeTable.h"
 #include "engine/Drawing.h"
+#include "engine/LevelReader.h"
 #include "engine/Pitch.h"
 #include "engine/wiring/FreeRegistries.h"
+#include "engine/wiring/LevelFactory.h"
 #include "platform/GdiPlus.h"
 #include "platform/MessageBox.h"
 #include "resources/resource.h"
@@ -47,6 +49,8 @@ CPlayerApp::CPlayerApp() : CWinApp(nullptr)
     InstanceCount = 0;
     SchematicMemFile = nullptr;
     BuildNoteFrequencyTable();
+    // Made with the application object, so that every program that links it reads levels.
+    SetLevelComponentMaker(MakeLevelComponent);
 }
 
 CPlayerApp::~CPlayerApp()
