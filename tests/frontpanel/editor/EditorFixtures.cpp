@@ -1,7 +1,5 @@
 #include "tests/frontpanel/editor/EditorFixtures.h"
 
-#include <cstdlib>
-
 namespace {
 // An effect that renders nothing; only its editor matters here.
 class QuietEffect : public AudioEffect {
@@ -14,23 +12,6 @@ VstIntPtr VSTCALLBACK SilentHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr,
 {
     return opcode == audioMasterVersion ? 2400 : 0;
 }
-}
-
-HostWindow::HostWindow(int width, int height)
-{
-    Create(nullptr, "host", WS_POPUP | WS_CLIPCHILDREN, RECT{0, 0, width, height}, nullptr, 0);
-}
-
-HWND SharedVisibleHostWindow()
-{
-    static HostWindow* window = nullptr;
-    if (!window) {
-        window = new HostWindow(800, 600);
-        window->ShowWindow(SW_SHOWNOACTIVATE);
-        window->UpdateWindow();
-        PumpMessages();
-    }
-    return window->m_hWnd;
 }
 
 EditorRig::EditorRig() : m_builder(new SchematicBuilder), m_effect(new QuietEffect(&SilentHost, 1, 0)) {}
@@ -46,31 +27,6 @@ CVstEditor* EditorRig::MakeEditor(bool withSynth)
 {
     m_editor = new CVstEditor(m_effect.get(), withSynth ? &m_builder->Synth() : nullptr);
     return m_editor;
-}
-
-DWORD WindowPixel(HWND window, int x, int y)
-{
-    HDC dc = GetDC(window);
-    COLORREF c = GetPixel(dc, x, y);
-    ReleaseDC(window, dc);
-    return 0xFF000000u | (DWORD(GetRValue(c)) << 16) | (DWORD(GetGValue(c)) << 8) | DWORD(GetBValue(c));
-}
-
-bool RgbNear(DWORD a, DWORD b, int tolerance)
-{
-    for (int shift = 0; shift <= 16; shift += 8)
-        if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > tolerance)
-            return false;
-    return true;
-}
-
-void PumpMessages()
-{
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
 }
 
 std::function<void()> ModalScript::s_step;

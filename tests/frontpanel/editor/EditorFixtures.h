@@ -1,6 +1,6 @@
-// Fixtures of the editor tests: an effect with its editor over a built schematic, parent
-// windows like a host's, a probe component that records what the editor window asks of
-// it, and pixel reads from real windows.
+// Fixtures of the editor tests: an effect with its editor over a built schematic and a
+// probe component that records what the editor window asks of it; the host windows and
+// the pixel reads come from the test support.
 #pragma once
 #include <windows.h>
 #include <functional>
@@ -10,17 +10,8 @@
 #include "frontpanel/VstWnd.h"
 #include "platform/Wnd.h"
 #include "platform/vst/AudioEffect.h"
+#include "tests/support/HostWindows.h"
 #include "tests/support/SchematicBuilder.h"
-
-// A host's window for the editor. A visible top-level window costs Wine about two seconds
-// to take down on this display, so the tests that need one on screen share one, and the
-// others use hidden ones.
-class HostWindow : public CWnd {
-public:
-    explicit HostWindow(int width = 700, int height = 500);
-};
-// The visible host window that painting tests share; it lives until the program ends.
-HWND SharedVisibleHostWindow();
 
 // An effect that owns its editor, as the plug-in object does.
 class EditorRig {
@@ -56,13 +47,6 @@ public:
     int m_shows = 0;
     int m_idles = 0;
 };
-
-// The colour of a window's client pixel as the display shows it, as 0xFFRRGGBB.
-DWORD WindowPixel(HWND window, int x, int y);
-// Whether each of R, G and B of two 0x..RRGGBB colours differ by at most the tolerance.
-bool RgbNear(DWORD a, DWORD b, int tolerance);
-// Lets the window's pending messages (painting included) run.
-void PumpMessages();
 
 // Runs a step inside the next modal loop of this thread: a thread timer fires once the
 // loop dispatches messages, and again until the condition (when given) holds. Without a

@@ -4,8 +4,8 @@
 #include <windows.h>
 #include <string>
 #include "engine/ViewBase.h"
-#include "tests/frontpanel/editor/EditorFixtures.h"
 #include "tests/support/GdiplusSession.h"
+#include "tests/support/HostWindows.h"
 
 namespace {
 
