@@ -26,7 +26,7 @@
 #include "engine/Registries.h"
 #include "engine/Schematic.h"
 #include "engine/Synth.h"
-#include "engine/wiring/PlayerApp.h"
+#include "engine/PlayerApp.h"
 #include "platform/App.h"
 #include "platform/Archive.h"
 #include "platform/Exceptions.h"

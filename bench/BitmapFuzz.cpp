@@ -22,7 +22,7 @@
 #include "engine/InstModule.h"
 #include "engine/PngCheck.h"
 #include "engine/Synth.h"
-#include "engine/wiring/PlayerApp.h"
+#include "engine/PlayerApp.h"
 #include "frontpanel/BytePlane.h"
 #include "frontpanel/InstBitmap.h"
 #include "frontpanel/PlaneBitmap.h"

@@ -5,7 +5,7 @@
 #include <windows.h>
 #include "catalogue/Registration.h"
 #include "engine/Synth.h"
-#include "engine/wiring/PlayerApp.h"
+#include "engine/PlayerApp.h"
 #include "platform/App.h"
 #include "platform/File.h"
 #include "tools/demo/DemoSchematic.h"

@@ -15,7 +15,7 @@
 #include "engine/Schematic.h"
 #include "engine/Synth.h"
 #include "engine/codegen/EngineMutex.h"
-#include "engine/wiring/PlayerApp.h"
+#include "engine/PlayerApp.h"
 #include "engine/wiring/PluginEntry.h"
 #include "platform/App.h"
 #include "platform/Exceptions.h"

@@ -23,7 +23,7 @@
 #include "engine/Inst.h"
 #include "engine/NamedImage.h"
 #include "engine/Synth.h"
-#include "engine/wiring/PlayerApp.h"
+#include "engine/PlayerApp.h"
 #include "platform/App.h"
 #include "platform/Exceptions.h"
 #include "platform/MessageBox.h"

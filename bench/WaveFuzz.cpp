@@ -16,7 +16,7 @@
 #include "bench/FuzzHarness.h"
 #include "components/InstWaveFile.h"
 #include "components/io/MmioWaveFile.h"
-#include "engine/wiring/PlayerApp.h"
+#include "engine/PlayerApp.h"
 #include "platform/App.h"
 #include "platform/MessageBox.h"
 #include "tests/support/RecordingInst.h"

@@ -9,7 +9,7 @@
 #include "engine/XmlWriter.h"
 #include "engine/symbols/Symbol.h"
 #include "engine/ViewBase.h"
-#include "engine/wiring/PlayerApp.h"
+#include "engine/PlayerApp.h"
 #include "platform/Archive.h"
 #include "platform/File.h"
 #include "platform/GdiPlus.h"

@@ -4,7 +4,7 @@
 
 #include "engine/InstModule.h"
 #include "engine/Schematic.h"
-#include "engine/wiring/PlayerApp.h"
+#include "engine/PlayerApp.h"
 #include "platform/Archive.h"
 #include "platform/MessageBox.h"
 

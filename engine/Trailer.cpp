@@ -8,7 +8,7 @@
 #include <objbase.h>
 #include "engine/ImageCheck.h"
 #include "engine/NamedImage.h"
-#include "engine/wiring/PlayerApp.h"
+#include "engine/PlayerApp.h"
 #include "platform/MessageBox.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "engine/GuiLock.h"
 #include "engine/InstModule.h"
 #include "engine/Synth.h"
-#include "engine/wiring/PlayerApp.h"
+#include "engine/PlayerApp.h"
 #include "frontpanel/PanelChain.h"
 #include "platform/Dc.h"
 

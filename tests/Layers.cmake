@@ -1,10 +1,11 @@
 # Checks that no file includes a header of a layer above its own. The layers, bottom up:
 # platform/, engine/, then catalogue/, components/ and frontpanel/. The files that wire
-# the plug-in together (engine/wiring/) may include every layer.
+# the plug-in together (engine/wiring/) may include every layer; the engine core includes
+# none of them.
 # Run as: cmake -DSOURCE_DIR=<root> -P Layers.cmake
 set(rules
     "engine|catalogue|components|frontpanel"            # for platform/
-    "catalogue|components|frontpanel")                 # for the engine core
+    "catalogue|components|frontpanel|engine/wiring")   # for the engine core
 set(folders platform engine)
 
 set(failures 0)

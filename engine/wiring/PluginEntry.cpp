@@ -3,7 +3,7 @@
 #include <new>
 #include "catalogue/Registration.h"
 #include "engine/Synth.h"
-#include "engine/wiring/PlayerApp.h"
+#include "engine/PlayerApp.h"
 #include "engine/wiring/VstSynth.h"
 #include "platform/Exceptions.h"
 #include "platform/MessageBox.h"

@@ -6,7 +6,7 @@
 #include "engine/InstInput.h"
 #include "engine/Synth.h"
 #include "engine/codegen/EngineMutex.h"
-#include "engine/wiring/PlayerApp.h"
+#include "engine/PlayerApp.h"
 #include "frontpanel/InstEditFloatPreset.h"
 #include "frontpanel/VstEditor.h"
 #include "platform/vst/AEffEditor.h"

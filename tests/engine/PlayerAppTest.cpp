@@ -6,7 +6,7 @@
 #include <string>
 #include <windows.h>
 #include "platform/GdiPlus.h"
-#include "engine/wiring/PlayerApp.h"
+#include "engine/PlayerApp.h"
 #include "frontpanel/EditControlIds.h"
 #include "platform/App.h"
 #include "resources/resource.h"

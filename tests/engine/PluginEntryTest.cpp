@@ -18,7 +18,7 @@
 #include "engine/Pitch.h"
 #include "engine/Synth.h"
 #include "engine/codegen/DynCode.h"
-#include "engine/wiring/PlayerApp.h"
+#include "engine/PlayerApp.h"
 #include "engine/wiring/PluginEntry.h"
 #include "engine/wiring/VstSynth.h"
 #include "frontpanel/InstEditFloatPreset.h"

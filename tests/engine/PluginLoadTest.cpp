@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 #include <windows.h>
-#include "engine/wiring/PlayerApp.h"
+#include "engine/PlayerApp.h"
 #include "tests/support/TrailerBuilder.h"
 #include "tools/pack/Trailer.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 #include "engine/NamedImage.h"
-#include "engine/wiring/PlayerApp.h"
+#include "engine/PlayerApp.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TrailerBuilder.h"
 #include "tools/pack/Trailer.h"

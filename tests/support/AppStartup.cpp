@@ -3,7 +3,7 @@
 // resources, type table, wavetables) before the first test, ExitInstance after the last.
 #include <gtest/gtest.h>
 #include <windows.h>
-#include "engine/wiring/PlayerApp.h"
+#include "engine/PlayerApp.h"
 #include "platform/App.h"
 
 namespace {

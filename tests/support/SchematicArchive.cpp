@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 #include "engine/InstModule.h"
-#include "engine/wiring/PlayerApp.h"
+#include "engine/PlayerApp.h"
 #include "platform/Archive.h"
 
 namespace {

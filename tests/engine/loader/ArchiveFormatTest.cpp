@@ -6,7 +6,7 @@
 #include <string>
 #include "engine/InstModule.h"
 #include "engine/Schematic.h"
-#include "engine/wiring/PlayerApp.h"
+#include "engine/PlayerApp.h"
 #include "platform/Archive.h"
 #include "tests/engine/loader/LoaderSetup.h"
 #include "tests/support/MessageRecorder.h"

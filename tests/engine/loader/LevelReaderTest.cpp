@@ -13,7 +13,7 @@
 #include "engine/Link.h"
 #include "engine/Schematic.h"
 #include "engine/symbols/Symbol.h"
-#include "engine/wiring/PlayerApp.h"
+#include "engine/PlayerApp.h"
 #include "platform/Archive.h"
 #include "tests/engine/loader/LoaderSetup.h"
 #include "tests/support/MessageRecorder.h"

@@ -9,7 +9,7 @@
 #include <type_traits>
 #include <vector>
 #include "components/InstConv.h"
-#include "engine/wiring/PlayerApp.h"
+#include "engine/PlayerApp.h"
 #include "frontpanel/InstBSwitchMouse.h"
 #include "frontpanel/InstCustomView.h"
 #include "frontpanel/InstMLDown.h"

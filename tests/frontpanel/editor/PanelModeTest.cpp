@@ -6,7 +6,7 @@
 #include <windows.h>
 #include <string>
 #include <thread>
-#include "engine/wiring/PlayerApp.h"
+#include "engine/PlayerApp.h"
 #include "frontpanel/InstCustomView.h"
 #include "tests/frontpanel/editor/EditorFixtures.h"
 #include "tests/support/ChainElements.h"

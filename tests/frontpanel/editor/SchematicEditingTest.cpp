@@ -12,7 +12,7 @@
 #include "engine/InstInput.h"
 #include "engine/InstOutput.h"
 #include "engine/codegen/DynCode.h"
-#include "engine/wiring/PlayerApp.h"
+#include "engine/PlayerApp.h"
 #include "frontpanel/ConnectionRules.h"
 #include "frontpanel/InstModStart2.h"
 #include "tests/frontpanel/editor/EditorFixtures.h"

@@ -1,15 +1,8 @@
-#include "engine/wiring/PlayerApp.h"
+#include "engine/PlayerApp.h"
 
 #include <intrin.h>
-#include <objbase.h>
-#include "catalogue/TypeTable.h"
 #include "engine/Drawing.h"
-#include "engine/LevelReader.h"
-#include "engine/Pitch.h"
-#include "engine/wiring/FreeRegistries.h"
-#include "engine/wiring/LevelFactory.h"
 #include "platform/GdiPlus.h"
-#include "platform/MessageBox.h"
 #include "resources/resource.h"
 
 int InstanceCount;
@@ -26,6 +19,7 @@ constexpr UINT kCursorIds[kCursorCount] = {
     IDC_CURSOR_NO, IDC_CURSOR_WAIT, IDC_CURSOR_PANEL,
 };
 constexpr unsigned kCpuidSseBit = 1u << 25;
+}
 
 void LoadCursors()
 {
@@ -37,40 +31,6 @@ void LoadCursors()
         else if (kCursorIds[i] == IDC_CURSOR_HAND)
             HandCursor = CursorHandles[i];
     }
-}
-}
-
-// The one application object of the process.
-CPlayerApp theApp;
-
-CPlayerApp::CPlayerApp() : CWinApp(nullptr)
-{
-    ClearEntries();
-    InstanceCount = 0;
-    SchematicMemFile = nullptr;
-    BuildNoteFrequencyTable();
-    // Made with the application object, so that every program that links it reads levels.
-    SetLevelComponentMaker(MakeLevelComponent);
-}
-
-CPlayerApp::~CPlayerApp()
-{
-    if (SchematicMemFile) {
-        SchematicMemFile->Close();
-        delete SchematicMemFile;
-        SchematicMemFile = nullptr;
-    }
-    FreeRegistries();
-}
-
-bool CPlayerApp::InitInstance()
-{
-    CoInitialize(nullptr);
-    if (!HasSSE())
-        AfxMessageBox("This machine does not support SSE instructions", MB_OK);
-    LoadCursors();
-    ClearSymbolTable();
-    return CWinApp::InitInstance();
 }
 
 void CPlayerApp::StartOnce()

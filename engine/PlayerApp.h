@@ -85,6 +85,8 @@ extern CMemFile* SchematicMemFile;
 extern HCURSOR CursorHandles[kCursorCount];
 extern HCURSOR ArrowCursor; // resource 3018
 extern HCURSOR HandCursor;  // resource 3016
+// Loads the eleven cursors from the library's resources (at library load).
+void LoadCursors();
 // The loaded cursor of a resource id, or null when the id is not one of the eleven.
 HCURSOR CursorForId(UINT resourceId);
 
