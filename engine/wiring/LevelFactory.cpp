@@ -12,22 +12,24 @@
 #include "engine/symbols/Symbol.h"
 
 namespace {
-// The types whose component the loader stores as soon as it has made it by key; a later
-// component of the same type replaces an earlier one.
-enum class Entry { ModStart, PanelStart, Dev, VstView, MidiTarget, LeftOut, RightOut };
+// The types whose component the loader stores as soon as it has made it by key, in a
+// field of the owner module or of the synth; a later component of the same type replaces
+// an earlier one. The module's development component is stored only when there is a synth.
 struct RegisteredType {
     short id;
-    Entry entry;
+    CInst* CInstModule::*moduleField; // or null
+    CInst* CSynth::*synthField;       // or null
 };
 const RegisteredType kRegisteredTypes[] = {
-    {4, Entry::ModStart},     // the owner module's m_pModStart
-    {220, Entry::PanelStart}, // the owner module's m_pPanelStart
-    {285, Entry::Dev},        // the owner module's m_pDev
-    {275, Entry::VstView},    // the synth's m_pVstView
-    {23, Entry::MidiTarget},  // the synth's m_pMidiTarget
-    {43, Entry::LeftOut},     // the synth's m_pLeftOut
-    {44, Entry::RightOut},    // the synth's m_pRightOut
+    {4, &CInstModule::m_pModStart, nullptr},
+    {220, &CInstModule::m_pPanelStart, nullptr},
+    {285, &CInstModule::m_pDev, nullptr},
+    {275, nullptr, &CSynth::m_pVstView},
+    {23, nullptr, &CSynth::m_pMidiTarget},
+    {43, nullptr, &CSynth::m_pLeftOut},
+    {44, nullptr, &CSynth::m_pRightOut},
 };
+constexpr short kDevTypeId = 285;
 
 void Register(CSchematic& level, short id, CInst* inst)
 {
@@ -36,36 +38,10 @@ void Register(CSchematic& level, short id, CInst* inst)
     for (const RegisteredType& type : kRegisteredTypes) {
         if (type.id != id)
             continue;
-        switch (type.entry) {
-        case Entry::ModStart:
-            if (owner)
-                owner->m_pModStart = inst;
-            break;
-        case Entry::PanelStart:
-            if (owner)
-                owner->m_pPanelStart = inst;
-            break;
-        case Entry::Dev:
-            if (owner && synth)
-                owner->m_pDev = inst;
-            break;
-        case Entry::VstView:
-            if (synth)
-                synth->m_pVstView = inst;
-            break;
-        case Entry::MidiTarget:
-            if (synth)
-                synth->m_pMidiTarget = inst;
-            break;
-        case Entry::LeftOut:
-            if (synth)
-                synth->m_pLeftOut = inst;
-            break;
-        case Entry::RightOut:
-            if (synth)
-                synth->m_pRightOut = inst;
-            break;
-        }
+        if (type.moduleField && owner && (id != kDevTypeId || synth))
+            owner->*type.moduleField = inst;
+        if (type.synthField && synth)
+            synth->*type.synthField = inst;
     }
 }
 
