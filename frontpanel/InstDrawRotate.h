@@ -4,31 +4,27 @@
 // redraw an input event asks for. It draws nothing and keeps no state.
 // Its archive record is the generic component record, with no class data.
 #pragma once
-#include "frontpanel/InstDrawBase.h"
+#include "frontpanel/InstDrawTransform.h"
 
-class CInstDrawRotate : public CInstDrawBase {
+class CInstDrawRotate : public CInstDrawTransform {
 public:
     CInstDrawRotate(CSynth* synth, CInstModule* parent, CSymbol* symbol, int x, int y, int frontX, int frontY);
     const char* GetClassName() const override { return "CInstDrawRotate"; }
 
     // Any input: the square of side 2 * radius about the centre.
     void TriggerId(CInst* sender, UINT stamp, int index) override;
-    // The passes go on with the world transform turned about the centre's pixel, then the
-    // transform they came with is restored.
-    void RedrawAreaRight(CViewBase* view, Gdiplus::Graphics* g, int ox, int oy, int width, int height, int zoom,
-                         int index) override;
     // The grid point turned backwards about the centre, to where the unturned drawing is.
     bool MouseEventRight(CViewBase* view, int code, POINT pt, float gx, float gy, Gdiplus::Graphics* g, int zoom,
                          int index) override;
-    // The region from below turned about the centre, then up input 0.
-    void RedrawAreaLeft(Gdiplus::Region* region, int index) override;
-    void DrawCustomRight(float x, float y, CViewBase* view, Gdiplus::Graphics* g, float scale, int index) override;
-    void DrawCustom2Right(CViewBase* view, Gdiplus::Graphics* g, int zoom, int index) override;
 
     void LoadBin(CArchive& ar) override;
     void SaveBin(CArchive& ar) override;
 
     static constexpr WORD kTypeId = 215;
+
+protected:
+    // A turn by the angle about the centre's pixel (grid point in a region).
+    void PassMatrix(float originX, float originY, float scale, Gdiplus::Matrix* m) override;
 
 private:
     struct Turn {
@@ -38,8 +34,4 @@ private:
     };
     // The centre and the angle, each pulled with a fresh stamp and clamped.
     Turn ReadTurn();
-    // Appends to the world transform a turn by the angle about the pixel point (cx, cy), runs
-    // the pass, and restores the transform.
-    template <typename Pass>
-    void TurnedPass(Gdiplus::Graphics* g, float cx, float cy, float angle, Pass pass);
 };

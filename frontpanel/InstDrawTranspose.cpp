@@ -1,21 +1,17 @@
 #include "frontpanel/InstDrawTranspose.h"
 
-#include "engine/InstInput.h"
-#include "engine/InstOutput.h"
 #include "engine/Truncate.h"
 #include "engine/ViewBase.h"
 #include "platform/GdiPlus.h"
 
 namespace {
-constexpr int kChainInput = 0;
-constexpr int kChainOutput = 0;
 constexpr int kXInput = 1;
 constexpr int kYInput = 2;
 }
 
 CInstDrawTranspose::CInstDrawTranspose(CSynth* synth, CInstModule* parent, CSymbol* symbol, int x, int y, int frontX,
                                        int frontY)
-    : CInstDrawBase(synth, parent, symbol, x, y, frontX, frontY)
+    : CInstDrawTransform(synth, parent, symbol, x, y, frontX, frontY)
 {
 }
 
@@ -26,68 +22,33 @@ CInstDrawTranspose::Offset CInstDrawTranspose::ReadOffset()
     return Offset{dx, dy};
 }
 
-template <typename Pass>
-void CInstDrawTranspose::ShiftedPass(Gdiplus::Graphics* g, float dx, float dy, Pass pass)
+void CInstDrawTranspose::PassMatrix(float, float, float scale, Gdiplus::Matrix* m)
 {
-    if (g)
-        g->TranslateTransform(dx, dy, Gdiplus::MatrixOrderAppend);
-    pass();
-    if (g)
-        g->TranslateTransform(-dx, -dy, Gdiplus::MatrixOrderAppend);
+    const Offset d = ReadOffset();
+    m->Translate(d.x * scale, d.y * scale, Gdiplus::MatrixOrderAppend);
 }
 
 void CInstDrawTranspose::RedrawAreaRight(CViewBase* view, Gdiplus::Graphics* g, int ox, int oy, int width, int height,
-                                         int zoom, int)
+                                         int zoom, int index)
 {
     const Offset d = ReadOffset();
     m_lastOffset[0] = d.x;
     m_lastOffset[1] = d.y;
     const float z = float(zoom);
-    if (CInstOutput* out = GetOutput(kChainOutput))
-        out->RedrawAreaRight(view, g, TruncToInt(float(ox) - z * d.x), TruncToInt(float(oy) - z * d.y), width, height,
-                             zoom);
-}
-
-void CInstDrawTranspose::DrawCustomRight(float x, float y, CViewBase* view, Gdiplus::Graphics* g, float scale, int)
-{
-    const Offset d = ReadOffset();
-    ShiftedPass(g, d.x * scale, d.y * scale, [&] {
-        if (CInstOutput* out = GetOutput(kChainOutput))
-            out->DrawCustomRight(x, y, view, g, scale);
-    });
-}
-
-void CInstDrawTranspose::DrawCustom2Right(CViewBase* view, Gdiplus::Graphics* g, int zoom, int)
-{
-    const Offset d = ReadOffset();
-    ShiftedPass(g, d.x * float(zoom), d.y * float(zoom), [&] {
-        if (CInstOutput* out = GetOutput(kChainOutput))
-            out->DrawCustom2Right(view, g, zoom);
-    });
-}
-
-void CInstDrawTranspose::RedrawAreaLeft(Gdiplus::Region* region, int)
-{
-    const Offset d = ReadOffset();
-    if (region) {
-        Gdiplus::Matrix shift;
-        shift.Translate(d.x, d.y, Gdiplus::MatrixOrderAppend);
-        region->Transform(&shift);
-    }
-    if (CInstInput* in = GetInput(kChainInput))
-        in->RedrawAreaLeft(region);
+    // Past the transform base's pass: this one moves the origin, not the world transform.
+    CInstDrawBase::RedrawAreaRight(view, g, TruncToInt(float(ox) - z * d.x), TruncToInt(float(oy) - z * d.y), width,
+                                   height, zoom, index);
 }
 
 bool CInstDrawTranspose::MouseEventRight(CViewBase* view, int code, POINT pt, float gx, float gy,
-                                         Gdiplus::Graphics* g, int zoom, int)
+                                         Gdiplus::Graphics* g, int zoom, int index)
 {
     const Offset d = ReadOffset();
     if (view) {
         view->m_mouseOffset.x += d.x;
         view->m_mouseOffset.y += d.y;
     }
-    CInstOutput* out = GetOutput(kChainOutput);
-    const bool answer = out ? out->MouseEventRight(view, code, pt, gx - d.x, gy - d.y, g, zoom) : false;
+    const bool answer = CInstDrawBase::MouseEventRight(view, code, pt, gx - d.x, gy - d.y, g, zoom, index);
     if (view) {
         view->m_mouseOffset.x -= d.x;
         view->m_mouseOffset.y -= d.y;

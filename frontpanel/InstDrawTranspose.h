@@ -3,9 +3,9 @@
 // with it. It draws nothing.
 // Its archive record is the generic component record, with no class data.
 #pragma once
-#include "frontpanel/InstDrawBase.h"
+#include "frontpanel/InstDrawTransform.h"
 
-class CInstDrawTranspose : public CInstDrawBase {
+class CInstDrawTranspose : public CInstDrawTransform {
 public:
     CInstDrawTranspose(CSynth* synth, CInstModule* parent, CSymbol* symbol, int x, int y, int frontX, int frontY);
     const char* GetClassName() const override { return "CInstDrawTranspose"; }
@@ -21,12 +21,6 @@ public:
     // the event travels below.
     bool MouseEventRight(CViewBase* view, int code, POINT pt, float gx, float gy, Gdiplus::Graphics* g, int zoom,
                          int index) override;
-    // The region from below moved by the offset, then up input 0.
-    void RedrawAreaLeft(Gdiplus::Region* region, int index) override;
-    // These passes go on with a translation appended to the world transform, and the opposite
-    // one appended after.
-    void DrawCustomRight(float x, float y, CViewBase* view, Gdiplus::Graphics* g, float scale, int index) override;
-    void DrawCustom2Right(CViewBase* view, Gdiplus::Graphics* g, int zoom, int index) override;
 
     void LoadBin(CArchive& ar) override;
     void SaveBin(CArchive& ar) override;
@@ -38,6 +32,11 @@ public:
     DrawArea m_lastArea{0.0f, 0.0f, kRedrawSide, kRedrawSide}; // the square last announced
     float m_lastOffset[2] = {0.0f, 0.0f};                      // x, y last drawn or announced
 
+protected:
+    // A translation by the offset in pixels (grid units in a region), whatever the origin;
+    // the module passes and the regions from below take it.
+    void PassMatrix(float originX, float originY, float scale, Gdiplus::Matrix* m) override;
+
 private:
     struct Offset {
         float x;
@@ -45,6 +44,4 @@ private:
     };
     // x and y, each pulled with a fresh stamp and clamped.
     Offset ReadOffset();
-    template <typename Pass>
-    void ShiftedPass(Gdiplus::Graphics* g, float dx, float dy, Pass pass);
 };
