@@ -11,6 +11,9 @@ constexpr Gdiplus::ARGB kTextBox12Background = 0xFFDCDCDC;
 constexpr Gdiplus::ARGB kOpaqueBlack = 0xFF000000;
 constexpr int kTextBox12Size = 12;
 
+constexpr COLORREF kGdiFrameColor = RGB(0, 255, 0);
+constexpr int kGdiFramePenPixels = 3;
+
 // FontFamily::GenericSansSerif keeps its family in _GdipFontFamilyCachedGenericSansSerif
 // for the life of the process. We reset it when GDI+ goes down, since it would otherwise
 // outlive the GDI+ session it came from.
@@ -121,4 +124,19 @@ void DrawRoundRect(Gdiplus::Graphics* graphics, const Gdiplus::Pen* pen, float x
     // The first corner once more closes the outline at the top left.
     path.AddArc(x, y, d, d, 180.0f, 90.0f);
     graphics->DrawPath(pen, &path);
+}
+
+void DrawGdiFrame(HDC dc, int left, int top, int right, int bottom)
+{
+    if (!dc)
+        return;
+    HPEN pen = CreatePen(PS_SOLID, kGdiFramePenPixels, kGdiFrameColor);
+    HGDIOBJ previous = SelectObject(dc, pen);
+    MoveToEx(dc, left, top, nullptr);
+    LineTo(dc, right, top);
+    LineTo(dc, right, bottom);
+    LineTo(dc, left, bottom);
+    LineTo(dc, left, top);
+    SelectObject(dc, previous);
+    DeleteObject(pen);
 }

@@ -27,6 +27,11 @@ void FillRoundRect(Gdiplus::Graphics* graphics, const Gdiplus::Brush* brush, flo
 void DrawRoundRect(Gdiplus::Graphics* graphics, const Gdiplus::Pen* pen, float x, float y, float w, float h,
                    float d);
 
+// The drag outline of a component or module: a rectangle in a green GDI pen 3 pixels wide,
+// drawn as a move and four lines with the device context's raster operation, so that a
+// second drawing in XOR mode erases it. Nothing is drawn without a device context.
+void DrawGdiFrame(HDC dc, int left, int top, int right, int bottom);
+
 // The generic sans-serif family, fetched from GDI+ on first use and kept. Null when GDI+
 // cannot give one.
 const Gdiplus::FontFamily* GetSansSerifFamily();

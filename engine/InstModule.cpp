@@ -29,8 +29,6 @@ const Gdiplus::ARGB kBoxColor = 0x80808080;
 const Gdiplus::ARGB kPortCaptionBox = 0xFF808080;
 const Gdiplus::ARGB kPortCaptionText = 0xFFFFFFFF;
 const Gdiplus::ARGB kCaptionBackground = 0x80FFFFFF;
-const COLORREF kFrameColor = RGB(0, 255, 0);
-const int kFramePenWidth = 3;
 const int kListBoxSize = 8;
 
 // The port kinds that the connector rebuild pairs with a module connector, by the key of
@@ -55,21 +53,6 @@ bool IsOneOf(const CString& key, const char* const (&kinds)[N])
     return false;
 }
 
-// A rectangle outline with the device context's raster operation, as a move and four lines.
-void DrawGdiFrame(HDC dc, int left, int top, int right, int bottom)
-{
-    if (!dc)
-        return;
-    HPEN pen = CreatePen(PS_SOLID, kFramePenWidth, kFrameColor);
-    HGDIOBJ old = SelectObject(dc, pen);
-    MoveToEx(dc, left, top, nullptr);
-    LineTo(dc, right, top);
-    LineTo(dc, right, bottom);
-    LineTo(dc, left, bottom);
-    LineTo(dc, left, top);
-    SelectObject(dc, old);
-    DeleteObject(pen);
-}
 }
 
 CInstModule::CInstModule(CSynth* synth, CInstModule* parent, CSymbol* symbol, int x, int y, int frontX,

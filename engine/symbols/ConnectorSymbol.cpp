@@ -26,11 +26,7 @@ static CSymbolArc* NewArc(int a, int r, int g, int b, float x, float y, float wi
                           float startAngle, float sweepAngle)
 {
     auto arc = new CSymbolArc;
-    arc->m_color = SymbolColor{a, r, g, b};
-    arc->m_x = x;
-    arc->m_y = y;
-    arc->m_width = width;
-    arc->m_height = height;
+    arc->SetBox(x, y, width, height, SymbolColor{a, r, g, b});
     arc->m_penWidth = penWidth;
     arc->m_startAngle = startAngle;
     arc->m_sweepAngle = sweepAngle;
@@ -40,11 +36,7 @@ static CSymbolArc* NewArc(int a, int r, int g, int b, float x, float y, float wi
 void CConnectorSymbol::AddFilledEllipse(int a, int r, int g, int b, float x, float y, float width, float height)
 {
     auto disc = new CSymbolFillEllipse;
-    disc->m_color = SymbolColor{a, r, g, b};
-    disc->m_x = x;
-    disc->m_y = y;
-    disc->m_width = width;
-    disc->m_height = height;
+    disc->SetBox(x, y, width, height, SymbolColor{a, r, g, b});
     m_glyph.Add(disc);
 }
 
@@ -52,11 +44,7 @@ void CConnectorSymbol::AddEllipse(int a, int r, int g, int b, float x, float y, 
                                   float penWidth, const CString& dashStyle)
 {
     auto ring = new CSymbolEllipse;
-    ring->m_color = SymbolColor{a, r, g, b};
-    ring->m_x = x;
-    ring->m_y = y;
-    ring->m_width = width;
-    ring->m_height = height;
+    ring->SetBox(x, y, width, height, SymbolColor{a, r, g, b});
     ring->m_penWidth = penWidth;
     ring->m_spare1 = 1;
     ring->m_spare2 = 0;
@@ -102,29 +90,17 @@ void CConnectorSymbol::SetLinkPen(int a, int r, int g, int b, float offsetX, flo
 
 void CConnectorSymbol::DrawGlyph(Gdiplus::Graphics* graphics, int scale, int gx, int gy)
 {
-    for (int i = 0; i < m_glyph.GetSize(); ++i) {
-        auto shape = static_cast<CSymbolShape*>(m_glyph.GetAt(i));
-        if (shape)
-            shape->Draw(graphics, scale, gx, gy);
-    }
+    ForEachShape(m_glyph, [&](CSymbolShape* shape) { shape->Draw(graphics, scale, gx, gy); });
 }
 
 void CConnectorSymbol::DrawGlyphShadow(Gdiplus::Graphics* graphics, int scale, int gx, int gy)
 {
-    for (int i = 0; i < m_glyph.GetSize(); ++i) {
-        auto shape = static_cast<CSymbolShape*>(m_glyph.GetAt(i));
-        if (shape)
-            shape->DrawShadow(graphics, scale, gx, gy);
-    }
+    ForEachShape(m_glyph, [&](CSymbolShape* shape) { shape->DrawShadow(graphics, scale, gx, gy); });
 }
 
 void CConnectorSymbol::DrawGlyphBlend(Gdiplus::Graphics* graphics, int scale, int gx, int gy, double t)
 {
-    for (int i = 0; i < m_glyph.GetSize(); ++i) {
-        auto shape = static_cast<CSymbolShape*>(m_glyph.GetAt(i));
-        if (shape)
-            shape->DrawBlend(graphics, scale, gx, gy, t);
-    }
+    ForEachShape(m_glyph, [&](CSymbolShape* shape) { shape->DrawBlend(graphics, scale, gx, gy, t); });
 }
 
 void CConnectorSymbol::DrawEndGlyph(Gdiplus::Graphics* graphics, int scale, int x, int y, double angle)
@@ -134,11 +110,7 @@ void CConnectorSymbol::DrawEndGlyph(Gdiplus::Graphics* graphics, int scale, int 
     graphics->SetRenderingOrigin(scale * x, scale * y);
     graphics->TranslateTransform(px, py, Gdiplus::MatrixOrderAppend);
     graphics->RotateTransform(float(angle), Gdiplus::MatrixOrderPrepend);
-    for (int i = 0; i < m_endGlyph.GetSize(); ++i) {
-        auto shape = static_cast<CSymbolShape*>(m_endGlyph.GetAt(i));
-        if (shape)
-            shape->Draw(graphics, scale, 0, 0);
-    }
+    ForEachShape(m_endGlyph, [&](CSymbolShape* shape) { shape->Draw(graphics, scale, 0, 0); });
     graphics->RotateTransform(float(-angle), Gdiplus::MatrixOrderPrepend);
     graphics->TranslateTransform(-px, -py, Gdiplus::MatrixOrderAppend);
 }

@@ -1,5 +1,6 @@
 #include "engine/symbols/Symbol.h"
 #include <memory>
+#include "engine/Drawing.h"
 #include "engine/Registries.h"
 #include "engine/symbols/Float4.h"
 #include "engine/symbols/InputConnectorSymbol.h"
@@ -14,8 +15,6 @@
 
 // The selection frame: opaque red, 0.2 grid units wide.
 constexpr double kSelectionPenWidth = 0.2;
-// The drag outline: a green GDI pen 3 pixels wide.
-constexpr int kOutlinePenPixels = 3;
 
 CSymbol::CSymbol() = default;
 
@@ -86,11 +85,7 @@ void CSymbol::AddText(const CString& text, const CString& fontName, float size, 
 void CSymbol::AddFilledEllipse(float x, float y, float diameter, const CFloat4& color, BYTE flag)
 {
     auto shape = new CSymbolFillEllipse;
-    shape->m_x = x;
-    shape->m_y = y;
-    shape->m_width = diameter;
-    shape->m_height = diameter;
-    shape->m_color = ColorFromFloat4(color);
+    shape->SetBox(x, y, diameter, diameter, ColorFromFloat4(color));
     shape->m_flag = flag;
     m_shapes.Add(shape);
 }
@@ -121,11 +116,7 @@ void CSymbol::AddLine(float x, float y, float dx, float dy, const CFloat4& color
 void CSymbol::AddFilledRect(float x, float y, float width, float height, const CFloat4& color, BYTE flag)
 {
     auto shape = new CSymbolFillRect;
-    shape->m_x = x;
-    shape->m_y = y;
-    shape->m_width = width;
-    shape->m_height = height;
-    shape->m_color = ColorFromFloat4(color);
+    shape->SetBox(x, y, width, height, ColorFromFloat4(color));
     shape->m_flag = flag;
     m_shapes.Add(shape);
 }
@@ -180,14 +171,11 @@ template <typename Bound>
 static int UnionOfBounds(const CObArray& shapes, int start, bool smallest, Bound bound)
 {
     int result = start;
-    for (int i = 0; i < shapes.GetSize(); ++i) {
-        auto shape = static_cast<CSymbolShape*>(shapes.GetAt(i));
-        if (!shape)
-            continue;
+    ForEachShape(shapes, [&](CSymbolShape* shape) {
         int value = bound(shape);
         if (smallest ? value < result : value > result)
             result = value;
-    }
+    });
     return result;
 }
 
@@ -213,11 +201,7 @@ int CSymbol::GetShapesBottom() const
 
 void CSymbol::DrawShapes(Gdiplus::Graphics* graphics, int scale, int gx, int gy)
 {
-    for (int i = 0; i < m_shapes.GetSize(); ++i) {
-        auto shape = static_cast<CSymbolShape*>(m_shapes.GetAt(i));
-        if (shape)
-            shape->Draw(graphics, scale, gx, gy);
-    }
+    ForEachShape(m_shapes, [&](CSymbolShape* shape) { shape->Draw(graphics, scale, gx, gy); });
 }
 
 void CSymbol::DrawCaptionLabel(Gdiplus::Graphics* graphics, int scale, int gx, int gy, const CString& text)
@@ -279,44 +263,22 @@ void CSymbol::DrawPanelShapes(Gdiplus::Graphics* graphics, int scale, int gx, in
 
 void CSymbol::DrawShadow(Gdiplus::Graphics* graphics, int scale, int gx, int gy)
 {
-    for (int i = 0; i < m_shapes.GetSize(); ++i) {
-        auto shape = static_cast<CSymbolShape*>(m_shapes.GetAt(i));
-        if (shape)
-            shape->DrawShadow(graphics, scale, gx, gy);
-    }
+    ForEachShape(m_shapes, [&](CSymbolShape* shape) { shape->DrawShadow(graphics, scale, gx, gy); });
 }
 
 void CSymbol::DrawAt(Gdiplus::Graphics* graphics, int scale, DWORD unused, int px, int py)
 {
-    for (int i = 0; i < m_shapes.GetSize(); ++i) {
-        auto shape = static_cast<CSymbolShape*>(m_shapes.GetAt(i));
-        if (shape)
-            shape->DrawAt(graphics, scale, unused, px, py);
-    }
+    ForEachShape(m_shapes, [&](CSymbolShape* shape) { shape->DrawAt(graphics, scale, unused, px, py); });
 }
 
 void CSymbol::DrawBlend(Gdiplus::Graphics* graphics, int scale, int gx, int gy, double t)
 {
-    for (int i = 0; i < m_shapes.GetSize(); ++i) {
-        auto shape = static_cast<CSymbolShape*>(m_shapes.GetAt(i));
-        if (shape)
-            shape->DrawBlend(graphics, scale, gx, gy, t);
-    }
+    ForEachShape(m_shapes, [&](CSymbolShape* shape) { shape->DrawBlend(graphics, scale, gx, gy, t); });
 }
 
 void CSymbol::DrawOutlineGdi(HDC dc, int scale, int gx, int gy)
 {
-    if (!dc)
-        return;
     int x0, y0, x1, y1;
     FrameCorners(scale, gx, gy, &x0, &y0, &x1, &y1);
-    HPEN pen = CreatePen(PS_SOLID, kOutlinePenPixels, RGB(0, 255, 0));
-    HGDIOBJ previous = SelectObject(dc, pen);
-    MoveToEx(dc, x0, y0, nullptr);
-    LineTo(dc, x1, y0);
-    LineTo(dc, x1, y1);
-    LineTo(dc, x0, y1);
-    LineTo(dc, x0, y0);
-    SelectObject(dc, previous);
-    DeleteObject(pen);
+    DrawGdiFrame(dc, x0, y0, x1, y1);
 }

@@ -13,30 +13,26 @@ void CSymbolArc::AddArcTo(Gdiplus::GraphicsPath* path, const PixelBox& box) cons
 
 void CSymbolArc::Draw(Gdiplus::Graphics* graphics, int scale, int gx, int gy)
 {
-    DrawIn(graphics, GridBoxToPixel(scale, m_x, m_y, m_width, m_height, gx, gy), float(m_penWidth * scale));
+    DrawIn(graphics, GridBox(scale, gx, gy), float(m_penWidth * scale));
 }
 
 void CSymbolArc::DrawScaled(Gdiplus::Graphics* graphics, double scale, double ox, double oy)
 {
-    DrawIn(graphics, ScaledBoxToPixel(scale, m_x, m_y, m_width, m_height, ox, oy), float(m_penWidth * scale));
+    DrawIn(graphics, ScaledBox(scale, ox, oy), float(m_penWidth * scale));
 }
 
 void CSymbolArc::DrawAtPixel(Gdiplus::Graphics* graphics, int scale, int px, int py)
 {
-    DrawIn(graphics, PixelOriginBox(scale, m_x, m_y, m_width, m_height, px, py), float(m_penWidth * scale));
+    DrawIn(graphics, OriginBox(scale, px, py), float(m_penWidth * scale));
 }
 
 void CSymbolArc::AddToPath(Gdiplus::GraphicsPath* path, int scale, int gx, int gy)
 {
-    AddArcTo(path, GridBoxToPixel(scale, m_x, m_y, m_width, m_height, gx, gy));
+    AddArcTo(path, GridBox(scale, gx, gy));
 }
 
 void CSymbolArc::AddToPathScaled(Gdiplus::GraphicsPath* path, double scale, double ox, double oy)
 {
-    AddArcTo(path, ScaledBoxToPixel(scale, m_x, m_y, m_width, m_height, ox, oy));
+    AddArcTo(path, ScaledBox(scale, ox, oy));
 }
 
-int CSymbolArc::GetLeft() const { return int(m_x); }
-int CSymbolArc::GetTop() const { return int(m_y); }
-int CSymbolArc::GetRight() const { return int(m_x + m_width); }
-int CSymbolArc::GetBottom() const { return int(m_y + m_height); }

@@ -33,41 +33,37 @@ void CSymbolEllipse::Outline(Gdiplus::Graphics* graphics, const SymbolColor& col
 
 void CSymbolEllipse::Draw(Gdiplus::Graphics* graphics, int scale, int gx, int gy)
 {
-    Outline(graphics, m_color, GridBoxToPixel(scale, m_x, m_y, m_width, m_height, gx, gy), float(m_penWidth * scale),
+    Outline(graphics, m_color, GridBox(scale, gx, gy), float(m_penWidth * scale),
             true);
 }
 
 void CSymbolEllipse::DrawScaled(Gdiplus::Graphics* graphics, double scale, double ox, double oy)
 {
-    Outline(graphics, m_color, ScaledBoxToPixel(scale, m_x, m_y, m_width, m_height, ox, oy),
+    Outline(graphics, m_color, ScaledBox(scale, ox, oy),
             float(m_penWidth * scale), false);
 }
 
 void CSymbolEllipse::DrawAtPixel(Gdiplus::Graphics* graphics, int scale, int px, int py)
 {
-    Outline(graphics, m_color, PixelOriginBox(scale, m_x, m_y, m_width, m_height, px, py), float(m_penWidth * scale),
+    Outline(graphics, m_color, OriginBox(scale, px, py), float(m_penWidth * scale),
             false);
 }
 
 void CSymbolEllipse::AddToPath(Gdiplus::GraphicsPath* path, int scale, int gx, int gy)
 {
-    PixelBox box = GridBoxToPixel(scale, m_x, m_y, m_width, m_height, gx, gy);
+    PixelBox box = GridBox(scale, gx, gy);
     path->AddEllipse(box.x, box.y, box.width, box.height);
 }
 
 void CSymbolEllipse::DrawBlend(Gdiplus::Graphics* graphics, int scale, int gx, int gy, double t)
 {
-    Outline(graphics, BlendColor(m_blendFrom, m_blendTo, t), GridBoxToPixel(scale, m_x, m_y, m_width, m_height, gx, gy),
+    Outline(graphics, BlendColor(m_blendFrom, m_blendTo, t), GridBox(scale, gx, gy),
             float(m_penWidth * scale), false);
 }
 
 void CSymbolEllipse::DrawShadow(Gdiplus::Graphics* graphics, int scale, int gx, int gy)
 {
-    Outline(graphics, ShadowColor(m_color), ShadowBoxToPixel(scale, m_x, m_y, m_width, m_height, gx, gy),
+    Outline(graphics, ShadowColor(m_color), ShadowBox(scale, gx, gy),
             float(m_penWidth * scale), false);
 }
 
-int CSymbolEllipse::GetLeft() const { return int(m_x); }
-int CSymbolEllipse::GetTop() const { return int(m_y); }
-int CSymbolEllipse::GetRight() const { return int(m_x + m_width); }
-int CSymbolEllipse::GetBottom() const { return int(m_y + m_height); }

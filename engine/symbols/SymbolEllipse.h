@@ -1,10 +1,9 @@
 // The outline of an ellipse with a pen of a colour and a named dash style; the ring
 // around every connector glyph.
 #pragma once
-#include "engine/symbols/SymbolColor.h"
-#include "engine/symbols/SymbolShape.h"
+#include "engine/symbols/SymbolBox.h"
 
-class CSymbolEllipse : public CSymbolShape {
+class CSymbolEllipse : public CSymbolBox {
 public:
     const char* GetClassName() const override { return "CSymbolEllipse"; }
 
@@ -14,21 +13,12 @@ public:
     void AddToPath(Gdiplus::GraphicsPath* path, int scale, int gx, int gy) override;
     void DrawBlend(Gdiplus::Graphics* graphics, int scale, int gx, int gy, double t) override;
     void DrawShadow(Gdiplus::Graphics* graphics, int scale, int gx, int gy) override;
-    int GetLeft() const override;
-    int GetTop() const override;
-    int GetRight() const override;
-    int GetBottom() const override;
 
     // The GDI+ dash style for a name, exactly compared: "solid", "dash", "dot", "dashdot",
     // "dashdotdot"; false for any other name, which leaves the pen solid.
     static bool DashStyleByName(const CString& name, Gdiplus::DashStyle* style);
 
-    double m_x = 0.0;
-    double m_y = 0.0;
-    double m_width = 0.0;
-    double m_height = 0.0;
     double m_penWidth = 0.0;
-    SymbolColor m_color;
     SymbolColor m_blendFrom; // no builder sets the blend colours
     SymbolColor m_blendTo;
     BYTE m_spare1 = 0;

@@ -2,6 +2,7 @@
 // kind's glyphs. Geometry is in grid units; every operation here draws nothing, and the
 // bounds are the ones that never widen a union of bounds.
 #pragma once
+#include "platform/Arrays.h"
 #include "platform/GdiPlus.h"
 #include "platform/Object.h"
 #include "platform/String.h"
@@ -40,6 +41,18 @@ public:
     virtual int GetRight() const { return kNoShapeRight; }
     virtual int GetBottom() const { return kNoShapeBottom; }
 };
+
+// Calls step(shape) for each CSymbolShape* of a shape list in drawing order, passing over
+// empty entries.
+template <typename Step>
+void ForEachShape(const CObArray& shapes, Step step)
+{
+    for (int i = 0; i < shapes.GetSize(); ++i) {
+        auto shape = static_cast<CSymbolShape*>(shapes.GetAt(i));
+        if (shape)
+            step(shape);
+    }
+}
 
 // Placement of a grid coordinate: at an integer scale with a grid offset, where the
 // offset's product is an integer, and at a scale with a pixel origin.
