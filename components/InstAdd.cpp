@@ -16,7 +16,6 @@ const CTypeRow kTypes[] = {
     {109, "AddSampleDotVert"},
 };
 const WORD kDefaultTypeId = 36;
-const char kBothAbsent[] = "CInstAdd::GetPointersLeft> speed0==-1 speed1==-1";
 }
 
 WORD CInstAdd::TypeId() const
@@ -75,12 +74,3 @@ CString CInstAdd::GetString(int)
     CString b = GetInput(1) ? GetInput(1)->GetString() : CString();
     return a + b;
 }
-
-short CInstAdd::GetSpeedLeft(UINT stamp, int) { return m_stream.Speed(*this, stamp); }
-
-void CInstAdd::GetPointersLeft(CDynCode* unit, DWORD* pCode, DWORD* pData, int)
-{
-    m_stream.GetPointers(*this, unit, pCode, pData, TwoInputOp::Add, kBothAbsent);
-}
-
-void CInstAdd::BuildCodeRight(CDynCode* unit, int) { m_stream.Announce(*this, unit); }

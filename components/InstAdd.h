@@ -1,11 +1,10 @@
 // CInstAdd: the sum of two inputs, for floats, integers, strings and poly streams.
 #pragma once
 #include "components/TwoInputStream.h"
-#include "engine/Inst.h"
 
-class CInstAdd : public CInst {
+class CInstAdd : public CInstTwoInputStream<TwoInputOp::Add, kAddBothAbsent> {
 public:
-    using CInst::CInst;
+    using CInstTwoInputStream::CInstTwoInputStream;
     const char* GetClassName() const override { return "CInstAdd"; }
 
     // The type the component serves, told by its record's key: the id that its record
@@ -23,11 +22,6 @@ public:
     // Input 0's text followed by input 1's, at every request.
     CString GetString(int index) override;
 
-    short GetSpeedLeft(UINT stamp, int index) override;
-    void GetPointersLeft(CDynCode* unit, DWORD* pCode, DWORD* pData, int index) override;
-    void BuildCodeRight(CDynCode* unit, int index) override;
-
-    CTwoInputStream m_stream;
     UINT m_lastEventStamp = 0;
     // Each kind of request keeps its own stamp and value, so one kind never answers with
     // the value of another asked with the same stamp.

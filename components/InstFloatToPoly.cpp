@@ -40,35 +40,42 @@ void CInstFloatToPoly::GetPointersLeft(CDynCode* unit, DWORD* pCode, DWORD* pDat
     m_build.HandOut(pCode, pData);
 }
 
-void CInstFloatToPoly::BuildSse(CDynCode* unit)
+BYTE* CInstFloatToPoly::StartBlock(CDynCode* unit, int bytes)
 {
     m_registrations.Register(unit, this);
     m_value = ReadInput();
-    BYTE* block = unit->CarveBlock(kBlockBytes);
+    BYTE* block = unit->CarveBlock(bytes);
     if (!block) {
         m_build.Set(unit->m_id, 0, 0);
-        return;
+        return nullptr;
     }
     PutBlockWord(block, kStampOffset, 0);
+    return block;
+}
+
+void CInstFloatToPoly::FinishBlock(CDynCode* unit, const void* routine, BYTE* block)
+{
+    const CCodeClosure closure = MakeClosure(routine, block);
+    m_build.Set(unit->m_id, closure.code, closure.data);
+}
+
+void CInstFloatToPoly::BuildSse(CDynCode* unit)
+{
+    BYTE* block = StartBlock(unit, kBlockBytes);
+    if (!block)
+        return;
     PutFloatRow(block, kValueRowOffset, m_value);
     m_blocks.Add(new CPolyValueBlock(reinterpret_cast<float*>(block + kValueRowOffset), unit));
-    const CCodeClosure closure = MakeClosure(LaneRowRoutine(), block);
-    m_build.Set(unit->m_id, closure.code, closure.data);
+    FinishBlock(unit, LaneRowRoutine(), block);
 }
 
 void CInstFloatToPoly::BuildX87(CDynCode* unit)
 {
-    m_registrations.Register(unit, this);
-    m_value = ReadInput();
-    BYTE* block = unit->CarveBlock(kX87BlockBytes);
-    if (!block) {
-        m_build.Set(unit->m_id, 0, 0);
+    BYTE* block = StartBlock(unit, kX87BlockBytes);
+    if (!block)
         return;
-    }
-    PutBlockWord(block, kStampOffset, 0);
     PutBlockFloat(block, kX87ValueOffset, m_value);
-    const CCodeClosure closure = MakeClosure(LaneValueX87Routine(), block);
-    m_build.Set(unit->m_id, closure.code, closure.data);
+    FinishBlock(unit, LaneValueX87Routine(), block);
 }
 
 void CInstFloatToPoly::ReleaseDynCode(CDynCode* unit)

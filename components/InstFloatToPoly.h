@@ -55,6 +55,11 @@ public:
 
 private:
     float ReadInput();
+    // The steps both kinds of block share: the unit registered, the input read and the
+    // block carved with its stamp word cleared (null, the unit answered {0, 0}, without
+    // room); then the closure of the routine on the block recorded for the unit.
+    BYTE* StartBlock(CDynCode* unit, int bytes);
+    void FinishBlock(CDynCode* unit, const void* routine, BYTE* block);
     void BuildSse(CDynCode* unit);
     void BuildX87(CDynCode* unit);
     void WriteRows();

@@ -16,7 +16,6 @@ const CTypeRow kTypes[] = {
     {117, "MultMono"},
 };
 const WORD kDefaultTypeId = 37;
-const char kBothAbsent[] = "CInstMult::GetPointersLeft> speed0==-1 speed1==-1";
 
 float FloatFromBits(DWORD bits)
 {
@@ -96,18 +95,9 @@ void CInstMult::GetMonoBlockLeft(DWORD a1, DWORD a2, float* block, int n, int, i
         block[k] = second[size_t(k)] * first[size_t(k)];
 }
 
-short CInstMult::GetSpeedLeft(UINT stamp, int) { return m_stream.Speed(*this, stamp); }
-
-void CInstMult::GetPointersLeft(CDynCode* unit, DWORD* pCode, DWORD* pData, int)
-{
-    m_stream.GetPointers(*this, unit, pCode, pData, TwoInputOp::Mult, kBothAbsent);
-}
-
-void CInstMult::BuildCodeRight(CDynCode* unit, int) { m_stream.Announce(*this, unit); }
-
 void CInstMult::GetPointers2Left(CDynCode* unit, DWORD* pCode, DWORD* pData, int)
 {
-    m_stream.GetPointers2(*this, unit, pCode, pData, kBothAbsent);
+    m_stream.GetPointers2(*this, unit, pCode, pData, kMultBothAbsent);
 }
 
 void CInstMult::BuildCode2Right(CDynCode* unit, int) { m_stream.Announce2(*this, unit); }

@@ -1,11 +1,10 @@
 // CInstMult: the product of two inputs, for mono streams, anchor streams and floats.
 #pragma once
 #include "components/TwoInputStream.h"
-#include "engine/Inst.h"
 
-class CInstMult : public CInst {
+class CInstMult : public CInstTwoInputStream<TwoInputOp::Mult, kMultBothAbsent> {
 public:
-    using CInst::CInst;
+    using CInstTwoInputStream::CInstTwoInputStream;
     const char* GetClassName() const override { return "CInstMult"; }
 
     // The type the component serves, told by its record's key: the id that its record
@@ -26,13 +25,9 @@ public:
     void GetMonoBlockLeft(DWORD a1, DWORD a2, float* block, int n, int index, int linkNumber,
                           UINT stamp) override;
 
-    short GetSpeedLeft(UINT stamp, int index) override;
-    void GetPointersLeft(CDynCode* unit, DWORD* pCode, DWORD* pData, int index) override;
-    void BuildCodeRight(CDynCode* unit, int index) override;
     void GetPointers2Left(CDynCode* unit, DWORD* pCode, DWORD* pData, int index) override;
     void BuildCode2Right(CDynCode* unit, int index) override;
 
-    CTwoInputStream m_stream;
     UINT m_lastEventStamp = 0;
     UINT m_floatStamp = 0xFFFFFFFFu;
     float m_floatProduct = 0.0f;

@@ -88,23 +88,28 @@ int CTwoInputStream::LinkedAlone(CInst& owner, const char* bothAbsentMessage)
     return -1;
 }
 
-void CTwoInputStream::GetPointers(CInst& owner, CDynCode* unit, DWORD* pCode, DWORD* pData, TwoInputOp op,
-                                  const char* bothAbsentMessage)
+bool CTwoInputStream::HandOutAlone(CInst& owner, CDynCode* unit, DWORD* pCode, DWORD* pData,
+                                   const char* bothAbsentMessage, InputPointersFn inputPointers)
 {
-    if (!unit)
-        return;
     int alone = LinkedAlone(owner, bothAbsentMessage);
-    if (alone == -2)
-        return;
+    if (alone == -1)
+        return false;
     if (alone >= 0) {
         DWORD code = 0, data = 0;
-        InputPointers(owner, alone, unit, &code, &data);
+        inputPointers(owner, alone, unit, &code, &data);
         if (pCode)
             *pCode = code;
         if (pData)
             *pData = data;
-        return;
     }
+    return true;
+}
+
+void CTwoInputStream::GetPointers(CInst& owner, CDynCode* unit, DWORD* pCode, DWORD* pData, TwoInputOp op,
+                                  const char* bothAbsentMessage)
+{
+    if (!unit || HandOutAlone(owner, unit, pCode, pData, bothAbsentMessage, &InputPointers))
+        return;
     if (!m_build.IsFor(unit->m_id))
         Build(owner, unit, op);
     Answer(m_build, pCode, pData);
@@ -145,20 +150,8 @@ void CTwoInputStream::Build(CInst& owner, CDynCode* unit, TwoInputOp op)
 void CTwoInputStream::GetPointers2(CInst& owner, CDynCode* unit, DWORD* pCode, DWORD* pData,
                                    const char* bothAbsentMessage)
 {
-    if (!unit)
+    if (!unit || HandOutAlone(owner, unit, pCode, pData, bothAbsentMessage, &InputPointers2))
         return;
-    int alone = LinkedAlone(owner, bothAbsentMessage);
-    if (alone == -2)
-        return;
-    if (alone >= 0) {
-        DWORD code = 0, data = 0;
-        InputPointers2(owner, alone, unit, &code, &data);
-        if (pCode)
-            *pCode = code;
-        if (pData)
-            *pData = data;
-        return;
-    }
     if (!m_build2.IsFor(unit->m_id))
         Build2(owner, unit);
     Answer(m_build2, pCode, pData);

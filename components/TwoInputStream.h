@@ -4,9 +4,9 @@
 #pragma once
 #include <windows.h>
 #include "components/StreamBlockLayouts.h"
+#include "engine/Inst.h"
 #include "engine/codegen/CodeContract.h"
 
-class CInst;
 class CDynCode;
 
 // The blocks of the two-input routines and of the x87 product are laid out in
@@ -58,6 +58,34 @@ public:
 private:
     // Which input alone carries a stream (0 or 1), -1 for both, -2 for neither (message shown).
     int LinkedAlone(CInst& owner, const char* bothAbsentMessage);
+    using InputPointersFn = void (*)(CInst& owner, int input, CDynCode* unit, DWORD* pCode, DWORD* pData);
+    // The answer of both kinds of unit while an input gives no stream: true once answered
+    // (nothing with the message shown, or the closure of the linked input, asked through
+    // inputPointers); false when both give a stream and the block must answer.
+    bool HandOutAlone(CInst& owner, CDynCode* unit, DWORD* pCode, DWORD* pData, const char* bothAbsentMessage,
+                      InputPointersFn inputPointers);
     void Build(CInst& owner, CDynCode* unit, TwoInputOp op);
     void Build2(CInst& owner, CDynCode* unit);
+};
+
+// The texts shown when neither input of a two-input component gives a stream.
+inline constexpr char kAddBothAbsent[] = "CInstAdd::GetPointersLeft> speed0==-1 speed1==-1";
+inline constexpr char kMultBothAbsent[] = "CInstMult::GetPointersLeft> speed0==-1 speed1==-1";
+
+// The base of the two-input components whose poly stream is kOp of their inputs: the
+// speed, the hand-out and the announcement of the four-lane kind of unit go through
+// m_stream, and kBothAbsent is shown when neither input gives a stream.
+template <TwoInputOp kOp, const char* kBothAbsent>
+class CInstTwoInputStream : public CInst {
+public:
+    using CInst::CInst;
+
+    short GetSpeedLeft(UINT stamp, int) override { return m_stream.Speed(*this, stamp); }
+    void GetPointersLeft(CDynCode* unit, DWORD* pCode, DWORD* pData, int) override
+    {
+        m_stream.GetPointers(*this, unit, pCode, pData, kOp, kBothAbsent);
+    }
+    void BuildCodeRight(CDynCode* unit, int) override { m_stream.Announce(*this, unit); }
+
+    CTwoInputStream m_stream;
 };
