@@ -1,9 +1,9 @@
 // CInstEditFloat: an edit box for a float. Its record keeps the text of the box, from
 // which the value is read back.
 #pragma once
-#include "frontpanel/InstEditBase.h"
+#include "frontpanel/InstEditNumber.h"
 
-class CInstEditFloat : public CInstEditBase {
+class CInstEditFloat : public CInstEditNumber<float> {
 public:
     CInstEditFloat(CSynth* synth, CInstModule* parent, CSymbol* symbol, int x, int y, int frontX, int frontY);
     const char* GetClassName() const override { return "CInstEditFloat"; }
@@ -13,12 +13,6 @@ public:
     // Generic header, then the text (escaped); the value is the text read as a number.
     void LoadBin(CArchive& ar) override;
     void SaveBin(CArchive& ar) override;
-    // The text read as a decimal number (0.0 when it holds none).
-    void TextToValue() override;
-    // Input 0 pulled with a fresh stamp; the text is its "%f" form.
-    void ValueToText() override;
 
     static constexpr WORD kTypeId = 273;
-
-    float m_value = 0.0f;
 };

@@ -1,6 +1,5 @@
 #include "frontpanel/InstEditFloatPreset.h"
 
-#include <cstdlib>
 #include "engine/InstInput.h"
 #include "engine/PassStamp.h"
 #include "engine/Synth.h"
@@ -10,7 +9,7 @@
 
 CInstEditFloatPreset::CInstEditFloatPreset(CSynth* synth, CInstModule* parent, CSymbol* symbol, int x, int y,
                                            int frontX, int frontY)
-    : CInstEditBase(synth, parent, symbol, x, y, frontX, frontY)
+    : CInstEditNumber(synth, parent, symbol, x, y, frontX, frontY)
 {
 }
 
@@ -39,20 +38,6 @@ void CInstEditFloatPreset::TriggerId(CInst* sender, UINT stamp, int index)
         ShowArrivedValue(sender, stamp);
 }
 
-void CInstEditFloatPreset::TextToValue()
-{
-    m_value = float(atof(KeptText(m_text)));
-}
-
-void CInstEditFloatPreset::ValueToText()
-{
-    CInstInput* in = m_inputs.GetAt(0);
-    m_value = in ? in->GetFloat(TakePassStamp()) : 0.0f;
-    CString text;
-    text.Format("%f", double(m_value));
-    KeepText(m_text, text);
-}
-
 void CInstEditFloatPreset::AddToParamList(CObArray* list)
 {
     if (list)
@@ -61,10 +46,7 @@ void CInstEditFloatPreset::AddToParamList(CObArray* list)
 
 void CInstEditFloatPreset::SetParameter(float value)
 {
-    m_value = value;
-    CString text;
-    text.Format("%f", double(value));
-    KeepText(m_text, text);
+    KeepValue(value);
     FireOutput(this, TakePassStamp());
 }
 

@@ -3,9 +3,9 @@
 // are the texts at its inputs 1 "Name", 2 "Disp" and 3 "Label". Its record keeps the
 // value itself, not its text.
 #pragma once
-#include "frontpanel/InstEditBase.h"
+#include "frontpanel/InstEditNumber.h"
 
-class CInstEditFloatPreset : public CInstEditBase {
+class CInstEditFloatPreset : public CInstEditNumber<float> {
 public:
     CInstEditFloatPreset(CSynth* synth, CInstModule* parent, CSymbol* symbol, int x, int y, int frontX,
                          int frontY);
@@ -23,8 +23,6 @@ public:
     void SaveBin(CArchive& ar) override;
     // Appends the component: it is one of the host parameters.
     void AddToParamList(CObArray* list) override;
-    void TextToValue() override;
-    void ValueToText() override;
 
     // ---- The host parameter ----
     // The host's value: stored, its "%f" text kept, and output 0 fired with this
@@ -45,7 +43,6 @@ public:
     static constexpr int kDisplayInput = 2;
     static constexpr int kLabelInput = 3;
 
-    float m_value = 0.0f;
     UINT m_presetStamp = 0xFFFFFFFFu; // stamp of the last event at any input
 
 private:

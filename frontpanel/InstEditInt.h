@@ -1,9 +1,9 @@
 // CInstEditInt: an edit box for an integer (EditSmallInt). Its record keeps the value;
 // records of the earlier version keep the text instead.
 #pragma once
-#include "frontpanel/InstEditBase.h"
+#include "frontpanel/InstEditNumber.h"
 
-class CInstEditInt : public CInstEditBase {
+class CInstEditInt : public CInstEditNumber<int> {
 public:
     CInstEditInt(CSynth* synth, CInstModule* parent, CSymbol* symbol, int x, int y, int frontX, int frontY);
     const char* GetClassName() const override { return "CInstEditInt"; }
@@ -17,14 +17,8 @@ public:
     void LoadBin(CArchive& ar) override;
     // Always version 2.
     void SaveBin(CArchive& ar) override;
-    // The text read as a decimal integer (0 when it holds none).
-    void TextToValue() override;
-    // Input 0 pulled with a fresh stamp; the text is its "%d" form.
-    void ValueToText() override;
 
     static constexpr WORD kTypeId = 65;
     static constexpr WORD kTextVersion = 1;
     static constexpr WORD kValueVersion = 2;
-
-    int m_value = 0;
 };
