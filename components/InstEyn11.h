@@ -2,23 +2,20 @@
 // their own slot with the instructions of AssembleOp. With input 0 giving no stream the
 // operator takes no part in the group.
 #pragma once
-#include "components/InstEynBase.h"
+#include "components/InstEynOneInput.h"
 
-class CInstEyn11 : public CInstEynBase {
+class CInstEyn11 : public CInstEynOneInput {
 public:
-    using CInstEynBase::CInstEynBase;
+    using CInstEynOneInput::CInstEynOneInput;
     const char* GetClassName() const override { return "CInstEyn11"; }
 
     // Emits the operator's step on four lanes: xmm0 holds input 0 on entry and the result
     // on return.
     virtual void AssembleOp(CDynCode* unit, BYTE* buffer, int* position) = 0;
 
-    int m_inputSlot0 = kDynNoSlot; // offsets of the inputs' result slots in the group block
-    int m_inputSlot1 = kDynNoSlot;
+    int m_inputSlot1 = kDynNoSlot;  // a second operand's slot, as the two-input operators have; not read
 
 protected:
-    short Speed(UINT stamp) override;
-    void SlotPass(UINT stamp, int* pNextSlot) override;
-    void CodePass(CDynCode* unit, BYTE* buffer, int* pPosition) override;
-    void DataPass(CDynCode* unit) override;
+    bool NeedsLinkedInput() const override { return true; }
+    void EmitStep(CDynCode* unit, BYTE* buffer, int* pPosition) override;
 };

@@ -8,27 +8,13 @@ void CInstEynDelay::LoadBin(CArchive& ar) { LoadGenericRecord(ar); }
 void CInstEynDelay::SaveBin(CArchive& ar) { SaveGenericRecord(ar, kTypeId); }
 bool CInstEynDelay::IsDynCompiledRight(int) { return true; }
 
-short CInstEynDelay::Speed(UINT stamp) { return GuardedInputSpeed(stamp, 1); }
-
-void CInstEynDelay::SlotPass(UINT stamp, int* pNextSlot)
-{
-    if (InputSpeed(0) != -1)
-        SlotsOfOneInput(stamp, pNextSlot, kSlotBytes, &m_inputSlot);
-}
-
 void CInstEynDelay::DataPass(CDynCode* unit)
 {
-    if (InputSpeed(0) == -1 || !TakeUnit(unit))
+    if (!TakesPart() || !TakeUnit(unit))
         return;
     PutLaneRow(unit, m_resultSlot, 0.0f);
     PutLaneRow(unit, m_resultSlot + kHeldRow, 0.0f);
     PassData(unit);
-}
-
-void CInstEynDelay::CodePass(CDynCode* unit, BYTE* buffer, int* pPosition)
-{
-    if (InputSpeed(0) != -1 && TakeCompile())
-        PassCode(0, unit, buffer, pPosition);
 }
 
 void CInstEynDelay::EmitCopy(int from, int to, BYTE* buffer, int* pPosition)
@@ -40,7 +26,7 @@ void CInstEynDelay::EmitCopy(int from, int to, BYTE* buffer, int* pPosition)
 // After the main body: the input of this tick into the held row.
 void CInstEynDelay::EndPass(CDynCode* unit, BYTE* buffer, int* pPosition)
 {
-    if (InputSpeed(0) == -1 || m_bEndEmitted)
+    if (!TakesPart() || m_bEndEmitted)
         return;
     m_bEndEmitted = true;
     if (CInstInput* in = GetInput(0))
@@ -51,7 +37,7 @@ void CInstEynDelay::EndPass(CDynCode* unit, BYTE* buffer, int* pPosition)
 // After every first end pass: the held row becomes the result the next tick reads.
 void CInstEynDelay::End2Pass(CDynCode* unit, BYTE* buffer, int* pPosition)
 {
-    if (InputSpeed(0) == -1 || m_bEnd2Emitted)
+    if (!TakesPart() || m_bEnd2Emitted)
         return;
     m_bEnd2Emitted = true;
     if (CInstInput* in = GetInput(0))

@@ -1,11 +1,11 @@
 // CInstEynDelay: a Dyn group member that delays four lanes by one tick, so a group may hold
 // feedback. Its copies run in the end passes, after the whole main body of the routine.
 #pragma once
-#include "components/InstEynBase.h"
+#include "components/InstEynOneInput.h"
 
-class CInstEynDelay : public CInstEynBase {
+class CInstEynDelay : public CInstEynOneInput {
 public:
-    using CInstEynBase::CInstEynBase;
+    using CInstEynOneInput::CInstEynOneInput;
     const char* GetClassName() const override { return "CInstEynDelay"; }
 
     static constexpr WORD kTypeId = 170;
@@ -17,12 +17,9 @@ public:
     void SaveBin(CArchive& ar) override;
     bool IsDynCompiledRight(int index) override;
 
-    int m_inputSlot = kDynNoSlot;
-
 protected:
-    short Speed(UINT stamp) override;
-    void SlotPass(UINT stamp, int* pNextSlot) override;
-    void CodePass(CDynCode* unit, BYTE* buffer, int* pPosition) override;
+    int SlotBytes() const override { return kSlotBytes; }
+    bool NeedsLinkedInput() const override { return true; }
     void EndPass(CDynCode* unit, BYTE* buffer, int* pPosition) override;
     void End2Pass(CDynCode* unit, BYTE* buffer, int* pPosition) override;
     void DataPass(CDynCode* unit) override;

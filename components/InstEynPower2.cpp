@@ -8,17 +8,9 @@ void CInstEynPower2::LoadBin(CArchive& ar) { LoadGenericRecord(ar); }
 void CInstEynPower2::SaveBin(CArchive& ar) { SaveGenericRecord(ar, kTypeId); }
 bool CInstEynPower2::IsDynCompiledRight(int) { return true; }
 
-short CInstEynPower2::Speed(UINT stamp) { return GuardedInputSpeed(stamp, 1); }
-
-void CInstEynPower2::SlotPass(UINT stamp, int* pNextSlot)
-{
-    if (InputSpeed(0) != -1)
-        SlotsOfOneInput(stamp, pNextSlot, kSlotBytes, &m_inputSlot);
-}
-
 void CInstEynPower2::CodePass(CDynCode* unit, BYTE* buffer, int* pPosition)
 {
-    if (InputSpeed(0) == -1 || !TakeCompile())
+    if (!TakesPart() || !TakeCompile())
         return;
     const int rowA = m_resultSlot + kRowA;
     CGlobal::Assemble1("movaps xmm0,dword ptr[ebp+i1]", m_inputSlot, buffer, pPosition);
@@ -41,7 +33,7 @@ void CInstEynPower2::CodePass(CDynCode* unit, BYTE* buffer, int* pPosition)
 
 void CInstEynPower2::DataPass(CDynCode* unit)
 {
-    if (InputSpeed(0) == -1 || !TakeUnit(unit))
+    if (!TakesPart() || !TakeUnit(unit))
         return;
     PutLaneRow(unit, m_resultSlot, 0.0f);
     PutRow(unit, m_resultSlot + kRowA, 0.0f);

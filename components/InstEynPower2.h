@@ -2,11 +2,11 @@
 // through the x87 f2xm1). Its code comes before its input's, so it reads the input as the
 // input stood before it computed in the tick.
 #pragma once
-#include "components/InstEynBase.h"
+#include "components/InstEynOneInput.h"
 
-class CInstEynPower2 : public CInstEynBase {
+class CInstEynPower2 : public CInstEynOneInput {
 public:
-    using CInstEynBase::CInstEynBase;
+    using CInstEynOneInput::CInstEynOneInput;
     const char* GetClassName() const override { return "CInstEynPower2"; }
 
     static constexpr WORD kTypeId = 326;
@@ -19,11 +19,9 @@ public:
     void SaveBin(CArchive& ar) override;
     bool IsDynCompiledRight(int index) override;
 
-    int m_inputSlot = kDynNoSlot;
-
 protected:
-    short Speed(UINT stamp) override;
-    void SlotPass(UINT stamp, int* pNextSlot) override;
+    int SlotBytes() const override { return kSlotBytes; }
+    bool NeedsLinkedInput() const override { return true; }
     void CodePass(CDynCode* unit, BYTE* buffer, int* pPosition) override;
     void DataPass(CDynCode* unit) override;
 };

@@ -20,7 +20,7 @@ const CTypeRow kCosine = {171, "DynTableCosine"};
 
 CInstEynTable::CInstEynTable(CSynth* synth, CInstModule* parent, CSymbol* symbol, int x, int y, int frontX,
                              int frontY)
-    : CInstEynBase(synth, parent, symbol, x, y, frontX, frontY)
+    : CInstEynOneInput(synth, parent, symbol, x, y, frontX, frontY)
 {
     BuildDynTablesOnce();
 }
@@ -42,26 +42,11 @@ const float* CInstEynTable::Table() const
 void CInstEynTable::LoadBin(CArchive& ar) { LoadGenericRecord(ar); }
 void CInstEynTable::SaveBin(CArchive& ar) { SaveGenericRecord(ar, TypeId()); }
 
-short CInstEynTable::Speed(UINT stamp) { return GuardedInputSpeed(stamp, 1); }
-
-void CInstEynTable::SlotPass(UINT stamp, int* pNextSlot)
+void CInstEynTable::EmitStep(CDynCode*, BYTE* buffer, int* pPosition)
 {
-    SlotsOfOneInput(stamp, pNextSlot, kRowBytes, &m_inputSlot);
-}
-
-void CInstEynTable::CodePass(CDynCode* unit, BYTE* buffer, int* pPosition)
-{
-    if (!TakeCompile())
-        return;
-    PassCode(0, unit, buffer, pPosition);
     EmitTableBase(Table(), buffer, pPosition);
     for (int k = 0; k < kRowBytes; k += 4) {
         EmitEntryAddress(m_inputSlot + k, kWaveTableMask, buffer, pPosition);
         EmitFloatEntryStore(m_resultSlot + k, buffer, pPosition);
     }
-}
-
-void CInstEynTable::DataPass(CDynCode* unit)
-{
-    ResultRowData(unit);
 }

@@ -2,9 +2,9 @@
 // curve, at each lane's integer index (taken modulo 65,536). The first one made in the process
 // builds the tables.
 #pragma once
-#include "components/InstEynBase.h"
+#include "components/InstEynOneInput.h"
 
-class CInstEynTable : public CInstEynBase {
+class CInstEynTable : public CInstEynOneInput {
 public:
     CInstEynTable(CSynth* synth, CInstModule* parent, CSymbol* symbol, int x, int y, int frontX, int frontY);
     const char* GetClassName() const override { return "CInstEynTable"; }
@@ -17,11 +17,6 @@ public:
     void LoadBin(CArchive& ar) override;
     void SaveBin(CArchive& ar) override;
 
-    int m_inputSlot = kDynNoSlot;
-
 protected:
-    short Speed(UINT stamp) override;
-    void SlotPass(UINT stamp, int* pNextSlot) override;
-    void CodePass(CDynCode* unit, BYTE* buffer, int* pPosition) override;
-    void DataPass(CDynCode* unit) override;
+    void EmitStep(CDynCode* unit, BYTE* buffer, int* pPosition) override;
 };

@@ -7,25 +7,10 @@
 void CInstEynToInt::LoadBin(CArchive& ar) { LoadGenericRecord(ar); }
 void CInstEynToInt::SaveBin(CArchive& ar) { SaveGenericRecord(ar, kTypeId); }
 
-short CInstEynToInt::Speed(UINT stamp) { return GuardedInputSpeed(stamp, 1); }
-
-void CInstEynToInt::SlotPass(UINT stamp, int* pNextSlot)
+void CInstEynToInt::EmitStep(CDynCode*, BYTE* buffer, int* pPosition)
 {
-    SlotsOfOneInput(stamp, pNextSlot, kRowBytes, &m_inputSlot);
-}
-
-void CInstEynToInt::CodePass(CDynCode* unit, BYTE* buffer, int* pPosition)
-{
-    if (!TakeCompile())
-        return;
-    PassCode(0, unit, buffer, pPosition);
     for (int k = 0; k < kRowBytes; k += 4) {
         CGlobal::Assemble1("cvtss2si eax,dword ptr [ebp+i1]", m_inputSlot + k, buffer, pPosition);
         CGlobal::Assemble1("mov dword ptr [ebp+i1],eax", m_resultSlot + k, buffer, pPosition);
     }
-}
-
-void CInstEynToInt::DataPass(CDynCode* unit)
-{
-    ResultRowData(unit);
 }

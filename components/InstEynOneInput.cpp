@@ -1,0 +1,27 @@
+#include "components/InstEynOneInput.h"
+
+void CInstEynOneInput::EmitStep(CDynCode*, BYTE*, int*) {}
+
+bool CInstEynOneInput::TakesPart() { return !NeedsLinkedInput() || InputSpeed(0) != -1; }
+
+short CInstEynOneInput::Speed(UINT stamp) { return GuardedInputSpeed(stamp, 1); }
+
+void CInstEynOneInput::SlotPass(UINT stamp, int* pNextSlot)
+{
+    if (TakesPart())
+        SlotsOfOneInput(stamp, pNextSlot, SlotBytes(), &m_inputSlot);
+}
+
+void CInstEynOneInput::CodePass(CDynCode* unit, BYTE* buffer, int* pPosition)
+{
+    if (!TakesPart() || !TakeCompile())
+        return;
+    PassCode(0, unit, buffer, pPosition);
+    EmitStep(unit, buffer, pPosition);
+}
+
+void CInstEynOneInput::DataPass(CDynCode* unit)
+{
+    if (TakesPart())
+        ResultRowData(unit);
+}
