@@ -126,6 +126,14 @@ void DrawRoundRect(Gdiplus::Graphics* graphics, const Gdiplus::Pen* pen, float x
     graphics->DrawPath(pen, &path);
 }
 
+void DrawListGuide(Gdiplus::Graphics* graphics, int px, int py)
+{
+    Gdiplus::Pen guide(Gdiplus::Color(255, 0, 0, 0), 1.0f);
+    guide.SetDashStyle(Gdiplus::DashStyleDash);
+    graphics->DrawLine(&guide, px - 4, py + 4, px + 8, py + 4);
+    graphics->DrawLine(&guide, px - 4, py - 12, px - 4, py + 4);
+}
+
 void DrawGdiFrame(HDC dc, int left, int top, int right, int bottom)
 {
     if (!dc)

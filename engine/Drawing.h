@@ -27,6 +27,10 @@ void FillRoundRect(Gdiplus::Graphics* graphics, const Gdiplus::Brush* brush, flo
 void DrawRoundRect(Gdiplus::Graphics* graphics, const Gdiplus::Pen* pen, float x, float y, float w, float h,
                    float d);
 
+// The dashed black elbow that joins a row of the component list at (px, py) to the line of
+// the rows above it.
+void DrawListGuide(Gdiplus::Graphics* graphics, int px, int py);
+
 // The drag outline of a component or module: a rectangle in a green GDI pen 3 pixels wide,
 // drawn as a move and four lines with the device context's raster operation, so that a
 // second drawing in XOR mode erases it. Nothing is drawn without a device context.

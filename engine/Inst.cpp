@@ -378,14 +378,10 @@ void CInst::HideWindowControls() {}
 void CInst::ShowWindowControls() {}
 void CInst::DrawListRow(Gdiplus::Graphics* g, int& px, int& py)
 {
-    if (g) {
-        Gdiplus::Pen pen(Gdiplus::Color(255, 0, 0, 0), 1.0f);
-        pen.SetDashStyle(Gdiplus::DashStyleDash);
-        g->DrawLine(&pen, px - 4, py + 4, px + 8, py + 4);
-        g->DrawLine(&pen, px - 4, py - 12, px - 4, py + 4);
-    }
-    if (g)
-        DrawTextBox12(g, m_name, px + 10, py - 2);
+    if (!g)
+        return;
+    DrawListGuide(g, px, py);
+    DrawTextBox12(g, m_name, px + 10, py - 2);
 }
 CInst* CInst::HitTestListRow(int&, int&) { return nullptr; }
 CInst* CInst::HitTestListBounds(int& px, int& py) { return (px > 8 && py > 0 && py < 16) ? this : nullptr; }

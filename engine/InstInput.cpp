@@ -7,12 +7,11 @@
 #include "engine/ConnectorOps.h"
 #include "engine/Link.h"
 #include "engine/Truncate.h"
-#include "engine/symbols/ConnectorSymbol.h"
 #include "engine/symbols/InputConnectorSymbol.h"
 #include "engine/symbols/Symbol.h"
 
 CInstInput::CInstInput(CInst* owner, int offsetX, int offsetY, const CString& name)
-    : m_name(name), m_offsetX(offsetX), m_offsetY(offsetY), m_pOwner(owner)
+    : CInstConnector(owner, offsetX, offsetY, name)
 {
 }
 
@@ -26,11 +25,6 @@ CInstInput::~CInstInput()
     m_links.RemoveAll();
 }
 
-int CInstInput::AddLink(CLink* link)
-{
-    return m_links.Add(link);
-}
-
 void CInstInput::RemoveLink(CLink* link)
 {
     for (int i = 0; i < m_links.GetSize(); ++i) {
@@ -42,16 +36,6 @@ void CInstInput::RemoveLink(CLink* link)
             return;
         }
     }
-}
-
-int CInstInput::GetX() const
-{
-    return int(m_pOwner->m_x) + m_offsetX;
-}
-
-int CInstInput::GetY() const
-{
-    return int(m_pOwner->m_y) + m_offsetY;
 }
 
 // ---- Requests that visit every link ----
@@ -125,25 +109,22 @@ void CInstInput::RedrawArea2Left()
 
 void CInstInput::DrawGlyphShadow(Gdiplus::Graphics* g, int scale, int x, int y)
 {
-    if (m_pSymbInput)
-        m_pSymbInput->DrawGlyphShadow(g, scale, x + m_offsetX, y + m_offsetY);
+    DrawPinGlyphShadow(m_pSymbInput, g, scale, x, y);
 }
 
 void CInstInput::DrawGlyph(Gdiplus::Graphics* g, float scale, float x, float y)
 {
-    if (m_pSymbInput)
-        m_pSymbInput->DrawGlyph(g, TruncToInt(scale), TruncToInt(x + float(m_offsetX)),
-                                TruncToInt(y + float(m_offsetY)));
+    DrawPinGlyph(m_pSymbInput, g, scale, x, y);
 }
 
 double CInstInput::GetLinkOffsetX() const
 {
-    return (m_pSymbInput && m_pSymbInput->m_pKind) ? m_pSymbInput->m_pKind->m_linkOffsetX : 0.0;
+    return PinLinkOffsetX(m_pSymbInput);
 }
 
 double CInstInput::GetLinkOffsetY() const
 {
-    return (m_pSymbInput && m_pSymbInput->m_pKind) ? m_pSymbInput->m_pKind->m_linkOffsetY : 0.0;
+    return PinLinkOffsetY(m_pSymbInput);
 }
 
 // ---- The type record's input pins become the owner's input connectors ----

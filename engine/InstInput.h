@@ -4,27 +4,20 @@
 // link to its owner with its own index added, keeps its links and draws its glyph.
 #pragma once
 #include <windows.h>
-#include "engine/Inst.h"
+#include "engine/InstConnector.h"
 
 class CInputConnectorSymbol;
 
-class CInstInput : public CObject {
+class CInstInput : public CInstConnector {
 public:
     CInstInput(CInst* owner, int offsetX, int offsetY, const CString& name);
     // Every link at the input detaches from its output and its level and is deleted.
     ~CInstInput() override;
     const char* GetClassName() const override { return "CInstInput"; }
 
-    // Appends the link; answers the position it got.
-    int AddLink(CLink* link);
     // Removes the first occurrence and renumbers the input-side numbers of the rest.
     void RemoveLink(CLink* link);
-    int GetLinkCount() const { return m_links.GetSize(); }
-    CLink* GetLink(int i) const { return m_links.GetAt(i); }
 
-    // Grid position: the owner's position plus the offset, computed on every use.
-    int GetX() const;
-    int GetY() const;
     void DrawGlyphShadow(Gdiplus::Graphics* g, int scale, int x, int y);
     void DrawGlyph(Gdiplus::Graphics* g, float scale, float x, float y);
     double GetLinkOffsetX() const;
@@ -39,12 +32,6 @@ public:
 #define CONNECTOR_NOTIFY(result, name, params, args, unlinked, owner, fanout, module, port) result name params;
 #include "engine/ConnectorOps.def"
 
-    CString m_name;
-    int m_offsetX;
-    int m_offsetY;
-    CLinkArray m_links;            // in attach order; not owned (the level owns them)
-    BYTE m_index = 0;
-    CInst* m_pOwner;
     CInputConnectorSymbol* m_pSymbInput = nullptr; // the pin record; not owned
 
 private:

@@ -419,10 +419,7 @@ void CInstModule::DrawTreeItem(Gdiplus::Graphics* g, int& px, int& py)
 void CInstModule::DrawListRow(Gdiplus::Graphics* g, int& px, int& py)
 {
     if (g) {
-        Gdiplus::Pen guide(Gdiplus::Color(255, 0, 0, 0), 1.0f);
-        guide.SetDashStyle(Gdiplus::DashStyleDash);
-        g->DrawLine(&guide, px - 4, py + 4, px + 8, py + 4);
-        g->DrawLine(&guide, px - 4, py - 12, px - 4, py + 4);
+        DrawListGuide(g, px, py);
         Gdiplus::Pen pen(Gdiplus::Color(255, 0, 0, 0), 1.0f);
         g->DrawRectangle(&pen, px, py, kListBoxSize, kListBoxSize);
         g->DrawLine(&pen, px + 2, py + 4, px + 6, py + 4);

@@ -5,13 +5,12 @@
 #include "engine/ConnectorOps.h"
 #include "engine/Link.h"
 #include "engine/Truncate.h"
-#include "engine/symbols/ConnectorSymbol.h"
 #include "engine/symbols/OutputConnectorSymbol.h"
 #include "engine/symbols/Symbol.h"
 #include "platform/MessageBox.h"
 
 CInstOutput::CInstOutput(CInst* owner, int offsetX, int offsetY, const CString& name)
-    : m_name(name), m_offsetX(offsetX), m_offsetY(offsetY), m_pOwner(owner)
+    : CInstConnector(owner, offsetX, offsetY, name)
 {
 }
 
@@ -24,11 +23,6 @@ CInstOutput::~CInstOutput()
     delete[] m_pBlockCache;
     m_pBlockCache = nullptr;
     m_cacheLength = 0;
-}
-
-int CInstOutput::AddLink(CLink* link)
-{
-    return m_links.Add(link);
 }
 
 void CInstOutput::RemoveLink(CLink* link)
@@ -44,16 +38,6 @@ int CInstOutput::FindLink(const CLink* link) const
         if (m_links.GetAt(i) == link)
             return i;
     return -1;
-}
-
-int CInstOutput::GetX() const
-{
-    return int(m_pOwner->m_x) + m_offsetX;
-}
-
-int CInstOutput::GetY() const
-{
-    return int(m_pOwner->m_y) + m_offsetY;
 }
 
 void CInstOutput::Log(const char*)
@@ -129,30 +113,26 @@ void CInstOutput::GetMonoBlockLeft(DWORD a1, DWORD a2, float* block, int n, int 
 
 void CInstOutput::DrawGlyphShadow(Gdiplus::Graphics* g, int scale, int x, int y)
 {
-    if (!m_pSymbOutput) {
+    if (!m_pSymbOutput)
         Log("m_pSymbOutput!=NULL/r/n");
-        return;
-    }
-    m_pSymbOutput->DrawGlyphShadow(g, scale, x + m_offsetX, y + m_offsetY);
+    DrawPinGlyphShadow(m_pSymbOutput, g, scale, x, y);
 }
 
 void CInstOutput::DrawGlyph(Gdiplus::Graphics* g, float scale, float x, float y)
 {
-    if (!m_pSymbOutput) {
+    if (!m_pSymbOutput)
         Log("m_pSymbOutput!=NULL/r/n");
-        return;
-    }
-    m_pSymbOutput->DrawGlyph(g, TruncToInt(scale), TruncToInt(x + float(m_offsetX)), TruncToInt(y + float(m_offsetY)));
+    DrawPinGlyph(m_pSymbOutput, g, scale, x, y);
 }
 
 double CInstOutput::GetLinkOffsetX() const
 {
-    return (m_pSymbOutput && m_pSymbOutput->m_pKind) ? m_pSymbOutput->m_pKind->m_linkOffsetX : 0.0;
+    return PinLinkOffsetX(m_pSymbOutput);
 }
 
 double CInstOutput::GetLinkOffsetY() const
 {
-    return (m_pSymbOutput && m_pSymbOutput->m_pKind) ? m_pSymbOutput->m_pKind->m_linkOffsetY : 0.0;
+    return PinLinkOffsetY(m_pSymbOutput);
 }
 
 // ---- The type record's output pins become the owner's output connectors ----

@@ -4,26 +4,21 @@
 // output with several links caches its last mono block per stamp.
 #pragma once
 #include <windows.h>
-#include "engine/Inst.h"
+#include "engine/InstConnector.h"
 
 class COutputConnectorSymbol;
 
-class CInstOutput : public CObject {
+class CInstOutput : public CInstConnector {
 public:
     CInstOutput(CInst* owner, int offsetX, int offsetY, const CString& name);
     // Every link at the output detaches from its input and its level and is deleted.
     ~CInstOutput() override;
     const char* GetClassName() const override { return "CInstOutput"; }
 
-    int AddLink(CLink* link);
     void RemoveLink(CLink* link);
-    int GetLinkCount() const { return m_links.GetSize(); }
-    CLink* GetLink(int i) const { return m_links.GetAt(i); }
     // Position of the link in the list, -1 when it is not there.
     int FindLink(const CLink* link) const;
 
-    int GetX() const;
-    int GetY() const;
     void DrawGlyphShadow(Gdiplus::Graphics* g, int scale, int x, int y);
     void DrawGlyph(Gdiplus::Graphics* g, float scale, float x, float y);
     double GetLinkOffsetX() const;
@@ -42,12 +37,6 @@ public:
     UINT m_cacheStamp = 0xFFFFFFFEu;   // stamp of the block in the cache
     float* m_pBlockCache = nullptr;     // owned
     int m_cacheLength = 0;              // floats held by the cache
-    CString m_name;
     void* m_ownerTag = nullptr;
-    CLinkArray m_links;                 // in attach order; not owned
-    int m_offsetX;
-    int m_offsetY;
-    BYTE m_index = 0;
-    CInst* m_pOwner;
     COutputConnectorSymbol* m_pSymbOutput = nullptr; // the pin record; not owned
 };

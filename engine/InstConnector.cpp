@@ -1,0 +1,44 @@
+#include "engine/InstConnector.h"
+
+#include "engine/Truncate.h"
+#include "engine/symbols/ConnectorNameSymbol.h"
+#include "engine/symbols/ConnectorSymbol.h"
+
+CInstConnector::CInstConnector(CInst* owner, int offsetX, int offsetY, const CString& name)
+    : m_name(name), m_offsetX(offsetX), m_offsetY(offsetY), m_pOwner(owner)
+{
+}
+
+int CInstConnector::GetX() const
+{
+    return int(m_pOwner->m_x) + m_offsetX;
+}
+
+int CInstConnector::GetY() const
+{
+    return int(m_pOwner->m_y) + m_offsetY;
+}
+
+void CInstConnector::DrawPinGlyphShadow(const CConnectorNameSymbol* pin, Gdiplus::Graphics* g, int scale, int x,
+                                        int y) const
+{
+    if (pin)
+        pin->DrawGlyphShadow(g, scale, x + m_offsetX, y + m_offsetY);
+}
+
+void CInstConnector::DrawPinGlyph(const CConnectorNameSymbol* pin, Gdiplus::Graphics* g, float scale, float x,
+                                  float y) const
+{
+    if (pin)
+        pin->DrawGlyph(g, TruncToInt(scale), TruncToInt(x + float(m_offsetX)), TruncToInt(y + float(m_offsetY)));
+}
+
+double CInstConnector::PinLinkOffsetX(const CConnectorNameSymbol* pin)
+{
+    return (pin && pin->m_pKind) ? pin->m_pKind->m_linkOffsetX : 0.0;
+}
+
+double CInstConnector::PinLinkOffsetY(const CConnectorNameSymbol* pin)
+{
+    return (pin && pin->m_pKind) ? pin->m_pKind->m_linkOffsetY : 0.0;
+}

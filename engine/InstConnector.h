@@ -1,0 +1,40 @@
+// CInstConnector: what an input and an output connector share: the owner, the offset from
+// the owner's position, the name, the index among the owner's connectors and the list of
+// links in attach order (not owned: the level owns them), and the glyph and link offsets
+// of the pin's connector kind.
+#pragma once
+#include "engine/Inst.h"
+
+class CConnectorNameSymbol;
+
+class CInstConnector : public CObject {
+public:
+    const char* GetClassName() const override { return "CInstConnector"; }
+
+    // Appends the link; answers the position it got.
+    int AddLink(CLink* link) { return m_links.Add(link); }
+    int GetLinkCount() const { return m_links.GetSize(); }
+    CLink* GetLink(int i) const { return m_links.GetAt(i); }
+
+    // Grid position: the owner's position plus the offset, computed on every use.
+    int GetX() const;
+    int GetY() const;
+
+    CString m_name;
+    int m_offsetX;
+    int m_offsetY;
+    CLinkArray m_links;
+    BYTE m_index = 0;
+    CInst* m_pOwner;
+
+protected:
+    CInstConnector(CInst* owner, int offsetX, int offsetY, const CString& name);
+
+    // The pin's glyph (its shadows) at the grid point (x, y) moved by the offset; nothing
+    // without a pin. The float form truncates scale and point.
+    void DrawPinGlyphShadow(const CConnectorNameSymbol* pin, Gdiplus::Graphics* g, int scale, int x, int y) const;
+    void DrawPinGlyph(const CConnectorNameSymbol* pin, Gdiplus::Graphics* g, float scale, float x, float y) const;
+    // Where links meet the pin's kind; 0 without a pin or a registered kind.
+    static double PinLinkOffsetX(const CConnectorNameSymbol* pin);
+    static double PinLinkOffsetY(const CConnectorNameSymbol* pin);
+};
