@@ -81,3 +81,9 @@ void SendMouseHit(CInst* element, int areaInput, CViewBase* view, int code, POIN
     if (CInstOutput* out = element->GetOutput(kMouseOutput))
         out->MouseEventRight(view, code, pt, gx, gy, g, zoom);
 }
+
+void TellConsumers(CInst* producer)
+{
+    if (CInstOutput* out = producer->GetOutput(0))
+        out->TriggerId(producer, TakePassStamp());
+}

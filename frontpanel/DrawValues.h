@@ -36,6 +36,11 @@ Gdiplus::Pen* ReadPen(CInst* element, int input, float scale);
 // The float at the input, asked with a fresh pass stamp; 0 when unlinked.
 float ReadFloat(CInst* element, int input);
 
+// What the producers of drawing values (colour, pen, font, string format) do when an input
+// changes: output 0 fires with a fresh stamp and the producer as the sender, so that the
+// elements that pull from them draw again.
+void TellConsumers(CInst* producer);
+
 // The area in the pixels of a pass with origin (ox, oy) and scale s:
 // L = x*s - ox, T = y*s - oy, W = w*s, H = h*s, each clamped.
 struct PixelArea {

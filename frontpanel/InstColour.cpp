@@ -1,8 +1,8 @@
 #include "frontpanel/InstColour.h"
 
 #include "engine/InstInput.h"
-#include "engine/InstOutput.h"
 #include "engine/PassStamp.h"
+#include "frontpanel/DrawValues.h"
 
 CInstColour::CInstColour(CSynth* synth, CInstModule* parent, CSymbol* symbol, int x, int y, int frontX, int frontY)
     : CInst(synth, parent, symbol, x, y, frontX, frontY)
@@ -22,8 +22,7 @@ void CInstColour::GetColorLeft(BYTE* a, BYTE* r, BYTE* g, BYTE* b, UINT, int)
 
 void CInstColour::TriggerId(CInst*, UINT, int)
 {
-    if (CInstOutput* out = GetOutput(0))
-        out->TriggerId(this, TakePassStamp());
+    TellConsumers(this);
 }
 
 void CInstColour::LoadBin(CArchive& ar) { LoadGenericRecord(ar); }

@@ -2,7 +2,6 @@
 
 #include "engine/GuiLock.h"
 #include "engine/InstInput.h"
-#include "engine/InstOutput.h"
 #include "engine/PassStamp.h"
 #include "frontpanel/DrawValues.h"
 #include "platform/GdiPlus.h"
@@ -43,8 +42,7 @@ Gdiplus::Font* CInstFactoryFont::GetFontLeft(UINT, int zoom, int)
 
 void CInstFactoryFont::TriggerId(CInst*, UINT, int)
 {
-    if (CInstOutput* out = GetOutput(0))
-        out->TriggerId(this, TakePassStamp());
+    TellConsumers(this);
 }
 
 void CInstFactoryFont::LoadBin(CArchive& ar) { LoadGenericRecord(ar); }

@@ -1,7 +1,5 @@
 #include "frontpanel/InstMouseButtons.h"
 
-#include "engine/InstOutput.h"
-
 namespace {
 constexpr int kButtons = 4;
 }
@@ -15,8 +13,7 @@ void CInstMouseButtons::MouseButtonRight(CString text, int button, int state, fl
 {
     if (button < 0 || button >= kButtons)
         return;
-    if (CInstOutput* out = GetOutput(button))
-        out->MouseButtonRight(text, button, state, x, y, extra);
+    PassButtonEvent(*this, button, text, button, state, x, y, extra);
 }
 
 void CInstMouseButtons::LoadBin(CArchive& ar) { LoadGenericRecord(ar); }

@@ -1,7 +1,5 @@
 #include "frontpanel/InstMouseEvent.h"
 
-#include "engine/InstOutput.h"
-
 namespace {
 // The two states that the component tells apart, and the output each goes to.
 constexpr int kFirstState = 1;
@@ -17,8 +15,7 @@ void CInstMouseEvent::MouseButtonRight(CString text, int button, int state, floa
 {
     if (state != kFirstState && state != kSecondState)
         return;
-    if (CInstOutput* out = GetOutput(state - kFirstState))
-        out->MouseButtonRight(text, button, state, x, y, extra);
+    PassButtonEvent(*this, state - kFirstState, text, button, state, x, y, extra);
 }
 
 void CInstMouseEvent::LoadBin(CArchive& ar) { LoadGenericRecord(ar); }

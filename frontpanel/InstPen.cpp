@@ -2,7 +2,6 @@
 
 #include "engine/GuiLock.h"
 #include "engine/InstInput.h"
-#include "engine/InstOutput.h"
 #include "engine/PassStamp.h"
 #include "frontpanel/DrawValues.h"
 #include "platform/GdiPlus.h"
@@ -40,8 +39,7 @@ Gdiplus::Pen* CInstPen::GetPenLeft(UINT, int zoom, int)
 
 void CInstPen::TriggerId(CInst*, UINT, int)
 {
-    if (CInstOutput* out = GetOutput(0))
-        out->TriggerId(this, TakePassStamp());
+    TellConsumers(this);
 }
 
 void CInstPen::LoadBin(CArchive& ar) { LoadGenericRecord(ar); }

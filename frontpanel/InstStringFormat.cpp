@@ -2,8 +2,8 @@
 
 #include "engine/GuiLock.h"
 #include "engine/InstInput.h"
-#include "engine/InstOutput.h"
 #include "engine/PassStamp.h"
+#include "frontpanel/DrawValues.h"
 #include "platform/GdiPlus.h"
 
 namespace {
@@ -50,8 +50,7 @@ Gdiplus::StringFormat* CInstStringFormat::GetStringFormatLeft(UINT, int)
 
 void CInstStringFormat::TriggerId(CInst*, UINT, int)
 {
-    if (CInstOutput* out = GetOutput(0))
-        out->TriggerId(this, TakePassStamp());
+    TellConsumers(this);
 }
 
 void CInstStringFormat::LoadBin(CArchive& ar) { LoadGenericRecord(ar); }

@@ -13,6 +13,12 @@ void PassMouseEvent(CInst& inst, CViewBase* view, int code, POINT pt, float gx, 
         out->MouseEventRight(view, code, pt, gx, gy, g, zoom);
 }
 
+void PassButtonEvent(CInst& inst, int output, CString text, int button, int state, float x, float y, DWORD extra)
+{
+    if (CInstOutput* out = inst.GetOutput(output))
+        out->MouseButtonRight(text, button, state, x, y, extra);
+}
+
 bool ActOnButton(CInst& inst, int buttonCode, CViewBase* view, int code, POINT pt, float gx, float gy,
                  Gdiplus::Graphics* g, int zoom)
 {

@@ -8,6 +8,8 @@
 // Sends MouseEventRight(view, code, pt, gx, gy, g, zoom) down output 0 of the component.
 void PassMouseEvent(CInst& inst, CViewBase* view, int code, POINT pt, float gx, float gy, Gdiplus::Graphics* g,
                     int zoom);
+// Sends MouseButtonRight(text, button, state, x, y, extra) down the output of the component.
+void PassButtonEvent(CInst& inst, int output, CString text, int button, int state, float x, float y, DWORD extra);
 // What MLDown and MLUp do with a mouse event: their own button code goes on down output 0
 // with the click claimed (answers false); a hover is claimed (answers true); other codes
 // are ignored.
