@@ -151,38 +151,21 @@ void CInstFloatToPoly::SetNamedValue(CString, CString, DWORD, int) {}
 
 void CInstFloatToPoly::BuildCodeRight(CDynCode*, int) {}
 
-void CInstFloatToPoly::WriteXml(CStdioFile* file, int& depth)
+CString CInstFloatToPoly::XmlElement() const
 {
-    CString key = m_pSymbol ? m_pSymbol->m_key : CString();
-    CString head;
-    head.Format("<%s", key.GetString());
-    XmlWriteIndented(file, head, depth);
-    XmlWriteStrAttr(file, " name", m_name);
-    XmlWriteStrAttr(file, " caption", m_caption);
-    XmlWriteIntAttr(file, " x", m_x);
-    XmlWriteIntAttr(file, " y", m_y);
-    XmlWriteLine(file, " />");
+    const CString key = m_pSymbol ? m_pSymbol->m_key : CString();
+    return "<" + key + XmlStrAttr(" name", m_name) + XmlStrAttr(" caption", m_caption) + XmlIntAttr(" x", m_x) +
+           XmlIntAttr(" y", m_y) + " />";
 }
+
+void CInstFloatToPoly::WriteXml(CStdioFile* file, int& depth) { XmlWriteIndentedLine(file, XmlElement(), depth); }
 
 void CInstFloatToPoly::WriteXmlPanel(CFile* file, int& depth)
 {
-    CString key = m_pSymbol ? m_pSymbol->m_key : CString();
-    CString head;
-    head.Format("<%s", key.GetString());
-    XmlWriteIndentedBin(file, head, depth);
-    XmlWriteStrAttrBin(file, " name", m_name);
-    XmlWriteStrAttrBin(file, " caption", m_caption);
-    XmlWriteIntAttrBin(file, " x", m_x);
-    XmlWriteIntAttrBin(file, " y", m_y);
-    XmlWriteLineBin(file, " />");
+    XmlWriteIndentedLineBin(file, XmlElement(), depth);
 }
 
-CString CInstFloatToPoly::WriteXmlText(int& depth)
-{
-    CString key = m_pSymbol ? m_pSymbol->m_key : CString();
-    return XmlIndent(depth) + "<" + key + XmlStrAttr(" name", m_name) + XmlStrAttr(" caption", m_caption) +
-           XmlIntAttr(" x", m_x) + XmlIntAttr(" y", m_y) + " />\n";
-}
+CString CInstFloatToPoly::WriteXmlText(int& depth) { return XmlIndent(depth) + XmlElement() + "\n"; }
 
 void CInstFloatToPoly::LoadBin(CArchive& ar) { LoadGenericRecord(ar); }
 void CInstFloatToPoly::SaveBin(CArchive& ar) { SaveGenericRecord(ar, kTypeId); }

@@ -54,6 +54,9 @@ public:
     CBuildRecord m_build;
 
 private:
+    // The element that the three text forms write: <key name caption x y />, without
+    // indentation or line end.
+    CString XmlElement() const;
     float ReadInput();
     // The steps both kinds of block share: the unit registered, the input read and the
     // block carved with its stamp word cleared (null, the unit answered {0, 0}, without

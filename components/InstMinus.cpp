@@ -42,26 +42,18 @@ CString CInstMinus::TypeKey() const
     return m_pSymbol ? m_pSymbol->m_key : CString();
 }
 
+// The three text forms write one element: <key name x y />.
 void CInstMinus::WriteXml(CStdioFile* file, int& depth)
 {
-    XmlWriteIndented(file, "<" + TypeKey(), depth);
-    XmlWriteStrAttr(file, " name", GetName());
-    XmlWriteIntAttr(file, " x", m_x);
-    XmlWriteIntAttr(file, " y", m_y);
-    XmlWriteLine(file, " />");
+    XmlWriteIndentedLine(file, XmlNamedPlaceElement(TypeKey(), GetName(), m_x, m_y), depth);
 }
 
 void CInstMinus::WriteXmlPanel(CFile* file, int& depth)
 {
-    XmlWriteIndentedBin(file, "<" + TypeKey(), depth);
-    XmlWriteStrAttrBin(file, " name", GetName());
-    XmlWriteIntAttrBin(file, " x", m_x);
-    XmlWriteIntAttrBin(file, " y", m_y);
-    XmlWriteLineBin(file, " />");
+    XmlWriteIndentedLineBin(file, XmlNamedPlaceElement(TypeKey(), GetName(), m_x, m_y), depth);
 }
 
 CString CInstMinus::WriteXmlText(int& depth)
 {
-    return XmlIndent(depth) + "<" + TypeKey() + XmlStrAttr(" name", GetName()) + XmlIntAttr(" x", m_x) +
-           XmlIntAttr(" y", m_y) + " />\n";
+    return XmlIndent(depth) + XmlNamedPlaceElement(TypeKey(), GetName(), m_x, m_y) + "\n";
 }
