@@ -37,35 +37,29 @@ void CInstAdd::TriggerId(CInst*, UINT stamp, int)
 
 float CInstAdd::GetFloat(UINT stamp, int)
 {
-    if (stamp == m_floatStamp)
-        return m_floatSum;
-    m_floatStamp = stamp;
-    float a = GetInput(0) ? GetInput(0)->GetFloat(stamp) : 0.0f;
-    float b = GetInput(1) ? GetInput(1)->GetFloat(stamp) : 0.0f;
-    m_floatSum = a + b;
-    return m_floatSum;
+    return m_floatSum.Get(stamp, [&] {
+        const float a = GetInput(0) ? GetInput(0)->GetFloat(stamp) : 0.0f;
+        const float b = GetInput(1) ? GetInput(1)->GetFloat(stamp) : 0.0f;
+        return a + b;
+    });
 }
 
 int CInstAdd::GetInt(UINT stamp, int)
 {
-    if (stamp == m_intStamp)
-        return m_intSum;
-    m_intStamp = stamp;
-    int a = GetInput(0) ? GetInput(0)->GetInt(stamp) : 0;
-    int b = GetInput(1) ? GetInput(1)->GetInt(stamp) : 0;
-    m_intSum = int(UINT(a) + UINT(b));  // wraps around in 32 bits
-    return m_intSum;
+    return m_intSum.Get(stamp, [&] {
+        const int a = GetInput(0) ? GetInput(0)->GetInt(stamp) : 0;
+        const int b = GetInput(1) ? GetInput(1)->GetInt(stamp) : 0;
+        return int(UINT(a) + UINT(b));  // wraps around in 32 bits
+    });
 }
 
 float CInstAdd::GetValueLeft(CDynCode* unit, UINT stamp, int)
 {
-    if (stamp == m_valueStamp)
-        return m_valueSum;
-    m_valueStamp = stamp;
-    float a = GetInput(0) ? GetInput(0)->GetValueLeft(unit, stamp) : 0.0f;
-    float b = GetInput(1) ? GetInput(1)->GetValueLeft(unit, stamp) : 0.0f;
-    m_valueSum = a + b;
-    return m_valueSum;
+    return m_valueSum.Get(stamp, [&] {
+        const float a = GetInput(0) ? GetInput(0)->GetValueLeft(unit, stamp) : 0.0f;
+        const float b = GetInput(1) ? GetInput(1)->GetValueLeft(unit, stamp) : 0.0f;
+        return a + b;
+    });
 }
 
 CString CInstAdd::GetString(int)

@@ -1,5 +1,6 @@
 // CInstAdd: the sum of two inputs, for floats, integers, strings and poly streams.
 #pragma once
+#include "components/StampedValue.h"
 #include "components/TwoInputStream.h"
 
 class CInstAdd : public CInstTwoInputStream<TwoInputOp::Add, kAddBothAbsent> {
@@ -25,10 +26,7 @@ public:
     UINT m_lastEventStamp = 0;
     // Each kind of request keeps its own stamp and value, so one kind never answers with
     // the value of another asked with the same stamp.
-    UINT m_floatStamp = 0xFFFFFFFFu;
-    float m_floatSum = 0.0f;
-    UINT m_intStamp = 0xFFFFFFFFu;
-    int m_intSum = 0;
-    UINT m_valueStamp = 0xFFFFFFFFu;
-    float m_valueSum = 0.0f;
+    CStampedValue<float> m_floatSum;
+    CStampedValue<int> m_intSum;
+    CStampedValue<float> m_valueSum;
 };

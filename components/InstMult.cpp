@@ -51,24 +51,20 @@ void CInstMult::TriggerId(CInst*, UINT stamp, int)
 
 float CInstMult::GetFloat(UINT stamp, int)
 {
-    if (stamp == m_floatStamp)
-        return m_floatProduct;
-    m_floatStamp = stamp;
-    float a = GetInput(0) ? GetInput(0)->GetFloat(stamp) : 0.0f;
-    float b = GetInput(1) ? GetInput(1)->GetFloat(stamp) : 0.0f;
-    m_floatProduct = a * b;
-    return m_floatProduct;
+    return m_floatProduct.Get(stamp, [&] {
+        const float a = GetInput(0) ? GetInput(0)->GetFloat(stamp) : 0.0f;
+        const float b = GetInput(1) ? GetInput(1)->GetFloat(stamp) : 0.0f;
+        return a * b;
+    });
 }
 
 float CInstMult::GetValueLeft(CDynCode* unit, UINT stamp, int)
 {
-    if (stamp == m_valueStamp)
-        return m_valueProduct;
-    m_valueStamp = stamp;
-    float a = GetInput(0) ? GetInput(0)->GetValueLeft(unit, stamp) : 0.0f;
-    float b = GetInput(1) ? GetInput(1)->GetValueLeft(unit, stamp) : 0.0f;
-    m_valueProduct = a * b;
-    return m_valueProduct;
+    return m_valueProduct.Get(stamp, [&] {
+        const float a = GetInput(0) ? GetInput(0)->GetValueLeft(unit, stamp) : 0.0f;
+        const float b = GetInput(1) ? GetInput(1)->GetValueLeft(unit, stamp) : 0.0f;
+        return a * b;
+    });
 }
 
 void CInstMult::SetFloat(DWORD w1, DWORD w2, int index)

@@ -1,5 +1,6 @@
 // CInstMult: the product of two inputs, for mono streams, anchor streams and floats.
 #pragma once
+#include "components/StampedValue.h"
 #include "components/TwoInputStream.h"
 
 class CInstMult : public CInstTwoInputStream<TwoInputOp::Mult, kMultBothAbsent> {
@@ -29,10 +30,8 @@ public:
     void BuildCode2Right(CDynCode* unit, int index) override;
 
     UINT m_lastEventStamp = 0;
-    UINT m_floatStamp = 0xFFFFFFFFu;
-    float m_floatProduct = 0.0f;
-    UINT m_valueStamp = 0xFFFFFFFFu;
-    float m_valueProduct = 0.0f;
+    CStampedValue<float> m_floatProduct;
+    CStampedValue<float> m_valueProduct;
     float m_held0 = 1.0f;  // last values received by SetFloat at inputs 0 and 1
     float m_held1 = 1.0f;
 };
