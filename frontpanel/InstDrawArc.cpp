@@ -13,14 +13,13 @@ constexpr float kDefaultPenWidth = 2.0f; // world units, whatever the zoom
 }
 
 CInstDrawArc::CInstDrawArc(CSynth* synth, CInstModule* parent, CSymbol* symbol, int x, int y, int frontX, int frontY)
-    : CInstDrawBase(synth, parent, symbol, x, y, frontX, frontY)
+    : CInstDrawAreaElement(synth, parent, symbol, x, y, frontX, frontY)
 {
 }
 
 void CInstDrawArc::VDraw(int originX, int originY, CViewBase*, Gdiplus::Graphics* g, float scale)
 {
-    ReadArea(this, kAreaInput, &m_area);
-    m_lastArea = m_area;
+    ReadDrawnArea(kAreaInput);
     const PixelArea p = ToPixels(m_area, originX, originY, scale);
     const float start = ReadFloat(this, kStartInput);
     const float sweep = ReadFloat(this, kSweepInput);
@@ -39,14 +38,14 @@ void CInstDrawArc::VDraw(int originX, int originY, CViewBase*, Gdiplus::Graphics
 void CInstDrawArc::TriggerId(CInst*, UINT, int index)
 {
     if (index == kAreaInput)
-        RedrawOldAndNew(kAreaInput, &m_area, &m_lastArea, RegionForm::kFloat);
+        RedrawOldAndNew(kAreaInput, RegionForm::kFloat);
     else
         SendRedrawArea(m_area, RegionForm::kFloat);
 }
 
 void CInstDrawArc::GetMaxAreaRight(float* left, float* top, float* right, float* bottom, int)
 {
-    GrowMaxArea(m_area.x, m_area.y, m_area.w, m_area.h, left, top, right, bottom);
+    GrowByArea(left, top, right, bottom);
 }
 
 void CInstDrawArc::LoadBin(CArchive& ar) { LoadGenericRecord(ar); }

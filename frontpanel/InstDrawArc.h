@@ -3,9 +3,9 @@
 // in degrees, clockwise from the positive x axis. Without a pen: opaque white, 2.0 wide.
 // Its archive record is the generic component record, with no class data.
 #pragma once
-#include "frontpanel/InstDrawBase.h"
+#include "frontpanel/InstDrawAreaElement.h"
 
-class CInstDrawArc : public CInstDrawBase {
+class CInstDrawArc : public CInstDrawAreaElement {
 public:
     CInstDrawArc(CSynth* synth, CInstModule* parent, CSymbol* symbol, int x, int y, int frontX, int frontY);
     const char* GetClassName() const override { return "CInstDrawArc"; }
@@ -21,7 +21,4 @@ public:
     void SaveBin(CArchive& ar) override;
 
     static constexpr WORD kTypeId = 209;
-
-    DrawArea m_area;      // the area as last read
-    DrawArea m_lastArea;  // the area last drawn or announced for redraw
 };

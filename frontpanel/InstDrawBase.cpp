@@ -91,14 +91,6 @@ void CInstDrawBase::SendRedrawArea(const DrawArea& area, RegionForm form)
     in->RedrawAreaLeft(region.get());
 }
 
-void CInstDrawBase::RedrawOldAndNew(int areaInput, DrawArea* area, DrawArea* lastArea, RegionForm form)
-{
-    ReadArea(this, areaInput, area);
-    SendRedrawArea(*lastArea, form);
-    SendRedrawArea(*area, form);
-    *lastArea = *area;
-}
-
 void CInstDrawBase::SendRedrawAll()
 {
     if (CInstInput* in = GetInput(kChainInput))

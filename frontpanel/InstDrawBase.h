@@ -63,9 +63,6 @@ protected:
     void SendRedrawArea(float x, float y, float w, float h);
     // The area's region in the given form up input 0.
     void SendRedrawArea(const DrawArea& area, RegionForm form);
-    // An area input's new value: reads it into *area, asks for the old area (*lastArea),
-    // then the new one, and copies the new one into *lastArea.
-    void RedrawOldAndNew(int areaInput, DrawArea* area, DrawArea* lastArea, RegionForm form);
     // Asks for the whole panel.
     void SendRedrawAll();
     // Grows the largest-area box by the area (x, y, w, h), then passes the request on

@@ -25,7 +25,7 @@ CPlaneBitmap* DrawableBitmap(CInst* element)
 
 CInstDrawBitmap::CInstDrawBitmap(CSynth* synth, CInstModule* parent, CSymbol* symbol, int x, int y, int frontX,
                                  int frontY)
-    : CInstDrawBase(synth, parent, symbol, x, y, frontX, frontY)
+    : CInstDrawAreaElement(synth, parent, symbol, x, y, frontX, frontY)
 {
 }
 
@@ -34,8 +34,7 @@ void CInstDrawBitmap::VDraw(int originX, int originY, CViewBase*, Gdiplus::Graph
     CPlaneBitmap* record = DrawableBitmap(this);
     if (!record)
         return;
-    ReadArea(this, kAreaInput, &m_area);
-    m_lastArea = m_area;
+    ReadDrawnArea(kAreaInput);
     if (!g)
         return;
     const PixelArea p = ToPixels(m_area, originX, originY, scale);

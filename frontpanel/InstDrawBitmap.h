@@ -3,9 +3,9 @@
 // draws nothing.
 // Its archive record is the generic component record, with no class data.
 #pragma once
-#include "frontpanel/InstDrawBase.h"
+#include "frontpanel/InstDrawAreaElement.h"
 
-class CInstDrawBitmap : public CInstDrawBase {
+class CInstDrawBitmap : public CInstDrawAreaElement {
 public:
     CInstDrawBitmap(CSynth* synth, CInstModule* parent, CSymbol* symbol, int x, int y, int frontX, int frontY);
     const char* GetClassName() const override { return "CInstDrawBitmap"; }
@@ -19,7 +19,4 @@ public:
     void SaveBin(CArchive& ar) override;
 
     static constexpr WORD kTypeId = 219;
-
-    DrawArea m_area;      // the area as last read
-    DrawArea m_lastArea;  // the area last drawn or announced for redraw
 };

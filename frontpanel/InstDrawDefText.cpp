@@ -15,7 +15,7 @@ const wchar_t* const kFallbackFace = L"Arial";
 
 CInstDrawDefText::CInstDrawDefText(CSynth* synth, CInstModule* parent, CSymbol* symbol, int x, int y, int frontX,
                                    int frontY)
-    : CInstDrawBase(synth, parent, symbol, x, y, frontX, frontY)
+    : CInstDrawAreaElement(synth, parent, symbol, x, y, frontX, frontY)
 {
 }
 
@@ -23,8 +23,7 @@ void CInstDrawDefText::VDraw(int originX, int originY, CViewBase*, Gdiplus::Grap
 {
     CInstInput* textInput = GetInput(kTextInput);
     const CString text = textInput ? textInput->GetString() : CString();
-    ReadArea(this, kAreaInput, &m_area);
-    m_lastArea = m_area;
+    ReadDrawnArea(kAreaInput);
     if (!g)
         return;
     Gdiplus::SolidBrush brush{Gdiplus::Color(kTextColour)};
@@ -45,7 +44,7 @@ void CInstDrawDefText::VDraw(int originX, int originY, CViewBase*, Gdiplus::Grap
 void CInstDrawDefText::TriggerId(CInst*, UINT, int index)
 {
     if (index == kAreaInput) {
-        RedrawOldAndNew(kAreaInput, &m_area, &m_lastArea, RegionForm::kWhole);
+        RedrawOldAndNew(kAreaInput, RegionForm::kWhole);
         return;
     }
     ReadArea(this, kAreaInput, &m_area);
@@ -54,7 +53,7 @@ void CInstDrawDefText::TriggerId(CInst*, UINT, int index)
 
 void CInstDrawDefText::GetMaxAreaRight(float* left, float* top, float* right, float* bottom, int)
 {
-    GrowMaxArea(m_area.x, m_area.y, m_area.w, m_area.h, left, top, right, bottom);
+    GrowByArea(left, top, right, bottom);
 }
 
 void CInstDrawDefText::LoadBin(CArchive& ar) { LoadGenericRecord(ar); }

@@ -10,14 +10,13 @@ constexpr int kColourInput = 2;
 
 CInstDrawFRRect::CInstDrawFRRect(CSynth* synth, CInstModule* parent, CSymbol* symbol, int x, int y, int frontX,
                                  int frontY)
-    : CInstDrawBase(synth, parent, symbol, x, y, frontX, frontY)
+    : CInstDrawAreaElement(synth, parent, symbol, x, y, frontX, frontY)
 {
 }
 
 void CInstDrawFRRect::VDraw(int originX, int originY, CViewBase*, Gdiplus::Graphics* g, float scale)
 {
-    ReadArea(this, kAreaInput, &m_area);
-    m_lastArea = m_area;
+    ReadDrawnArea(kAreaInput);
     const Gdiplus::ARGB colour = ReadColour(this, kColourInput);
     if (!g)
         return;
@@ -30,7 +29,7 @@ void CInstDrawFRRect::VDraw(int originX, int originY, CViewBase*, Gdiplus::Graph
 void CInstDrawFRRect::TriggerId(CInst*, UINT, int index)
 {
     if (index == kAreaInput)
-        RedrawOldAndNew(kAreaInput, &m_area, &m_lastArea, RegionForm::kFloat);
+        RedrawOldAndNew(kAreaInput, RegionForm::kFloat);
     else if (index == kColourInput)
         SendRedrawArea(m_area, RegionForm::kFloat);
 }
@@ -45,7 +44,7 @@ bool CInstDrawFRRect::MouseEventRight(CViewBase* view, int code, POINT pt, float
 
 void CInstDrawFRRect::GetMaxAreaRight(float* left, float* top, float* right, float* bottom, int)
 {
-    GrowMaxArea(m_area.x, m_area.y, m_area.w, m_area.h, left, top, right, bottom);
+    GrowByArea(left, top, right, bottom);
 }
 
 void CInstDrawFRRect::LoadBin(CArchive& ar) { LoadGenericRecord(ar); }

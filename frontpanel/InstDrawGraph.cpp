@@ -12,7 +12,7 @@ constexpr int kPenInput = 3;
 
 CInstDrawGraph::CInstDrawGraph(CSynth* synth, CInstModule* parent, CSymbol* symbol, int x, int y, int frontX,
                                int frontY)
-    : CInstDrawBase(synth, parent, symbol, x, y, frontX, frontY)
+    : CInstDrawAreaElement(synth, parent, symbol, x, y, frontX, frontY)
 {
 }
 
@@ -21,8 +21,7 @@ void CInstDrawGraph::VDraw(int originX, int originY, CViewBase*, Gdiplus::Graphi
     // The reference keeps the points alive while the producer replaces its graph; their
     // count is the graph's own.
     const GraphRef graph = AskGraph(GetInput(kGraphInput));
-    ReadArea(this, kAreaInput, &m_area);
-    m_lastArea = m_area;
+    ReadDrawnArea(kAreaInput);
     Gdiplus::Pen* pen = ReadPen(this, kPenInput, scale);
     if (!g || !graph || graph->count == 0 || !pen)
         return;
@@ -46,7 +45,7 @@ void CInstDrawGraph::TriggerId(CInst*, UINT, int index)
 {
     switch (index) {
     case kAreaInput:
-        RedrawOldAndNew(kAreaInput, &m_area, &m_lastArea, RegionForm::kFloat);
+        RedrawOldAndNew(kAreaInput, RegionForm::kFloat);
         break;
     case kGraphInput:
         ReadArea(this, kAreaInput, &m_area);

@@ -3,9 +3,9 @@
 // edge and 1 on the top edge; value k at x = L + (k + 1) * W / n. Mouse events stop here.
 // Its archive record is the generic component record, with no class data.
 #pragma once
-#include "frontpanel/InstDrawBase.h"
+#include "frontpanel/InstDrawAreaElement.h"
 
-class CInstDrawGraph : public CInstDrawBase {
+class CInstDrawGraph : public CInstDrawAreaElement {
 public:
     CInstDrawGraph(CSynth* synth, CInstModule* parent, CSymbol* symbol, int x, int y, int frontX, int frontY);
     const char* GetClassName() const override { return "CInstDrawGraph"; }
@@ -21,7 +21,4 @@ public:
     void SaveBin(CArchive& ar) override;
 
     static constexpr WORD kTypeId = 230;
-
-    DrawArea m_area;      // the area as last read
-    DrawArea m_lastArea;  // the area last drawn or announced for redraw
 };

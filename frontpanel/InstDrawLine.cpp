@@ -11,14 +11,13 @@ constexpr float kDefaultPenWidth = 2.0f; // world units, whatever the zoom
 
 CInstDrawLine::CInstDrawLine(CSynth* synth, CInstModule* parent, CSymbol* symbol, int x, int y, int frontX,
                              int frontY)
-    : CInstDrawBase(synth, parent, symbol, x, y, frontX, frontY)
+    : CInstDrawAreaElement(synth, parent, symbol, x, y, frontX, frontY)
 {
 }
 
 void CInstDrawLine::VDraw(int originX, int originY, CViewBase*, Gdiplus::Graphics* g, float scale)
 {
-    ReadArea(this, kAreaInput, &m_area);
-    m_lastArea = m_area;
+    ReadDrawnArea(kAreaInput);
     Gdiplus::Pen* pen = ReadPen(this, kPenInput, scale);
     if (!g)
         return;
@@ -35,14 +34,14 @@ void CInstDrawLine::VDraw(int originX, int originY, CViewBase*, Gdiplus::Graphic
 void CInstDrawLine::TriggerId(CInst*, UINT, int index)
 {
     if (index == kAreaInput)
-        RedrawOldAndNew(kAreaInput, &m_area, &m_lastArea, RegionForm::kFloat);
+        RedrawOldAndNew(kAreaInput, RegionForm::kFloat);
     else
         SendRedrawArea(m_area, RegionForm::kFloat);
 }
 
 void CInstDrawLine::GetMaxAreaRight(float* left, float* top, float* right, float* bottom, int)
 {
-    GrowMaxArea(m_area.x, m_area.y, m_area.w, m_area.h, left, top, right, bottom);
+    GrowByArea(left, top, right, bottom);
 }
 
 void CInstDrawLine::LoadBin(CArchive& ar) { LoadGenericRecord(ar); }

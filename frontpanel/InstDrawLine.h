@@ -2,9 +2,9 @@
 // from its top-left to its bottom-right corner. Without a pen: opaque white, 2.0 wide.
 // Its archive record is the generic component record, with no class data.
 #pragma once
-#include "frontpanel/InstDrawBase.h"
+#include "frontpanel/InstDrawAreaElement.h"
 
-class CInstDrawLine : public CInstDrawBase {
+class CInstDrawLine : public CInstDrawAreaElement {
 public:
     CInstDrawLine(CSynth* synth, CInstModule* parent, CSymbol* symbol, int x, int y, int frontX, int frontY);
     const char* GetClassName() const override { return "CInstDrawLine"; }
@@ -19,7 +19,4 @@ public:
     void SaveBin(CArchive& ar) override;
 
     static constexpr WORD kTypeId = 327;
-
-    DrawArea m_area;      // the area as last read
-    DrawArea m_lastArea;  // the area last drawn or announced for redraw
 };

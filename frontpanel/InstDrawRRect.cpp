@@ -10,14 +10,13 @@ constexpr int kPenInput = 2;
 
 CInstDrawRRect::CInstDrawRRect(CSynth* synth, CInstModule* parent, CSymbol* symbol, int x, int y, int frontX,
                                int frontY)
-    : CInstDrawBase(synth, parent, symbol, x, y, frontX, frontY)
+    : CInstDrawAreaElement(synth, parent, symbol, x, y, frontX, frontY)
 {
 }
 
 void CInstDrawRRect::VDraw(int originX, int originY, CViewBase*, Gdiplus::Graphics* g, float scale)
 {
-    ReadArea(this, kAreaInput, &m_area);
-    m_lastArea = m_area;
+    ReadDrawnArea(kAreaInput);
     Gdiplus::Pen* pen = ReadPen(this, kPenInput, scale);
     if (!g || !pen)
         return;
@@ -28,7 +27,7 @@ void CInstDrawRRect::VDraw(int originX, int originY, CViewBase*, Gdiplus::Graphi
 void CInstDrawRRect::TriggerId(CInst*, UINT, int index)
 {
     if (index == kAreaInput)
-        RedrawOldAndNew(kAreaInput, &m_area, &m_lastArea, RegionForm::kFloat);
+        RedrawOldAndNew(kAreaInput, RegionForm::kFloat);
     else if (index == kPenInput)
         SendRedrawArea(m_area, RegionForm::kFloat);
 }

@@ -3,9 +3,9 @@
 // Its type has no record, so it is made without connectors.
 // Its archive record is the generic component record, with no class data.
 #pragma once
-#include "frontpanel/InstDrawBase.h"
+#include "frontpanel/InstDrawAreaElement.h"
 
-class CInstDrawRRect : public CInstDrawBase {
+class CInstDrawRRect : public CInstDrawAreaElement {
 public:
     CInstDrawRRect(CSynth* synth, CInstModule* parent, CSymbol* symbol, int x, int y, int frontX, int frontY);
     const char* GetClassName() const override { return "CInstDrawRRect"; }
@@ -22,7 +22,4 @@ public:
     void SaveBin(CArchive& ar) override;
 
     static constexpr WORD kTypeId = 229;
-
-    DrawArea m_area;      // the area as last read
-    DrawArea m_lastArea;  // the area last drawn or announced for redraw
 };

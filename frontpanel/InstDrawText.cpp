@@ -15,7 +15,7 @@ constexpr int kFormatInput = 5;
 }
 
 CInstDrawText::CInstDrawText(CSynth* synth, CInstModule* parent, CSymbol* symbol, int x, int y, int frontX, int frontY)
-    : CInstDrawBase(synth, parent, symbol, x, y, frontX, frontY)
+    : CInstDrawAreaElement(synth, parent, symbol, x, y, frontX, frontY)
 {
 }
 
@@ -23,8 +23,7 @@ void CInstDrawText::VDraw(int originX, int originY, CViewBase*, Gdiplus::Graphic
 {
     CInstInput* textInput = GetInput(kTextInput);
     const CString text = textInput ? textInput->GetString() : CString();
-    ReadArea(this, kAreaInput, &m_area);
-    m_lastArea = m_area;
+    ReadDrawnArea(kAreaInput);
     Gdiplus::SolidBrush brush{Gdiplus::Color(ReadColour(this, kColourInput))};
     CInstInput* fontInput = GetInput(kFontInput);
     Gdiplus::Font* font = fontInput ? fontInput->GetFontLeft(TakePassStamp(), TruncToInt(scale)) : nullptr;
@@ -49,14 +48,14 @@ void CInstDrawText::VDraw(int originX, int originY, CViewBase*, Gdiplus::Graphic
 void CInstDrawText::TriggerId(CInst*, UINT, int index)
 {
     if (index == kAreaInput)
-        RedrawOldAndNew(kAreaInput, &m_area, &m_lastArea, RegionForm::kWholeGrown);
+        RedrawOldAndNew(kAreaInput, RegionForm::kWholeGrown);
     else
         SendRedrawArea(m_area, RegionForm::kWholeGrown);
 }
 
 void CInstDrawText::GetMaxAreaRight(float* left, float* top, float* right, float* bottom, int)
 {
-    GrowMaxArea(m_area.x, m_area.y, m_area.w, m_area.h, left, top, right, bottom);
+    GrowByArea(left, top, right, bottom);
 }
 
 void CInstDrawText::LoadBin(CArchive& ar) { LoadGenericRecord(ar); }

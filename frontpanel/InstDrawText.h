@@ -3,9 +3,9 @@
 // draws nothing; without a format it centres the text on each line.
 // Its archive record is the generic component record, with no class data.
 #pragma once
-#include "frontpanel/InstDrawBase.h"
+#include "frontpanel/InstDrawAreaElement.h"
 
-class CInstDrawText : public CInstDrawBase {
+class CInstDrawText : public CInstDrawAreaElement {
 public:
     CInstDrawText(CSynth* synth, CInstModule* parent, CSymbol* symbol, int x, int y, int frontX, int frontY);
     const char* GetClassName() const override { return "CInstDrawText"; }
@@ -22,7 +22,4 @@ public:
     void SaveBin(CArchive& ar) override;
 
     static constexpr WORD kTypeId = 207;
-
-    DrawArea m_area;      // the area as last read
-    DrawArea m_lastArea;  // the area last drawn or announced for redraw
 };
