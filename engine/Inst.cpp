@@ -336,22 +336,18 @@ void CInst::ViewEvent2Right(CViewBase*, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD
 void CInst::_HideWindowControls(int) {}
 void CInst::_ShowWindowControls(int) {}
 CInst* CInst::FindCtrlById(int) { return nullptr; }
-void CInst::WriteXmlPanel(CFile* file, int& depth)
+// A component with no element of its own writes a placeholder in the file variants and
+// nothing in the string variant.
+static void WriteXmlPlaceholder(const CXmlSink& sink, int& depth)
 {
-    XmlWriteIndentedLineBin(file, "<inst>", depth);
+    sink.WriteIndentedLine("<inst>", depth);
     ++depth;
-    XmlWriteIndentedLineBin(file, "<!-- not yet implemented -->", depth);
+    sink.WriteIndentedLine("<!-- not yet implemented -->", depth);
     --depth;
-    XmlWriteIndentedLineBin(file, "</inst>", depth);
+    sink.WriteIndentedLine("</inst>", depth);
 }
-void CInst::WriteXml(CStdioFile* file, int& depth)
-{
-    XmlWriteIndentedLine(file, "<inst>", depth);
-    ++depth;
-    XmlWriteIndentedLine(file, "<!-- not yet implemented -->", depth);
-    --depth;
-    XmlWriteIndentedLine(file, "</inst>", depth);
-}
+void CInst::WriteXmlPanel(CFile* file, int& depth) { WriteXmlPlaceholder(CXmlSink::ToRawFile(file), depth); }
+void CInst::WriteXml(CStdioFile* file, int& depth) { WriteXmlPlaceholder(CXmlSink::ToTextFile(file), depth); }
 int CInst::GetKindCode() { return 0; }
 void CInst::RemoveDynCode(CDynCode*) {}
 int CInst::GetFuncPassIndex(DWORD, DWORD, DWORD) { return 0; }

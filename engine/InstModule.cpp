@@ -269,50 +269,40 @@ namespace {
 const char* TrueFalse(BYTE flag) { return flag ? "true" : "false"; }
 }
 
+void CInstModule::WriteXmlTo(const CXmlSink& sink, int& depth)
+{
+    sink.WriteIndented("<module", depth);
+    sink.WriteStrAttr(" name", GetName());
+    sink.WriteStrAttr(" caption", m_caption);
+    sink.WriteStrAttr(" panelVisible", TrueFalse(panelVisible));
+    sink.WriteStrAttr(" nameVisible", TrueFalse(nameVisible));
+    sink.WriteIntAttr(" x", m_x);
+    sink.WriteIntAttr(" y", m_y);
+    if (sink.GetForm() == CXmlSink::Form::RawFile) {
+        sink.WriteIntAttr(" frontx", m_frontX);
+        sink.WriteIntAttr(" fronty", m_frontY);
+    }
+    sink.WriteLine(" >");
+    ++depth;
+    m_pSchematic->WriteXmlTo(sink, depth);
+    --depth;
+    sink.WriteIndentedLine("</module>", depth);
+}
+
 void CInstModule::WriteXml(CStdioFile* file, int& depth)
 {
-    XmlWriteIndented(file, "<module", depth);
-    XmlWriteStrAttr(file, " name", GetName());
-    XmlWriteStrAttr(file, " caption", m_caption);
-    XmlWriteStrAttr(file, " panelVisible", TrueFalse(panelVisible));
-    XmlWriteStrAttr(file, " nameVisible", TrueFalse(nameVisible));
-    XmlWriteIntAttr(file, " x", m_x);
-    XmlWriteIntAttr(file, " y", m_y);
-    XmlWriteLine(file, " >");
-    ++depth;
-    m_pSchematic->WriteXml(file, depth);
-    --depth;
-    XmlWriteIndentedLine(file, "</module>", depth);
+    WriteXmlTo(CXmlSink::ToTextFile(file), depth);
 }
 
 void CInstModule::WriteXmlPanel(CFile* file, int& depth)
 {
-    XmlWriteIndentedBin(file, "<module", depth);
-    XmlWriteStrAttrBin(file, " name", GetName());
-    XmlWriteStrAttrBin(file, " caption", m_caption);
-    XmlWriteStrAttrBin(file, " panelVisible", TrueFalse(panelVisible));
-    XmlWriteStrAttrBin(file, " nameVisible", TrueFalse(nameVisible));
-    XmlWriteIntAttrBin(file, " x", m_x);
-    XmlWriteIntAttrBin(file, " y", m_y);
-    XmlWriteIntAttrBin(file, " frontx", m_frontX);
-    XmlWriteIntAttrBin(file, " fronty", m_frontY);
-    XmlWriteLineBin(file, " >");
-    ++depth;
-    m_pSchematic->WriteXmlPanel(file, depth);
-    --depth;
-    XmlWriteIndentedLineBin(file, "</module>", depth);
+    WriteXmlTo(CXmlSink::ToRawFile(file), depth);
 }
 
 CString CInstModule::WriteXmlText(int& depth)
 {
-    CString text = XmlIndent(depth) + "<module" + XmlStrAttr(" name", GetName()) + XmlStrAttr(" caption", m_caption) +
-                   XmlStrAttr(" panelVisible", TrueFalse(panelVisible)) +
-                   XmlStrAttr(" nameVisible", TrueFalse(nameVisible)) + XmlIntAttr(" x", m_x) +
-                   XmlIntAttr(" y", m_y) + " >\n";
-    ++depth;
-    text += m_pSchematic->WriteXmlText(depth);
-    --depth;
-    text += XmlIndent(depth) + "</module>\n";
+    CString text;
+    WriteXmlTo(CXmlSink::ToString(&text), depth);
     return text;
 }
 

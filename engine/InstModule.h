@@ -9,6 +9,7 @@
 
 class CInstAllIn;
 class CInstAllOut;
+class CXmlSink;
 
 class CInstModule : public CInst {
 public:
@@ -69,6 +70,9 @@ public:
     void WriteXml(CStdioFile* file, int& depth) override;
     void WriteXmlPanel(CFile* file, int& depth) override;
     CString WriteXmlText(int& depth) override;
+    // The module's element in the sink's variant; the panel variant adds the front-panel
+    // place.
+    void WriteXmlTo(const CXmlSink& sink, int& depth);
     void Draw(CViewBase* view, Gdiplus::Graphics* g, int scale) override;
     void DrawContent(Gdiplus::Graphics* g, int scale) override;
     void DrawPanelChildren(CViewBase* view, Gdiplus::Graphics* g, int zoom) override;

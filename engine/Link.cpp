@@ -133,34 +133,32 @@ bool LinkEndTexts(const CLink& link, CString& start, CString& end)
 
 }
 
-void CLink::WriteXml(CStdioFile* file, int& depth)
+void CLink::WriteXmlTo(const CXmlSink& sink, int& depth)
 {
     CString start, end;
     if (!LinkEndTexts(*this, start, end))
         return;
-    XmlWriteIndented(file, "<Link", depth);
-    XmlWriteStrAttr(file, " start", start);
-    XmlWriteStrAttr(file, " end", end);
-    XmlWriteLine(file, " />");
+    sink.WriteIndented("<Link", depth);
+    sink.WriteStrAttr(" start", start);
+    sink.WriteStrAttr(" end", end);
+    sink.WriteLine(" />");
+}
+
+void CLink::WriteXml(CStdioFile* file, int& depth)
+{
+    WriteXmlTo(CXmlSink::ToTextFile(file), depth);
 }
 
 void CLink::WriteXmlPanel(CFile* file, int& depth)
 {
-    CString start, end;
-    if (!LinkEndTexts(*this, start, end))
-        return;
-    XmlWriteIndentedBin(file, "<Link", depth);
-    XmlWriteStrAttrBin(file, " start", start);
-    XmlWriteStrAttrBin(file, " end", end);
-    XmlWriteLineBin(file, " />");
+    WriteXmlTo(CXmlSink::ToRawFile(file), depth);
 }
 
 CString CLink::WriteXmlText(int& depth)
 {
-    CString start, end;
-    if (!LinkEndTexts(*this, start, end))
-        return CString();
-    return XmlIndent(depth) + "<Link" + XmlStrAttr(" start", start) + XmlStrAttr(" end", end) + " />\n";
+    CString text;
+    WriteXmlTo(CXmlSink::ToString(&text), depth);
+    return text;
 }
 
 namespace {

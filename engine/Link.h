@@ -6,6 +6,8 @@
 #include <windows.h>
 #include "engine/Inst.h"
 
+class CXmlSink;
+
 class CLink : public CObject {
 public:
     explicit CLink(CInstModule* owner);
@@ -32,6 +34,8 @@ public:
     void WriteXml(CStdioFile* file, int& depth);
     void WriteXmlPanel(CFile* file, int& depth);
     CString WriteXmlText(int& depth);
+    // The link's element in the sink's variant; nothing for a link without both ends.
+    void WriteXmlTo(const CXmlSink& sink, int& depth);
     void Draw(Gdiplus::Graphics* g, int zoom);
 
     // Requests pass from the input end to the output end; notifications from the output end

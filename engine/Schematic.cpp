@@ -283,45 +283,33 @@ void CSchematic::DrawTreeItem(Gdiplus::Graphics* g, int& px, int& py)
 
 // ---- Text form ----
 
-void CSchematic::WriteXml(CStdioFile* file, int& depth)
+void CSchematic::WriteXmlTo(const CXmlSink& sink, int& depth)
 {
-    XmlWriteIndentedLine(file, "<schematic>", depth);
+    sink.WriteIndentedLine("<schematic>", depth);
     ++depth;
     for (int i = 0; i < m_insts.GetSize(); ++i)
         if (CInst* inst = m_insts.GetAt(i))
-            inst->WriteXml(file, depth);
+            sink.WriteElement(inst, depth);
     for (int i = 0; i < m_links.GetSize(); ++i)
         if (CLink* link = m_links.GetAt(i))
-            link->WriteXml(file, depth);
+            sink.WriteElement(link, depth);
     --depth;
-    XmlWriteIndentedLine(file, "</schematic>", depth);
+    sink.WriteIndentedLine("</schematic>", depth);
+}
+
+void CSchematic::WriteXml(CStdioFile* file, int& depth)
+{
+    WriteXmlTo(CXmlSink::ToTextFile(file), depth);
 }
 
 void CSchematic::WriteXmlPanel(CFile* file, int& depth)
 {
-    XmlWriteIndentedLineBin(file, "<schematic>", depth);
-    ++depth;
-    for (int i = 0; i < m_insts.GetSize(); ++i)
-        if (CInst* inst = m_insts.GetAt(i))
-            inst->WriteXmlPanel(file, depth);
-    for (int i = 0; i < m_links.GetSize(); ++i)
-        if (CLink* link = m_links.GetAt(i))
-            link->WriteXmlPanel(file, depth);
-    --depth;
-    XmlWriteIndentedLineBin(file, "</schematic>", depth);
+    WriteXmlTo(CXmlSink::ToRawFile(file), depth);
 }
 
 CString CSchematic::WriteXmlText(int& depth)
 {
-    CString text = XmlIndent(depth) + "<schematic>\n";
-    ++depth;
-    for (int i = 0; i < m_insts.GetSize(); ++i)
-        if (CInst* inst = m_insts.GetAt(i))
-            text += inst->WriteXmlText(depth);
-    for (int i = 0; i < m_links.GetSize(); ++i)
-        if (CLink* link = m_links.GetAt(i))
-            text += link->WriteXmlText(depth);
-    --depth;
-    text += XmlIndent(depth) + "</schematic>\n";
+    CString text;
+    WriteXmlTo(CXmlSink::ToString(&text), depth);
     return text;
 }

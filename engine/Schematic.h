@@ -5,6 +5,8 @@
 #include <windows.h>
 #include "engine/Inst.h"
 
+class CXmlSink;
+
 class CSchematic {
 public:
     explicit CSchematic(CInstModule* owner);
@@ -60,6 +62,8 @@ public:
     void WriteXml(CStdioFile* file, int& depth);
     void WriteXmlPanel(CFile* file, int& depth);
     CString WriteXmlText(int& depth);
+    // The level's element in the sink's variant: its components, then its links.
+    void WriteXmlTo(const CXmlSink& sink, int& depth);
 
     static const int kListRowHeight = 16;
     static const int kTreeIndent = 10;

@@ -10,6 +10,50 @@ class CFile;
 class CStdioFile;
 
 CString XmlIndent(int depth);
+
+// Where a text form goes: a text file, a raw file or a string. A writer written once over
+// a sink gives each variant its own bytes: the sink adds its variant's line end and writes
+// each piece with one call. A sink without a file or string writes nothing. The sink only
+// points at where the text goes, so writing leaves the sink itself unchanged.
+class CXmlSink {
+public:
+    enum class Form { TextFile, RawFile, String };
+
+    static CXmlSink ToTextFile(CStdioFile* file);
+    static CXmlSink ToRawFile(CFile* file);
+    static CXmlSink ToString(CString* text);
+
+    Form GetForm() const { return m_form; }
+    CStdioFile* GetTextFile() const { return m_pTextFile; }
+    CFile* GetRawFile() const { return m_pRawFile; }
+
+    void Write(const CString& text) const;
+    void WriteLine(const CString& text) const;
+    void WriteIndented(const CString& text, int depth) const;
+    void WriteIndentedLine(const CString& text, int depth) const;
+    void WriteIntAttr(const CString& name, int value) const;
+    void WriteStrAttr(const CString& name, const CString& value) const;
+    // A component or link in the sink's variant, through its own writer of that variant.
+    template <typename Element>
+    void WriteElement(Element* element, int& depth) const
+    {
+        switch (m_form) {
+        case Form::TextFile: element->WriteXml(m_pTextFile, depth); break;
+        case Form::RawFile: element->WriteXmlPanel(m_pRawFile, depth); break;
+        case Form::String: Write(element->WriteXmlText(depth)); break;
+        }
+    }
+
+private:
+    explicit CXmlSink(Form form) : m_form(form) {}
+
+    Form m_form;
+    CStdioFile* m_pTextFile = nullptr;
+    CFile* m_pRawFile = nullptr;
+    CString* m_pText = nullptr;
+};
+
+// The helpers for one variant, as components write their own elements.
 void XmlWriteIndentedLine(CStdioFile* file, const CString& text, int depth);
 void XmlWriteIndentedLineBin(CFile* file, const CString& text, int depth);
 void XmlWriteIndented(CStdioFile* file, const CString& text, int depth);
