@@ -1,10 +1,10 @@
 // CInstLSwitch: the boolean, float or string of whichever of its two inputs announced a value last.
 #pragma once
-#include "engine/Inst.h"
+#include "components/InstLSwitchBase.h"
 
-class CInstLSwitch : public CInst {
+class CInstLSwitch : public CInstLSwitchBase {
 public:
-    using CInst::CInst;
+    using CInstLSwitchBase::CInstLSwitchBase;
     const char* GetClassName() const override { return "CInstLSwitch"; }
 
     // The type the component serves, told by its record's id or key: the id that its
@@ -13,20 +13,11 @@ public:
     void LoadBin(CArchive& ar) override;
     void SaveBin(CArchive& ar) override;
 
-    // Once per stamp: the input that received the event becomes the selected one, its
-    // integer is latched (inputs 0 and 1), and output 0 fires (this component, the stamp).
-    void TriggerId(CInst* sender, UINT stamp, int index) override;
-    // Passed on to the selected input: input 1 when it is selected, input 0 otherwise.
-    bool GetBool(int index) override;
-    CString GetString(int index) override;
-    float GetFloat(UINT stamp, int index) override;
-    // The latched integer.
+    // The integer latched when input 0 or 1 was selected.
     int GetInt(UINT stamp, int index) override;
 
-    BYTE m_selected = 0;
-    UINT m_lastEventStamp = 0xFFFFFFFFu;
     int m_latchedInt = 0;
 
-private:
-    CInstInput* SelectedInput();
+protected:
+    void OnSelected(int index, UINT stamp) override;
 };
