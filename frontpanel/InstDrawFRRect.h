@@ -3,20 +3,14 @@
 // hit the area to its mouse output (output 1).
 // Its archive record is the generic component record, with no class data.
 #pragma once
-#include "frontpanel/InstDrawAreaElement.h"
+#include "frontpanel/InstDrawRoundRect.h"
 
-class CInstDrawFRRect : public CInstDrawAreaElement {
+class CInstDrawFRRect : public CInstDrawRoundRect {
 public:
     CInstDrawFRRect(CSynth* synth, CInstModule* parent, CSymbol* symbol, int x, int y, int frontX, int frontY);
     const char* GetClassName() const override { return "CInstDrawFRRect"; }
 
     void VDraw(int originX, int originY, CViewBase* parent, Gdiplus::Graphics* g, float scale) override;
-    // Area: old and new; Colour: the current area.
-    void TriggerId(CInst* sender, UINT stamp, int index) override;
-    // Passes the event on, then sends moves, ends of drags and the downs, ups and hovers
-    // strictly inside the area to output 1.
-    bool MouseEventRight(CViewBase* view, int code, POINT pt, float gx, float gy, Gdiplus::Graphics* g, int zoom,
-                         int index) override;
     // Grows the box by m_area and passes the request on.
     void GetMaxAreaRight(float* left, float* top, float* right, float* bottom, int index) override;
 
