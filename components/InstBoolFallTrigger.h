@@ -1,22 +1,16 @@
 // CInstBoolFallTrigger: fires when its boolean input turns false.
 #pragma once
-#include "engine/Inst.h"
+#include "components/InstBoolEdgeTrigger.h"
 
-class CInstBoolFallTrigger : public CInst {
+class CInstBoolFallTrigger : public CInstBoolEdgeTrigger {
 public:
-    using CInst::CInst;
+    using CInstBoolEdgeTrigger::CInstBoolEdgeTrigger;
     const char* GetClassName() const override { return "CInstBoolFallTrigger"; }
 
     static constexpr WORD kTypeId = 320;
     void LoadBin(CArchive& ar) override;
     void SaveBin(CArchive& ar) override;
 
-    // The input's boolean is read; a change is stored, and a change to false fires output 0
-    // with the event's sender and stamp.
-    void TriggerId(CInst* sender, UINT stamp, int index) override;
-    // After load the input's boolean is stored without firing, so a value already set at
-    // load gives no event.
-    void InitValues() override;
-
-    bool m_lastBool = false;
+protected:
+    bool FiresOn() const override { return false; }
 };
