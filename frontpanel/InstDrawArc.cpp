@@ -37,10 +37,7 @@ void CInstDrawArc::VDraw(int originX, int originY, CViewBase*, Gdiplus::Graphics
 
 void CInstDrawArc::TriggerId(CInst*, UINT, int index)
 {
-    if (index == kAreaInput)
-        RedrawOldAndNew(kAreaInput, RegionForm::kFloat);
-    else
-        SendRedrawArea(m_area, RegionForm::kFloat);
+    RedrawForInput(index, kAreaInput, RegionForm::kFloat);
 }
 
 void CInstDrawArc::GetMaxAreaRight(float* left, float* top, float* right, float* bottom, int)

@@ -20,6 +20,14 @@ void CInstDrawAreaElement::RedrawOldAndNew(int areaInput, RegionForm form)
     m_lastArea = m_area;
 }
 
+void CInstDrawAreaElement::RedrawForInput(int index, int areaInput, RegionForm form)
+{
+    if (index == areaInput)
+        RedrawOldAndNew(areaInput, form);
+    else
+        SendRedrawArea(m_area, form);
+}
+
 void CInstDrawAreaElement::GrowByArea(float* left, float* top, float* right, float* bottom)
 {
     GrowMaxArea(m_area.x, m_area.y, m_area.w, m_area.h, left, top, right, bottom);

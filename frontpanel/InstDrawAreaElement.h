@@ -18,6 +18,9 @@ protected:
     // The area input's new value: reads it, asks for the old area, then the new one, and
     // keeps the new one as the last announced.
     void RedrawOldAndNew(int areaInput, RegionForm form);
+    // An input's event where every input changes the picture: the area input asks for the
+    // old and the new area, any other input for the current one.
+    void RedrawForInput(int index, int areaInput, RegionForm form);
     // Grows the largest-area box by m_area and passes the request on.
     void GrowByArea(float* left, float* top, float* right, float* bottom);
 };

@@ -33,10 +33,7 @@ void CInstDrawLine::VDraw(int originX, int originY, CViewBase*, Gdiplus::Graphic
 
 void CInstDrawLine::TriggerId(CInst*, UINT, int index)
 {
-    if (index == kAreaInput)
-        RedrawOldAndNew(kAreaInput, RegionForm::kFloat);
-    else
-        SendRedrawArea(m_area, RegionForm::kFloat);
+    RedrawForInput(index, kAreaInput, RegionForm::kFloat);
 }
 
 void CInstDrawLine::GetMaxAreaRight(float* left, float* top, float* right, float* bottom, int)

@@ -47,10 +47,7 @@ void CInstDrawText::VDraw(int originX, int originY, CViewBase*, Gdiplus::Graphic
 
 void CInstDrawText::TriggerId(CInst*, UINT, int index)
 {
-    if (index == kAreaInput)
-        RedrawOldAndNew(kAreaInput, RegionForm::kWholeGrown);
-    else
-        SendRedrawArea(m_area, RegionForm::kWholeGrown);
+    RedrawForInput(index, kAreaInput, RegionForm::kWholeGrown);
 }
 
 void CInstDrawText::GetMaxAreaRight(float* left, float* top, float* right, float* bottom, int)
