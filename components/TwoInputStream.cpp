@@ -64,13 +64,11 @@ DWORD MultX87Routine() { return DWORD(reinterpret_cast<UINT_PTR>(&MultX87Tick));
 
 short CTwoInputStream::Speed(CInst& owner, UINT stamp)
 {
-    if (stamp == m_speedStamp)
-        return m_speed;
-    m_speedStamp = stamp;
-    short speed0 = InputSpeed(owner, 0, stamp);
-    short speed1 = InputSpeed(owner, 1, stamp);
-    m_speed = speed0 > speed1 ? speed0 : speed1;
-    return m_speed;
+    return m_speed.Get(stamp, [&] {
+        const short speed0 = InputSpeed(owner, 0, stamp);
+        const short speed1 = InputSpeed(owner, 1, stamp);
+        return speed0 > speed1 ? speed0 : speed1;
+    });
 }
 
 int CTwoInputStream::LinkedAlone(CInst& owner, const char* bothAbsentMessage)

@@ -3,6 +3,7 @@
 // block of the tick routines in TwoInputTick.S and the once-per-unit announcement.
 #pragma once
 #include <windows.h>
+#include "components/StampedValue.h"
 #include "components/StreamBlockLayouts.h"
 #include "engine/Inst.h"
 #include "engine/codegen/CodeContract.h"
@@ -52,8 +53,7 @@ public:
     CBuildRecord m_build;
     CBuildRecord m_build2;
     CAnnounceRecord m_announce;  // one for both kinds of unit
-    UINT m_speedStamp = 0xFFFFFFFFu;
-    short m_speed = 2;
+    CStampedValue<short> m_speed{0xFFFFFFFFu, 2};
 
 private:
     // Which input alone carries a stream (0 or 1), -1 for both, -2 for neither (message shown).
