@@ -71,6 +71,11 @@ void CInst::NameInParent(CSymbol* symbol, CInstModule* parent)
 CInst::~CInst()
 {
     --LiveComponentCount;
+    DeleteConnectors();
+}
+
+void CInst::DeleteConnectors()
+{
     for (int i = 0; i < m_inputs.GetSize(); ++i)
         delete m_inputs.GetAt(i);
     m_inputs.RemoveAll();
@@ -336,18 +341,18 @@ void CInst::ViewEvent2Right(CViewBase*, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD
 void CInst::_HideWindowControls(int) {}
 void CInst::_ShowWindowControls(int) {}
 CInst* CInst::FindCtrlById(int) { return nullptr; }
-// A component with no element of its own writes a placeholder in the file variants and
-// nothing in the string variant.
-static void WriteXmlPlaceholder(const CXmlSink& sink, int& depth)
+void CInst::WriteXmlPanel(CFile* file, int& depth) { WriteXmlTo(CXmlSink::ToRawFile(file), depth); }
+void CInst::WriteXml(CStdioFile* file, int& depth) { WriteXmlTo(CXmlSink::ToTextFile(file), depth); }
+void CInst::WriteXmlTo(const CXmlSink& sink, int& depth)
 {
+    if (sink.GetForm() == CXmlSink::Form::String)
+        return;
     sink.WriteIndentedLine("<inst>", depth);
     ++depth;
     sink.WriteIndentedLine("<!-- not yet implemented -->", depth);
     --depth;
     sink.WriteIndentedLine("</inst>", depth);
 }
-void CInst::WriteXmlPanel(CFile* file, int& depth) { WriteXmlPlaceholder(CXmlSink::ToRawFile(file), depth); }
-void CInst::WriteXml(CStdioFile* file, int& depth) { WriteXmlPlaceholder(CXmlSink::ToTextFile(file), depth); }
 int CInst::GetKindCode() { return 0; }
 void CInst::RemoveDynCode(CDynCode*) {}
 int CInst::GetFuncPassIndex(DWORD, DWORD, DWORD) { return 0; }
@@ -398,7 +403,12 @@ void CInst::ReservedBroadcastE(DWORD, DWORD) {}
 void CInst::OnMoved() {}
 bool CInst::IsModule() { return false; }
 void CInst::InitValues() {}
-CString CInst::WriteXmlText(int&) { return CString(); }
+CString CInst::WriteXmlText(int& depth)
+{
+    CString text;
+    WriteXmlTo(CXmlSink::ToString(&text), depth);
+    return text;
+}
 void CInst::MouseButtonRight(CString, int, int, float, float, DWORD, int) {}
 void CInst::RenameBroadcast() {}
 bool CInst::HitTestFront(CViewBase*, Gdiplus::Graphics*, int, int, int) { return false; }

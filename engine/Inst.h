@@ -17,6 +17,7 @@
 class CArchive;
 class CFile;
 class CStdioFile;
+class CXmlSink;
 class CInst;
 class CInstInput;
 class CInstOutput;
@@ -151,6 +152,10 @@ public:
     virtual CInst* FindCtrlById(int controlId);
     virtual void WriteXmlPanel(CFile* file, int& depth);
     virtual void WriteXml(CStdioFile* file, int& depth);
+    // The element in the sink's variant, for a component that writes all three variants
+    // alike: WriteXml, WriteXmlPanel and WriteXmlText go through it unless overridden. By
+    // default a placeholder in the two file variants and nothing in the string variant.
+    virtual void WriteXmlTo(const CXmlSink& sink, int& depth);
     virtual int GetKindCode();
     virtual void RemoveDynCode(CDynCode* unit);
     virtual int GetFuncPassIndex(DWORD w1, DWORD w2, DWORD w3);
@@ -322,6 +327,8 @@ public:
 protected:
     // The front box test of the panel finders, edges included.
     bool HitTestFrontBox(int px, int py, int zoom) const;
+    // Deletes the connectors, and their links with them, and empties both lists.
+    void DeleteConnectors();
 
 private:
     void NameInParent(CSymbol* symbol, CInstModule* parent);

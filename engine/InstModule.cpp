@@ -289,23 +289,6 @@ void CInstModule::WriteXmlTo(const CXmlSink& sink, int& depth)
     sink.WriteIndentedLine("</module>", depth);
 }
 
-void CInstModule::WriteXml(CStdioFile* file, int& depth)
-{
-    WriteXmlTo(CXmlSink::ToTextFile(file), depth);
-}
-
-void CInstModule::WriteXmlPanel(CFile* file, int& depth)
-{
-    WriteXmlTo(CXmlSink::ToRawFile(file), depth);
-}
-
-CString CInstModule::WriteXmlText(int& depth)
-{
-    CString text;
-    WriteXmlTo(CXmlSink::ToString(&text), depth);
-    return text;
-}
-
 // ---- Drawing ----
 
 void CInstModule::Draw(CViewBase* view, Gdiplus::Graphics* g, int scale)
@@ -425,30 +408,31 @@ void CInstModule::DrawListRow(Gdiplus::Graphics* g, int& px, int& py)
     px -= CSchematic::kTreeIndent;
 }
 
-CInst* CInstModule::HitTestListRow(int& px, int& py)
+// The rows of an expanded module's level lie one indent in and one row below its own row;
+// py stays moved past the rows that were tested.
+CInst* CInstModule::HitTestLevelRows(int& px, int& py, CInst* (CSchematic::*test)(int&, int&))
 {
-    if (px > 0 && px < 8 && py > 0 && py < 8)
-        return this;
     if (!m_bExpanded)
         return nullptr;
     px -= CSchematic::kTreeIndent;
     py -= CSchematic::kListRowHeight;
-    CInst* found = m_pSchematic->HitTestListRow(px, py);
+    CInst* found = (m_pSchematic->*test)(px, py);
     px += CSchematic::kTreeIndent;
     return found;
+}
+
+CInst* CInstModule::HitTestListRow(int& px, int& py)
+{
+    if (px > 0 && px < 8 && py > 0 && py < 8)
+        return this;
+    return HitTestLevelRows(px, py, &CSchematic::HitTestListRow);
 }
 
 CInst* CInstModule::HitTestListBounds(int& px, int& py)
 {
     if (px > 18 && py > 0 && py < 16)
         return this;
-    if (!m_bExpanded)
-        return nullptr;
-    px -= CSchematic::kTreeIndent;
-    py -= CSchematic::kListRowHeight;
-    CInst* found = m_pSchematic->HitTestListBounds(px, py);
-    px += CSchematic::kTreeIndent;
-    return found;
+    return HitTestLevelRows(px, py, &CSchematic::HitTestListBounds);
 }
 
 // ---- Hit tests and finders ----
@@ -587,12 +571,7 @@ void CInstModule::RemoveConnectors()
     for (int j = 0; j < m_outPorts.GetSize(); ++j)
         if (CInstAllOut* port = m_outPorts.GetAt(j))
             port->SetOutIndex(-1);
-    for (int i = 0; i < m_inputs.GetSize(); ++i)
-        delete m_inputs.GetAt(i);
-    m_inputs.RemoveAll();
-    for (int j = 0; j < m_outputs.GetSize(); ++j)
-        delete m_outputs.GetAt(j);
-    m_outputs.RemoveAll();
+    DeleteConnectors();
 }
 
 CInstOutput* CInstModule::InnerOutputFor(int moduleInput) const

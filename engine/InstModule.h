@@ -9,7 +9,6 @@
 
 class CInstAllIn;
 class CInstAllOut;
-class CXmlSink;
 
 class CInstModule : public CInst {
 public:
@@ -67,12 +66,8 @@ public:
     void ShowWindowControls() override {}
     void LoadBin(CArchive& ar) override;
     void SaveBin(CArchive& ar) override;
-    void WriteXml(CStdioFile* file, int& depth) override;
-    void WriteXmlPanel(CFile* file, int& depth) override;
-    CString WriteXmlText(int& depth) override;
-    // The module's element in the sink's variant; the panel variant adds the front-panel
-    // place.
-    void WriteXmlTo(const CXmlSink& sink, int& depth);
+    // The module's element; the panel variant adds the front-panel place.
+    void WriteXmlTo(const CXmlSink& sink, int& depth) override;
     void Draw(CViewBase* view, Gdiplus::Graphics* g, int scale) override;
     void DrawContent(Gdiplus::Graphics* g, int scale) override;
     void DrawPanelChildren(CViewBase* view, Gdiplus::Graphics* g, int zoom) override;
@@ -126,6 +121,7 @@ private:
     void SizeBox(int fallbackHeight);
     bool HitTestFrontRegion(CViewBase* view, Gdiplus::Graphics* g, int px, int py, int zoom, bool second);
     void RemoveConnectors();
+    CInst* HitTestLevelRows(int& px, int& py, CInst* (CSchematic::*test)(int&, int&));
 
 public:
     // A level holds at most this many components: instance ids and counts are bytes.

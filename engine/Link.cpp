@@ -41,17 +41,19 @@ void CLink::DetachFromOutputEnd(CInstInput*)
 {
     if (m_pInstOutput)
         m_pInstOutput->RemoveLink(this);
-    m_pInstOutput = nullptr;
-    m_pInstInput = nullptr;
-    if (m_pOwner)
-        m_pOwner->RemoveLink(this);
-    delete this;
+    LeaveLevelAndDelete();
 }
 
 void CLink::DetachFromInputEnd(CInstOutput*)
 {
     if (m_pInstInput)
         m_pInstInput->RemoveLink(this);
+    LeaveLevelAndDelete();
+}
+
+// Once the other end has let go of the link; the dying end empties its own list itself.
+void CLink::LeaveLevelAndDelete()
+{
     m_pInstInput = nullptr;
     m_pInstOutput = nullptr;
     if (m_pOwner)

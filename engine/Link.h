@@ -6,8 +6,6 @@
 #include <windows.h>
 #include "engine/Inst.h"
 
-class CXmlSink;
-
 class CLink : public CObject {
 public:
     explicit CLink(CInstModule* owner);
@@ -51,4 +49,7 @@ public:
     CInstModule* m_pOwner;     // the module whose level holds the link
     CInstInput* m_pInstInput = nullptr;
     CInstOutput* m_pInstOutput = nullptr;
+
+private:
+    void LeaveLevelAndDelete();
 };

@@ -171,69 +171,60 @@ void CSchematic::DrawPanelChildren(CViewBase* view, Gdiplus::Graphics* g, int zo
 
 // ---- Finders: the first component that answers wins ----
 
-CInst* CSchematic::HitTestFront(CViewBase* view, Gdiplus::Graphics* g, int px, int py, int zoom)
+namespace {
+
+// The first answer that is not null, asking the components in list order; with rowHeight,
+// each component's row lies that much further down, so py moves up by it after each.
+template <typename Answer, typename Ask>
+Answer* FirstAnswer(const CInstArray& insts, Ask ask, int* py = nullptr, int rowHeight = 0)
 {
-    for (int i = 0; i < m_insts.GetSize(); ++i) {
-        CInst* inst = m_insts.GetAt(i);
-        if (inst && inst->HitTestFront(view, g, px, py, zoom))
-            return inst;
+    for (int i = 0; i < insts.GetSize(); ++i) {
+        if (CInst* inst = insts.GetAt(i))
+            if (Answer* found = ask(inst))
+                return found;
+        if (py)
+            *py -= rowHeight;
     }
     return nullptr;
+}
+
+} // namespace
+
+CInst* CSchematic::HitTestFront(CViewBase* view, Gdiplus::Graphics* g, int px, int py, int zoom)
+{
+    return FirstAnswer<CInst>(m_insts, [&](CInst* inst) {
+        return inst->HitTestFront(view, g, px, py, zoom) ? inst : nullptr;
+    });
 }
 
 CInst* CSchematic::FindFrontInstAt(CViewBase* view, Gdiplus::Graphics* g, int px, int py, int zoom)
 {
-    for (int i = 0; i < m_insts.GetSize(); ++i)
-        if (CInst* inst = m_insts.GetAt(i))
-            if (CInst* found = inst->FindFrontInstAt(view, g, px, py, zoom))
-                return found;
-    return nullptr;
+    return FirstAnswer<CInst>(m_insts, [&](CInst* inst) { return inst->FindFrontInstAt(view, g, px, py, zoom); });
 }
 
 CInst* CSchematic::FindFrontInstAt2(CViewBase* view, Gdiplus::Graphics* g, int px, int py, int zoom)
 {
-    for (int i = 0; i < m_insts.GetSize(); ++i)
-        if (CInst* inst = m_insts.GetAt(i))
-            if (CInst* found = inst->FindFrontInstAt2(view, g, px, py, zoom))
-                return found;
-    return nullptr;
+    return FirstAnswer<CInst>(m_insts, [&](CInst* inst) { return inst->FindFrontInstAt2(view, g, px, py, zoom); });
 }
 
 CInst* CSchematic::HitTestSymbol(int px, int py, int zoom)
 {
-    for (int i = 0; i < m_insts.GetSize(); ++i) {
-        CInst* inst = m_insts.GetAt(i);
-        if (inst && inst->HitTestSymbol(px, py, zoom))
-            return inst;
-    }
-    return nullptr;
+    return FirstAnswer<CInst>(m_insts, [&](CInst* inst) { return inst->HitTestSymbol(px, py, zoom) ? inst : nullptr; });
 }
 
 CInst* CSchematic::FindPanelInstAt(int px, int py, int zoom)
 {
-    for (int i = 0; i < m_insts.GetSize(); ++i)
-        if (CInst* inst = m_insts.GetAt(i))
-            if (CInst* found = inst->FindPanelInstAt(px, py, zoom))
-                return found;
-    return nullptr;
+    return FirstAnswer<CInst>(m_insts, [&](CInst* inst) { return inst->FindPanelInstAt(px, py, zoom); });
 }
 
 CInstInput* CSchematic::FindInputAt(int gx, int gy)
 {
-    for (int i = 0; i < m_insts.GetSize(); ++i)
-        if (CInst* inst = m_insts.GetAt(i))
-            if (CInstInput* found = inst->FindInputAt(gx, gy))
-                return found;
-    return nullptr;
+    return FirstAnswer<CInstInput>(m_insts, [&](CInst* inst) { return inst->FindInputAt(gx, gy); });
 }
 
 CInstOutput* CSchematic::FindOutputAt(int gx, int gy)
 {
-    for (int i = 0; i < m_insts.GetSize(); ++i)
-        if (CInst* inst = m_insts.GetAt(i))
-            if (CInstOutput* found = inst->FindOutputAt(gx, gy))
-                return found;
-    return nullptr;
+    return FirstAnswer<CInstOutput>(m_insts, [&](CInst* inst) { return inst->FindOutputAt(gx, gy); });
 }
 
 // ---- Tree-list rows ----
@@ -249,24 +240,14 @@ void CSchematic::DrawListRow(Gdiplus::Graphics* g, int& px, int& py)
 
 CInst* CSchematic::HitTestListRow(int& px, int& py)
 {
-    for (int i = 0; i < m_insts.GetSize(); ++i) {
-        if (CInst* inst = m_insts.GetAt(i))
-            if (CInst* found = inst->HitTestListRow(px, py))
-                return found;
-        py -= kListRowHeight;
-    }
-    return nullptr;
+    return FirstAnswer<CInst>(m_insts, [&](CInst* inst) { return inst->HitTestListRow(px, py); }, &py,
+                              kListRowHeight);
 }
 
 CInst* CSchematic::HitTestListBounds(int& px, int& py)
 {
-    for (int i = 0; i < m_insts.GetSize(); ++i) {
-        if (CInst* inst = m_insts.GetAt(i))
-            if (CInst* found = inst->HitTestListBounds(px, py))
-                return found;
-        py -= kListRowHeight;
-    }
-    return nullptr;
+    return FirstAnswer<CInst>(m_insts, [&](CInst* inst) { return inst->HitTestListBounds(px, py); }, &py,
+                              kListRowHeight);
 }
 
 void CSchematic::DrawTreeItem(Gdiplus::Graphics* g, int& px, int& py)

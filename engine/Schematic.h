@@ -5,8 +5,6 @@
 #include <windows.h>
 #include "engine/Inst.h"
 
-class CXmlSink;
-
 class CSchematic {
 public:
     explicit CSchematic(CInstModule* owner);
