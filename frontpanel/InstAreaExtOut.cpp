@@ -2,11 +2,7 @@
 
 #include "engine/InstInput.h"
 #include "engine/InstModule.h"
-
-namespace {
-const float kMinAreaSide = 0.1f;
-const float kFallbackAreaSide = 4.0f;
-}
+#include "frontpanel/PanelChain.h"
 
 CInstAreaExtOut::CInstAreaExtOut(CSynth* synth, CInstModule* parent, CSymbol* symbol, int x, int y, int frontX,
                                  int frontY)
@@ -28,10 +24,7 @@ void CInstAreaExtOut::GetAreaLeft(float* x, float* y, float* w, float* h, UINT s
         return;
     if (CInstInput* in = GetInput(0))
         in->GetAreaLeft(x, y, w, h, stamp);
-    if (w && *w < kMinAreaSide)
-        *w = kFallbackAreaSide;
-    if (h && *h < kMinAreaSide)
-        *h = kFallbackAreaSide;
+    GivePanelABox(w, h);
 }
 
 void CInstAreaExtOut::LoadBin(CArchive& ar) { LoadGenericRecord(ar); }

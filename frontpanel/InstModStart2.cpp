@@ -11,9 +11,6 @@
 #include "platform/Dc.h"
 
 namespace {
-// A panel without a size of its own still gets a box to draw and hit.
-const float kMinAreaSide = 0.1f;
-const float kFallbackAreaSide = 4.0f;
 constexpr int kCaptionOutput = 1;
 constexpr int kModuleOutput = 2;
 }
@@ -28,10 +25,7 @@ void CInstModStart2::GetArea(float* x, float* y, float* w, float* h)
 {
     if (CInstInput* in = GetInput(0))
         in->GetAreaLeft(x, y, w, h, TakePassStamp());
-    if (w && *w < kMinAreaSide)
-        *w = kFallbackAreaSide;
-    if (h && *h < kMinAreaSide)
-        *h = kFallbackAreaSide;
+    GivePanelABox(w, h);
 }
 
 bool CInstModStart2::SendMouseEvent(CViewBase* view, int code, POINT pt, float gx, float gy, Gdiplus::Graphics* g,

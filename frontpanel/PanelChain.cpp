@@ -184,3 +184,13 @@ bool IsViewThread(const CViewBase* view)
 {
     return view && view->HasWindow() && ::GetWindowThreadProcessId(view->m_hWnd, nullptr) == ::GetCurrentThreadId();
 }
+
+void GivePanelABox(float* w, float* h)
+{
+    constexpr float kMinAreaSide = 0.1f;
+    constexpr float kFallbackAreaSide = 4.0f;
+    if (w && *w < kMinAreaSide)
+        *w = kFallbackAreaSide;
+    if (h && *h < kMinAreaSide)
+        *h = kFallbackAreaSide;
+}

@@ -34,6 +34,11 @@ void SendViewMouse(CViewBase* view, int code, int x, int y, CInst* first, CInst*
 void PaintPanelChain(CInst* head, CViewBase* view, Gdiplus::Graphics* target, int x, int y, int width, int height,
                      int zoom);
 
+// A module panel's area as its area input gave it: a side below 0.1 grid units becomes 4, so
+// that a panel without a size of its own still gets a box to draw and hit. Null sides are
+// left out.
+void GivePanelABox(float* w, float* h);
+
 // A rectangle of panel pixels.
 struct PanelRect {
     int x = 0;
