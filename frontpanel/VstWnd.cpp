@@ -23,6 +23,23 @@ LRESULT Nothing(CWnd*, WPARAM, LPARAM) { return 0; }
 LRESULT AnswerTrue(CWnd*, WPARAM, LPARAM) { return TRUE; }
 LRESULT DefaultProcessing(CWnd* w, WPARAM, LPARAM) { return w->Default(); }
 
+// A mouse message at (x, y) goes to the panel's handler while the window shows a panel, to
+// the schematic's otherwise.
+template <void (CVstWnd::*Panel)(int, int), void (CVstWnd::*Schematic)(int, int)>
+LRESULT RouteMouse(CWnd* w, WPARAM, LPARAM lParam)
+{
+    CVstWnd* self = Self(w);
+    (self->*(self->IsPanelMode() ? Panel : Schematic))(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+    return 0;
+}
+
+// The text of an edit box or of a combo box's edit field changed; the low word is its id.
+LRESULT ChangeEdit(CWnd* w, WPARAM wParam, LPARAM)
+{
+    Self(w)->OnChangeEdit(LOWORD(wParam));
+    return 0;
+}
+
 const MessageMapEntry kVstWndEntries[] = {
     OnMessage(WM_PAINT, [](CWnd* w, WPARAM, LPARAM) -> LRESULT {
         Self(w)->OnPaint();
@@ -32,40 +49,15 @@ const MessageMapEntry kVstWndEntries[] = {
     OnMessage(WM_ERASEBKGND, &AnswerTrue),
     // The mouse handlers set the cursor.
     OnMessage(WM_SETCURSOR, &AnswerTrue),
-    OnMessage(WM_LBUTTONDOWN, [](CWnd* w, WPARAM, LPARAM lParam) -> LRESULT {
-        if (Self(w)->IsPanelMode())
-            Self(w)->OnPanelLButtonDown(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-        else
-            Self(w)->OnLButtonDown(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-        return 0;
-    }),
-    OnMessage(WM_MOUSEMOVE, [](CWnd* w, WPARAM, LPARAM lParam) -> LRESULT {
-        if (Self(w)->IsPanelMode())
-            Self(w)->OnPanelMouseMove(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-        else
-            Self(w)->OnMouseMove(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-        return 0;
-    }),
-    OnMessage(WM_LBUTTONUP, [](CWnd* w, WPARAM, LPARAM lParam) -> LRESULT {
-        if (Self(w)->IsPanelMode())
-            Self(w)->OnPanelLButtonUp(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-        else
-            Self(w)->OnLButtonUp(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-        return 0;
-    }),
+    OnMessage(WM_LBUTTONDOWN, &RouteMouse<&CVstWnd::OnPanelLButtonDown, &CVstWnd::OnLButtonDown>),
+    OnMessage(WM_MOUSEMOVE, &RouteMouse<&CVstWnd::OnPanelMouseMove, &CVstWnd::OnMouseMove>),
+    OnMessage(WM_LBUTTONUP, &RouteMouse<&CVstWnd::OnPanelLButtonUp, &CVstWnd::OnLButtonUp>),
     OnMessage(WM_RBUTTONDOWN, [](CWnd* w, WPARAM, LPARAM) -> LRESULT {
         Self(w)->GoUpOneLevel();
         return 0;
     }),
-    OnNotify(EN_CHANGE, CVstWnd::kFirstControlId, CVstWnd::kLastControlId, [](CWnd* w, WPARAM wParam, LPARAM) -> LRESULT {
-        Self(w)->OnChangeEdit(LOWORD(wParam));
-        return 0;
-    }),
-    OnNotify(CBN_EDITCHANGE, CVstWnd::kFirstControlId, CVstWnd::kLastControlId,
-             [](CWnd* w, WPARAM wParam, LPARAM) -> LRESULT {
-                 Self(w)->OnChangeEdit(LOWORD(wParam));
-                 return 0;
-             }),
+    OnNotify(EN_CHANGE, CVstWnd::kFirstControlId, CVstWnd::kLastControlId, &ChangeEdit),
+    OnNotify(CBN_EDITCHANGE, CVstWnd::kFirstControlId, CVstWnd::kLastControlId, &ChangeEdit),
     OnNotify(CBN_SELCHANGE, CVstWnd::kFirstControlId, CVstWnd::kLastControlId,
              [](CWnd* w, WPARAM wParam, LPARAM) -> LRESULT {
                  Self(w)->OnSelChangeCombo(LOWORD(wParam));
