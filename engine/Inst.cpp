@@ -254,24 +254,19 @@ void CInst::DrawFrame(HDC dc, int zoom)
 }
 CInstInput* CInst::GetInput(int index) { return m_inputs.GetAt(index); }
 CInstOutput* CInst::GetOutput(int index) { return m_outputs.GetAt(index); }
-CInstInput* CInst::FindInputAt(int gx, int gy)
+// The first connector of the list whose offset is (dx, dy) from the component.
+template <class Connector>
+static Connector* ConnectorAtOffset(const CArrayOf<Connector*>& connectors, int dx, int dy)
 {
-    for (int i = 0; i < m_inputs.GetSize(); ++i) {
-        CInstInput* in = m_inputs.GetAt(i);
-        if (in && in->m_offsetX == gx - int(m_x) && in->m_offsetY == gy - int(m_y))
-            return in;
+    for (int i = 0; i < connectors.GetSize(); ++i) {
+        Connector* connector = connectors.GetAt(i);
+        if (connector && connector->m_offsetX == dx && connector->m_offsetY == dy)
+            return connector;
     }
     return nullptr;
 }
-CInstOutput* CInst::FindOutputAt(int gx, int gy)
-{
-    for (int j = 0; j < m_outputs.GetSize(); ++j) {
-        CInstOutput* out = m_outputs.GetAt(j);
-        if (out && out->m_offsetX == gx - int(m_x) && out->m_offsetY == gy - int(m_y))
-            return out;
-    }
-    return nullptr;
-}
+CInstInput* CInst::FindInputAt(int gx, int gy) { return ConnectorAtOffset(m_inputs, gx - int(m_x), gy - int(m_y)); }
+CInstOutput* CInst::FindOutputAt(int gx, int gy) { return ConnectorAtOffset(m_outputs, gx - int(m_x), gy - int(m_y)); }
 CInstInput* CInst::FindChildInputAt2(int, int) { return nullptr; }
 CInstOutput* CInst::FindChildOutputAt2(int, int) { return nullptr; }
 CInstInput* CInst::FindChildInputAt(int, int) { return nullptr; }

@@ -69,13 +69,8 @@ CInstCustomIn::CInstCustomIn(CSynth* synth, CInstModule* parent, CSymbol* symbol
 
 CInstCustomIn::~CInstCustomIn()
 {
-    if (m_inIndex < 0 || !m_pModule)
-        return;
-    // The module's connector goes, and its links with it; the counts stay.
-    if (CInstInput* connector = m_pModule->m_inputs.GetAt(m_inIndex))
-        delete connector;
-    m_pModule->m_inputs.SetAt(m_inIndex, nullptr);
-    m_pModule->m_inPorts.SetAt(m_inIndex, nullptr);
+    if (m_inIndex >= 0 && m_pModule)
+        DropModuleConnector(m_pModule->m_inputs, m_pModule->m_inPorts, m_inIndex);
 }
 
 void CInstCustomIn::WriteXml(CStdioFile* file, int& depth)
@@ -122,14 +117,7 @@ bool CInstAllIn::IsXYKind() const { return IsXYPortKind(m_kind); }
 
 CInstInput* CInstAllIn::ModuleInput(const char* message)
 {
-    if (m_inIndex < 0) {
-        if (message)
-            AfxMessageBox(message, MB_OK);
-        return nullptr;
-    }
-    if (m_nesting > kMaxPortNesting || !m_pModule)
-        return nullptr;
-    return m_pModule->m_inputs.GetAt(m_inIndex);
+    return ModuleConnectorAt(m_pModule, &CInst::m_inputs, m_inIndex, m_nesting, message);
 }
 
 // "XY" ports place their module connector from their inputs 0 and 1.

@@ -80,24 +80,13 @@ CInstCustomOut::CInstCustomOut(CSynth* synth, CInstModule* parent, CSymbol* symb
 
 CInstCustomOut::~CInstCustomOut()
 {
-    if (m_outIndex < 0 || !m_pModule)
-        return;
-    if (CInstOutput* connector = m_pModule->m_outputs.GetAt(m_outIndex))
-        delete connector;
-    m_pModule->m_outputs.SetAt(m_outIndex, nullptr);
-    m_pModule->m_outPorts.SetAt(m_outIndex, nullptr);
+    if (m_outIndex >= 0 && m_pModule)
+        DropModuleConnector(m_pModule->m_outputs, m_pModule->m_outPorts, m_outIndex);
 }
 
 CInstOutput* CInstCustomOut::ModuleOutput(const char* message)
 {
-    if (m_outIndex < 0) {
-        if (message)
-            AfxMessageBox(message, MB_OK);
-        return nullptr;
-    }
-    if (m_nesting > kMaxPortNesting || !m_pModule)
-        return nullptr;
-    return m_pModule->m_outputs.GetAt(m_outIndex);
+    return ModuleConnectorAt(m_pModule, &CInst::m_outputs, m_outIndex, m_nesting, message);
 }
 
 void CInstCustomOut::Trigger(int)

@@ -8,6 +8,7 @@
 #include "engine/symbols/ConnectorSymbol.h"
 #include "engine/symbols/InputConnectorSymbol.h"
 #include "engine/symbols/OutputConnectorSymbol.h"
+#include "engine/symbols/SymbolEllipse.h"
 #include "platform/GdiPlus.h"
 #include "engine/InstInput.h"
 #include "engine/InstModule.h"
@@ -194,17 +195,12 @@ Gdiplus::LineCap CapByName(const CString& name, bool triangleAllowed)
     return Gdiplus::LineCapFlat;
 }
 
+// The dash names of connector rings; any other name draws solid.
 Gdiplus::DashStyle DashByName(const CString& name)
 {
-    if (name == "dash")
-        return Gdiplus::DashStyleDash;
-    if (name == "dot")
-        return Gdiplus::DashStyleDot;
-    if (name == "dashdot")
-        return Gdiplus::DashStyleDashDot;
-    if (name == "dashdotdot")
-        return Gdiplus::DashStyleDashDotDot;
-    return Gdiplus::DashStyleSolid;
+    Gdiplus::DashStyle style = Gdiplus::DashStyleSolid;
+    CSymbolEllipse::DashStyleByName(name, &style);
+    return style;
 }
 
 CConnectorSymbol* KindOf(const CConnectorNameSymbol* pin)

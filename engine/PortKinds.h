@@ -1,12 +1,15 @@
 // What the module ports of both directions share: the rows that give each port kind its
-// archive type id, and the "XY" kinds, which place their module connector from the values
-// at two of their inputs.
+// archive type id, the "XY" kinds, which place their module connector from the values at
+// two of their inputs, and the way a port finds and drops the module connector it stands
+// for.
 #pragma once
 #include <cstddef>
 #include <windows.h>
 #include "engine/InstInput.h"
 #include "engine/PassStamp.h"
+#include "engine/PortGuard.h"
 #include "engine/Truncate.h"
+#include "platform/MessageBox.h"
 #include "platform/String.h"
 
 struct PortKindId {
@@ -49,4 +52,31 @@ void PlaceConnectorFromInputs(Connector* connector, CInstInput* inX, CInstInput*
     float y = inY->GetFloat(TakePassStamp());
     connector->m_offsetX = TruncToInt(x);
     connector->m_offsetY = TruncToInt(y);
+}
+
+// The module connector at a port's index in the module's list (m_inputs or m_outputs).
+// Null while the index is unset, after the message when one is given; null, silently,
+// past the nesting bound or without a module.
+template <class Connector>
+Connector* ModuleConnectorAt(CInst* module, CArrayOf<Connector*> CInst::*connectors, int index, int nesting,
+                             const char* message)
+{
+    if (index < 0) {
+        if (message)
+            AfxMessageBox(message, MB_OK);
+        return nullptr;
+    }
+    if (nesting > kMaxPortNesting || !module)
+        return nullptr;
+    return (module->*connectors).GetAt(index);
+}
+
+// A port that goes deletes the module connector at its index, and that connector's links
+// with it, and empties both entries at the index; the module's counts stay.
+template <class Connector, class Port>
+void DropModuleConnector(CArrayOf<Connector*>& connectors, CArrayOf<Port*>& ports, int index)
+{
+    delete connectors.GetAt(index);
+    connectors.SetAt(index, nullptr);
+    ports.SetAt(index, nullptr);
 }

@@ -146,23 +146,18 @@ BYTE* CDynCode::CarveBlock(int n)
     return block;
 }
 
-void CDynCode::SetLaneFreq(short lane, float value)
+// Every set row of the list (CLaneRow*) takes the value in the lane.
+static void SetLaneRows(const CObArray& rows, short lane, float value)
 {
     if (!IsLane(lane))
         return;
-    for (int i = 0; i < m_freqInputs.GetSize(); ++i)
-        if (float* row = RecordAt<CLaneFreqInput>(m_freqInputs, i)->m_pRow)
+    for (int i = 0; i < rows.GetSize(); ++i)
+        if (float* row = RecordAt<CLaneRow>(rows, i)->m_pRow)
             row[lane] = value;
 }
 
-void CDynCode::SetLaneVel(short lane, float value)
-{
-    if (!IsLane(lane))
-        return;
-    for (int i = 0; i < m_velInputs.GetSize(); ++i)
-        if (float* row = RecordAt<CLaneVelInput>(m_velInputs, i)->m_pRow)
-            row[lane] = value;
-}
+void CDynCode::SetLaneFreq(short lane, float value) { SetLaneRows(m_freqInputs, lane, value); }
+void CDynCode::SetLaneVel(short lane, float value) { SetLaneRows(m_velInputs, lane, value); }
 
 short CDynCode::FindVoiceByNote(WORD note) const
 {

@@ -5,18 +5,23 @@
 #include <windows.h>
 #include "platform/Object.h"
 
+// A four-lane float row that receives one value per lane when a voice starts there.
+class CLaneRow : public CObject {
+public:
+    const char* GetClassName() const override { return "CLaneRow"; }
+    float* m_pRow = nullptr; // null until its component sets it: the row is skipped
+};
+
 // A four-lane row that receives each lane's frequency (a fraction of 22050 Hz).
-class CLaneFreqInput : public CObject {
+class CLaneFreqInput : public CLaneRow {
 public:
     const char* GetClassName() const override { return "CLaneFreqInput"; }
-    float* m_pRow = nullptr;
 };
 
 // A four-lane row that receives each lane's velocity (0..1).
-class CLaneVelInput : public CObject {
+class CLaneVelInput : public CLaneRow {
 public:
     const char* GetClassName() const override { return "CLaneVelInput"; }
-    float* m_pRow = nullptr;
 };
 
 // A flag word that every note-on, in any lane, sets to 1; its routine clears it.
