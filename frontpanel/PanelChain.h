@@ -8,6 +8,7 @@
 
 class CInst;
 class CViewBase;
+class CWnd;
 
 // The codes of a mouse event.
 enum MouseEventCode { kMouseDown = 0, kMouseUp = 1, kMouseEnd = 2, kMouseHover = 3, kMouseMove = 4 };
@@ -70,6 +71,15 @@ void RedrawViewRect(CViewBase* view, CInst* head, const PanelRect& rect);
 constexpr UINT kRedrawPanelRectMessage = WM_APP + 0x101;
 bool PostPanelRedraw(CViewBase* view, const PanelRect& rect);
 PanelRect PostedPanelRect(WPARAM wParam, LPARAM lParam);
+// The view's handler of that message: its RedrawPanelRect(x, y, width, height) with the
+// rectangle the message carries.
+template <class View>
+LRESULT RedrawPostedPanelRect(CWnd* w, WPARAM wParam, LPARAM lParam)
+{
+    const PanelRect rect = PostedPanelRect(wParam, lParam);
+    static_cast<View*>(w)->RedrawPanelRect(rect.x, rect.y, rect.width, rect.height);
+    return 0;
+}
 
 // The view has a live window and the calling thread is the one that runs its messages.
 bool IsViewThread(const CViewBase* view);

@@ -46,11 +46,7 @@ const MessageMapEntry kCustomViewEntries[] = {
         return 0;
     }),
     // A partial redraw asked for on another thread.
-    OnMessage(kRedrawPanelRectMessage, [](CWnd* w, WPARAM wParam, LPARAM lParam) -> LRESULT {
-        const PanelRect rect = PostedPanelRect(wParam, lParam);
-        Self(w)->RedrawPanelRect(rect.x, rect.y, rect.width, rect.height);
-        return 0;
-    }),
+    OnMessage(kRedrawPanelRectMessage, &RedrawPostedPanelRect<CRBCustomView>),
     EndOfMessageMap(),
 };
 

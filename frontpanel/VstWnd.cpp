@@ -71,11 +71,7 @@ const MessageMapEntry kVstWndEntries[] = {
     OnMenuCommand(kIgnoredCommands[5], &Nothing),
     OnMessage(kIgnoredMessage, &Nothing),
     // A partial redraw of the panel asked for on another thread.
-    OnMessage(kRedrawPanelRectMessage, [](CWnd* w, WPARAM wParam, LPARAM lParam) -> LRESULT {
-        const PanelRect rect = PostedPanelRect(wParam, lParam);
-        Self(w)->RedrawPanelRect(rect.x, rect.y, rect.width, rect.height);
-        return 0;
-    }),
+    OnMessage(kRedrawPanelRectMessage, &RedrawPostedPanelRect<CVstWnd>),
     OnMessage(CVstWnd::kOpenDialogMessage, [](CWnd* w, WPARAM, LPARAM) -> LRESULT {
         Self(w)->RunPendingDialog();
         return 0;
