@@ -19,26 +19,30 @@ int CInstConnector::GetY() const
     return int(m_pOwner->m_y) + m_offsetY;
 }
 
-void CInstConnector::DrawPinGlyphShadow(const CConnectorNameSymbol* pin, Gdiplus::Graphics* g, int scale, int x,
-                                        int y) const
+void CInstConnector::DrawGlyphShadow(Gdiplus::Graphics* g, int scale, int x, int y)
 {
-    if (pin)
+    if (const CConnectorNameSymbol* pin = GetPin())
         pin->DrawGlyphShadow(g, scale, x + m_offsetX, y + m_offsetY);
+    else
+        OnDrawWithoutPin();
 }
 
-void CInstConnector::DrawPinGlyph(const CConnectorNameSymbol* pin, Gdiplus::Graphics* g, float scale, float x,
-                                  float y) const
+void CInstConnector::DrawGlyph(Gdiplus::Graphics* g, float scale, float x, float y)
 {
-    if (pin)
+    if (const CConnectorNameSymbol* pin = GetPin())
         pin->DrawGlyph(g, TruncToInt(scale), TruncToInt(x + float(m_offsetX)), TruncToInt(y + float(m_offsetY)));
+    else
+        OnDrawWithoutPin();
 }
 
-double CInstConnector::PinLinkOffsetX(const CConnectorNameSymbol* pin)
+double CInstConnector::GetLinkOffsetX() const
 {
+    const CConnectorNameSymbol* pin = GetPin();
     return (pin && pin->m_pKind) ? pin->m_pKind->m_linkOffsetX : 0.0;
 }
 
-double CInstConnector::PinLinkOffsetY(const CConnectorNameSymbol* pin)
+double CInstConnector::GetLinkOffsetY() const
 {
+    const CConnectorNameSymbol* pin = GetPin();
     return (pin && pin->m_pKind) ? pin->m_pKind->m_linkOffsetY : 0.0;
 }

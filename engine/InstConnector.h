@@ -20,6 +20,14 @@ public:
     int GetX() const;
     int GetY() const;
 
+    // The glyph of the pin's connector kind (or its shadows) at the grid point (x, y) moved
+    // by the offset; the float form truncates scale and point. Nothing without a pin.
+    void DrawGlyphShadow(Gdiplus::Graphics* g, int scale, int x, int y);
+    void DrawGlyph(Gdiplus::Graphics* g, float scale, float x, float y);
+    // Where links meet the pin's kind; 0 without a pin or a registered kind.
+    double GetLinkOffsetX() const;
+    double GetLinkOffsetY() const;
+
     CString m_name;
     int m_offsetX;
     int m_offsetY;
@@ -30,11 +38,8 @@ public:
 protected:
     CInstConnector(CInst* owner, int offsetX, int offsetY, const CString& name);
 
-    // The pin's glyph (its shadows) at the grid point (x, y) moved by the offset; nothing
-    // without a pin. The float form truncates scale and point.
-    void DrawPinGlyphShadow(const CConnectorNameSymbol* pin, Gdiplus::Graphics* g, int scale, int x, int y) const;
-    void DrawPinGlyph(const CConnectorNameSymbol* pin, Gdiplus::Graphics* g, float scale, float x, float y) const;
-    // Where links meet the pin's kind; 0 without a pin or a registered kind.
-    static double PinLinkOffsetX(const CConnectorNameSymbol* pin);
-    static double PinLinkOffsetY(const CConnectorNameSymbol* pin);
+    // The pin record the connector was made from, or null.
+    virtual const CConnectorNameSymbol* GetPin() const = 0;
+    // Called before a glyph is drawn without a pin.
+    virtual void OnDrawWithoutPin() {}
 };

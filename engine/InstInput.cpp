@@ -105,26 +105,11 @@ void CInstInput::RedrawArea2Left()
 #undef CONNECTOR_INPUT_FIRST_LINK
 #undef CONNECTOR_INPUT_EVERY_LINK
 
-// ---- Drawing: the glyph of the pin's connector kind ----
+// ---- The pin record: its kind gives the glyph and where links meet ----
 
-void CInstInput::DrawGlyphShadow(Gdiplus::Graphics* g, int scale, int x, int y)
+const CConnectorNameSymbol* CInstInput::GetPin() const
 {
-    DrawPinGlyphShadow(m_pSymbInput, g, scale, x, y);
-}
-
-void CInstInput::DrawGlyph(Gdiplus::Graphics* g, float scale, float x, float y)
-{
-    DrawPinGlyph(m_pSymbInput, g, scale, x, y);
-}
-
-double CInstInput::GetLinkOffsetX() const
-{
-    return PinLinkOffsetX(m_pSymbInput);
-}
-
-double CInstInput::GetLinkOffsetY() const
-{
-    return PinLinkOffsetY(m_pSymbInput);
+    return m_pSymbInput;
 }
 
 // ---- The type record's input pins become the owner's input connectors ----

@@ -18,10 +18,6 @@ public:
     // Removes the first occurrence and renumbers the input-side numbers of the rest.
     void RemoveLink(CLink* link);
 
-    void DrawGlyphShadow(Gdiplus::Graphics* g, int scale, int x, int y);
-    void DrawGlyph(Gdiplus::Graphics* g, float scale, float x, float y);
-    double GetLinkOffsetX() const;
-    double GetLinkOffsetY() const;
 
     // Requests from the owner go upstream to the first link (SetStringLeft, RedrawAreaLeft,
     // RedrawArea2Left and GetMonoBlockLeft visit every link); without a link they get
@@ -33,6 +29,9 @@ public:
 #include "engine/ConnectorOps.def"
 
     CInputConnectorSymbol* m_pSymbInput = nullptr; // the pin record; not owned
+
+protected:
+    const CConnectorNameSymbol* GetPin() const override;
 
 private:
     CLink* FirstLink() const { return m_links.GetAt(0); }

@@ -632,22 +632,20 @@ void CInstModule::GetPointersLeft(CDynCode* unit, DWORD* pCode, DWORD* pData, in
 
 // ---- Boundary forwarding: the plain rows of the operations' table ----
 
+// A request at module output `index` goes to the inner connector that InnerInputFor gives,
+// a notification at module input `index` to the one InnerOutputFor gives.
+#define CONNECTOR_MODULE_PASS_TO(innerFor, result, name, params, args, unlinked) \
+    result CInstModule::name CONNECTOR_PARAMS_WITH_INDEX params                  \
+    {                                                                            \
+        auto* inner = innerFor(index);                                           \
+        if (!inner)                                                              \
+            return unlinked;                                                     \
+        return inner->name args;                                                 \
+    }
 #define CONNECTOR_MODULE_REQUEST_PASSES(result, name, params, args, unlinked) \
-    result CInstModule::name CONNECTOR_PARAMS_WITH_INDEX params                \
-    {                                                                          \
-        CInstInput* in = InnerInputFor(index);                                 \
-        if (!in)                                                               \
-            return unlinked;                                                   \
-        return in->name args;                                                  \
-    }
+    CONNECTOR_MODULE_PASS_TO(InnerInputFor, result, name, params, args, unlinked)
 #define CONNECTOR_MODULE_NOTIFY_PASSES(result, name, params, args, unlinked) \
-    result CInstModule::name CONNECTOR_PARAMS_WITH_INDEX params               \
-    {                                                                         \
-        CInstOutput* out = InnerOutputFor(index);                             \
-        if (!out)                                                             \
-            return unlinked;                                                  \
-        return out->name args;                                                \
-    }
+    CONNECTOR_MODULE_PASS_TO(InnerOutputFor, result, name, params, args, unlinked)
 #define CONNECTOR_MODULE_REQUEST_KEEPS(result, name, params, args, unlinked)
 #define CONNECTOR_MODULE_REQUEST_OWN_RULE(result, name, params, args, unlinked)
 #define CONNECTOR_MODULE_NOTIFY_KEEPS(result, name, params, args, unlinked)

@@ -109,30 +109,16 @@ void CInstOutput::GetMonoBlockLeft(DWORD a1, DWORD a2, float* block, int n, int 
 #undef CONNECTOR_FANOUT_UNTIL_FALSE
 #undef CONNECTOR_FANOUT_UNTIL_TRUE
 
-// ---- Drawing: the glyph of the pin's connector kind ----
+// ---- The pin record: its kind gives the glyph and where links meet ----
 
-void CInstOutput::DrawGlyphShadow(Gdiplus::Graphics* g, int scale, int x, int y)
+const CConnectorNameSymbol* CInstOutput::GetPin() const
 {
-    if (!m_pSymbOutput)
-        Log("m_pSymbOutput!=NULL/r/n");
-    DrawPinGlyphShadow(m_pSymbOutput, g, scale, x, y);
+    return m_pSymbOutput;
 }
 
-void CInstOutput::DrawGlyph(Gdiplus::Graphics* g, float scale, float x, float y)
+void CInstOutput::OnDrawWithoutPin()
 {
-    if (!m_pSymbOutput)
-        Log("m_pSymbOutput!=NULL/r/n");
-    DrawPinGlyph(m_pSymbOutput, g, scale, x, y);
-}
-
-double CInstOutput::GetLinkOffsetX() const
-{
-    return PinLinkOffsetX(m_pSymbOutput);
-}
-
-double CInstOutput::GetLinkOffsetY() const
-{
-    return PinLinkOffsetY(m_pSymbOutput);
+    Log("m_pSymbOutput!=NULL/r/n");
 }
 
 // ---- The type record's output pins become the owner's output connectors ----

@@ -19,10 +19,6 @@ public:
     // Position of the link in the list, -1 when it is not there.
     int FindLink(const CLink* link) const;
 
-    void DrawGlyphShadow(Gdiplus::Graphics* g, int scale, int x, int y);
-    void DrawGlyph(Gdiplus::Graphics* g, float scale, float x, float y);
-    double GetLinkOffsetX() const;
-    double GetLinkOffsetY() const;
     // Shows "CInstOutput::Log" when the connector has no owner; the text is not shown.
     void Log(const char* text);
 
@@ -39,4 +35,8 @@ public:
     int m_cacheLength = 0;              // floats held by the cache
     void* m_ownerTag = nullptr;
     COutputConnectorSymbol* m_pSymbOutput = nullptr; // the pin record; not owned
+
+protected:
+    const CConnectorNameSymbol* GetPin() const override;
+    void OnDrawWithoutPin() override;
 };
