@@ -2,7 +2,6 @@
 
 #include "engine/GuiLock.h"
 #include "engine/InstInput.h"
-#include "engine/InstOutput.h"
 #include "frontpanel/BytePlane.h"
 
 namespace {
@@ -11,7 +10,7 @@ constexpr int kChannels = 4;
 
 CInstConvArgbToBmp::CInstConvArgbToBmp(CSynth* synth, CInstModule* parent, CSymbol* symbol, int x, int y, int frontX,
                                        int frontY)
-    : CInst(synth, parent, symbol, x, y, frontX, frontY)
+    : CInstPlaneConverter(synth, parent, symbol, x, y, frontX, frontY, 1)
 {
 }
 
@@ -21,7 +20,7 @@ CInstConvArgbToBmp::~CInstConvArgbToBmp()
     m_pRecord.reset();
 }
 
-void CInstConvArgbToBmp::MakeRecord()
+void CInstConvArgbToBmp::MakeProduct()
 {
     // The record is replaced under the GUI lock: a drawing pass may be drawing it.
     CGuiLock lock;
@@ -37,24 +36,9 @@ void CInstConvArgbToBmp::MakeRecord()
 CPlaneBitmap* CInstConvArgbToBmp::GetBitmapLeft(int)
 {
     CGuiLock lock;
-    if (m_bRebuild) {
-        MakeRecord();
-        m_bRebuild = 0;
-    }
+    RebuildIfFlagged();
     return m_pRecord.get();
 }
-
-void CInstConvArgbToBmp::TriggerId(CInst* sender, UINT stamp, int)
-{
-    if (stamp == m_lastStamp)
-        return;
-    m_lastStamp = stamp;
-    MakeRecord();
-    if (CInstOutput* out = GetOutput(0))
-        out->TriggerId(sender, stamp);
-}
-
-void CInstConvArgbToBmp::ReleaseResources() { m_bRebuild = 1; }
 
 void CInstConvArgbToBmp::LoadBin(CArchive& ar) { LoadGenericRecord(ar); }
 void CInstConvArgbToBmp::SaveBin(CArchive& ar) { SaveGenericRecord(ar, kTypeId); }

@@ -2,7 +2,6 @@
 
 #include "engine/GuiLock.h"
 #include "engine/InstInput.h"
-#include "engine/InstOutput.h"
 #include "frontpanel/PlaneBitmap.h"
 
 namespace {
@@ -12,7 +11,7 @@ constexpr int kChannels = 4;
 
 CInstConvBmpToArgb::CInstConvBmpToArgb(CSynth* synth, CInstModule* parent, CSymbol* symbol, int x, int y, int frontX,
                                        int frontY)
-    : CInst(synth, parent, symbol, x, y, frontX, frontY)
+    : CInstPlaneConverter(synth, parent, symbol, x, y, frontX, frontY, kChannels)
 {
 }
 
@@ -23,7 +22,7 @@ CInstConvBmpToArgb::~CInstConvBmpToArgb()
         plane.reset();
 }
 
-void CInstConvBmpToArgb::MakePlanes()
+void CInstConvBmpToArgb::MakeProduct()
 {
     CInstInput* in = GetInput(kBitmapInput);
     if (!in || !in->GetBitmapLeft())
@@ -39,28 +38,12 @@ void CInstConvBmpToArgb::MakePlanes()
 CBytePlane* CInstConvBmpToArgb::GetArgbLeft(int index)
 {
     CGuiLock lock;
-    if (m_bRebuild) {
-        MakePlanes();
-        m_bRebuild = 0;
-    }
+    RebuildIfFlagged();
     CInstInput* in = GetInput(kBitmapInput);
     if (!in || !in->GetBitmapLeft() || index < 0 || index >= kChannels)
         return nullptr;
     return m_pPlanes[index].get();
 }
-
-void CInstConvBmpToArgb::TriggerId(CInst* sender, UINT stamp, int)
-{
-    if (stamp == m_lastStamp)
-        return;
-    m_lastStamp = stamp;
-    MakePlanes();
-    for (int output = 0; output < kChannels; ++output)
-        if (CInstOutput* out = GetOutput(output))
-            out->TriggerId(sender, stamp);
-}
-
-void CInstConvBmpToArgb::ReleaseResources() { m_bRebuild = 1; }
 
 void CInstConvBmpToArgb::LoadBin(CArchive& ar) { LoadGenericRecord(ar); }
 void CInstConvBmpToArgb::SaveBin(CArchive& ar) { SaveGenericRecord(ar, kTypeId); }
