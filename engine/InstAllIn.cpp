@@ -73,14 +73,9 @@ CInstCustomIn::~CInstCustomIn()
         DropModuleConnector(m_pModule->m_inputs, m_pModule->m_inPorts, m_inIndex);
 }
 
-void CInstCustomIn::WriteXml(CStdioFile* file, int& depth)
+void CInstCustomIn::WriteXmlTo(const CXmlSink& sink, int& depth)
 {
-    XmlWriteIndentedLine(file, XmlNamedPlaceElement("TriggerIn", GetName(), m_x, m_y), depth);
-}
-
-void CInstCustomIn::WriteXmlPanel(CFile* file, int& depth)
-{
-    XmlWriteIndentedLineBin(file, XmlNamedPlaceElement("TriggerIn", GetName(), m_x, m_y), depth);
+    WritePortElement(sink, "TriggerIn", GetName(), m_x, m_y, depth);
 }
 
 // ---- CInstAllIn ----

@@ -17,8 +17,7 @@ public:
 
     void SetInIndex(int index) override { m_inIndex = index; }
     bool IsInputPort() override { return true; }
-    void WriteXml(CStdioFile* file, int& depth) override;
-    void WriteXmlPanel(CFile* file, int& depth) override;
+    void WriteXmlTo(const CXmlSink& sink, int& depth) override;
 
     int m_inIndex = -1;               // -1 until the module's connector rebuild sets it
     CInstModule* m_pModule = nullptr; // not owned

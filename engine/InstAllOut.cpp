@@ -109,14 +109,9 @@ int CInstCustomOut::GetFuncPassIndex(DWORD, DWORD, DWORD)
     return 0;
 }
 
-void CInstCustomOut::WriteXml(CStdioFile* file, int& depth)
+void CInstCustomOut::WriteXmlTo(const CXmlSink& sink, int& depth)
 {
-    XmlWriteIndentedLine(file, XmlNamedPlaceElement("TriggerOut", GetName(), m_x, m_y), depth);
-}
-
-void CInstCustomOut::WriteXmlPanel(CFile* file, int& depth)
-{
-    XmlWriteIndentedLineBin(file, XmlNamedPlaceElement("TriggerOut", GetName(), m_x, m_y), depth);
+    WritePortElement(sink, "TriggerOut", GetName(), m_x, m_y, depth);
 }
 
 // ---- CInstAllOut ----

@@ -20,8 +20,7 @@ public:
     void Trigger(int index) override;
     void MidiEvent(int status, int channel, int data1, int data2, int w1, int w2, int w3, int w4, int index) override;
     int GetFuncPassIndex(DWORD w1, DWORD w2, DWORD w3) override;
-    void WriteXml(CStdioFile* file, int& depth) override;
-    void WriteXmlPanel(CFile* file, int& depth) override;
+    void WriteXmlTo(const CXmlSink& sink, int& depth) override;
 
     CInstModule* m_pModule = nullptr; // not owned
     int m_outIndex = -1;              // -1 until the module's connector rebuild sets it

@@ -124,15 +124,7 @@ void CInstModule::RemoveLink(CLink* link)
 }
 bool CInstModule::IsNameInUse(const CString& name) const { return m_pSchematic->IsNameInUse(name); }
 
-bool CInstModule::IsIdFree(BYTE id) const
-{
-    const CInstArray& insts = m_pSchematic->m_insts;
-    for (int i = 0; i < insts.GetSize(); ++i)
-        if (CInst* inst = insts.GetAt(i))
-            if (inst->instId == id)
-                return false;
-    return true;
-}
+bool CInstModule::IsIdFree(BYTE id) const { return FindInstById(id) == nullptr; }
 
 BYTE CInstModule::FindFreeInstId() const
 {

@@ -9,6 +9,7 @@
 #include "engine/PassStamp.h"
 #include "engine/PortGuard.h"
 #include "engine/Truncate.h"
+#include "engine/XmlWriter.h"
 #include "platform/MessageBox.h"
 #include "platform/String.h"
 
@@ -79,4 +80,12 @@ void DropModuleConnector(CArrayOf<Connector*>& connectors, CArrayOf<Port*>& port
     delete connectors.GetAt(index);
     connectors.SetAt(index, nullptr);
     ports.SetAt(index, nullptr);
+}
+
+// A port's text-form element names the port and gives its place, in the two file
+// variants; the string variant has none.
+inline void WritePortElement(const CXmlSink& sink, const char* tag, const CString& name, int x, int y, int depth)
+{
+    if (sink.GetForm() != CXmlSink::Form::String)
+        sink.WriteIndentedLine(XmlNamedPlaceElement(tag, name, x, y), depth);
 }
