@@ -40,6 +40,6 @@ protected:
 
     // The pin record the connector was made from, or null.
     virtual const CConnectorNameSymbol* GetPin() const = 0;
-    // Called before a glyph is drawn without a pin.
+    // Called when a glyph is asked for without a pin; nothing is drawn.
     virtual void OnDrawWithoutPin() {}
 };

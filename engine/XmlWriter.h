@@ -24,8 +24,6 @@ public:
     static CXmlSink ToString(CString* text);
 
     Form GetForm() const { return m_form; }
-    CStdioFile* GetTextFile() const { return m_pTextFile; }
-    CFile* GetRawFile() const { return m_pRawFile; }
 
     void Write(const CString& text) const;
     void WriteLine(const CString& text) const;

@@ -13,12 +13,7 @@ CConnectorSymbol::~CConnectorSymbol()
 static CSymbolLine* NewLine(int a, int r, int g, int b, float x, float y, float dx, float dy, float penWidth)
 {
     auto line = new CSymbolLine;
-    line->m_color = SymbolColor{a, r, g, b};
-    line->m_x = x;
-    line->m_y = y;
-    line->m_dx = dx;
-    line->m_dy = dy;
-    line->m_penWidth = penWidth;
+    line->SetStroke(x, y, dx, dy, penWidth, SymbolColor{a, r, g, b});
     return line;
 }
 

@@ -104,12 +104,7 @@ void CSymbol::AddRoundRect(float x, float y, float width, float height, const CF
 void CSymbol::AddLine(float x, float y, float dx, float dy, const CFloat4& color, float penWidth)
 {
     auto shape = new CSymbolLine;
-    shape->m_x = x;
-    shape->m_y = y;
-    shape->m_dx = dx;
-    shape->m_dy = dy;
-    shape->m_penWidth = penWidth;
-    shape->m_color = ColorFromFloat4(color);
+    shape->SetStroke(x, y, dx, dy, penWidth, ColorFromFloat4(color));
     m_shapes.Add(shape);
 }
 

@@ -1,5 +1,15 @@
 #include "engine/symbols/SymbolLine.h"
 
+void CSymbolLine::SetStroke(double x, double y, double dx, double dy, double penWidth, const SymbolColor& color)
+{
+    m_x = x;
+    m_y = y;
+    m_dx = dx;
+    m_dy = dy;
+    m_penWidth = penWidth;
+    m_color = color;
+}
+
 void CSymbolLine::Stroke(Gdiplus::Graphics* graphics, float x0, float y0, float x1, float y1, float penWidth) const
 {
     Gdiplus::Pen pen(m_color.ToColor(), penWidth);

@@ -8,6 +8,8 @@ class CSymbolLine : public CSymbolShape {
 public:
     const char* GetClassName() const override { return "CSymbolLine"; }
 
+    void SetStroke(double x, double y, double dx, double dy, double penWidth, const SymbolColor& color);
+
     void Draw(Gdiplus::Graphics* graphics, int scale, int gx, int gy) override;
     void DrawScaled(Gdiplus::Graphics* graphics, double scale, double ox, double oy) override;
     void DrawAtPixel(Gdiplus::Graphics* graphics, int scale, int px, int py) override;
