@@ -17,6 +17,15 @@ namespace {
 // its arrays hold.
 int EntriesOf(short count) { return count > 0 ? std::min<int>(count, CState::kMaxEntries) : 0; }
 
+// False after the message when a piece a stored link needs is missing.
+bool Present(const void* piece, const char* message)
+{
+    if (piece)
+        return true;
+    AfxMessageBox(message, MB_OK);
+    return false;
+}
+
 // Builds stored link i into the root level. False, after the message, when an end or one
 // of its connectors is missing; the link being built is then discarded.
 bool BuildLink(const CState& state, int i, CInstModule* root)
@@ -24,24 +33,13 @@ bool BuildLink(const CState& state, int i, CInstModule* root)
     auto link = std::make_unique<CLink>(root);
     CInst* start = root->FindInstById(state.m_linkStart[i]);
     CInst* end = root->FindInstById(state.m_linkEnd[i]);
-    if (!start) {
-        AfxMessageBox("CState::SetState> pStart==NULL", MB_OK);
+    if (!Present(start, "CState::SetState> pStart==NULL") || !Present(end, "CState::SetState> pEnd==NULL"))
         return false;
-    }
-    if (!end) {
-        AfxMessageBox("CState::SetState> pEnd==NULL", MB_OK);
-        return false;
-    }
     CInstOutput* output = start->GetOutput(state.m_linkOutput[i]);
     CInstInput* input = end->GetInput(state.m_linkInput[i]);
-    if (!output) {
-        AfxMessageBox("CState::SetState> pLink->m_pInstOutput==NULL", MB_OK);
+    if (!Present(output, "CState::SetState> pLink->m_pInstOutput==NULL") ||
+        !Present(input, "CState::SetState> pLink->m_pInstInput==NULL"))
         return false;
-    }
-    if (!input) {
-        AfxMessageBox("CState::SetState> pLink->m_pInstInput==NULL", MB_OK);
-        return false;
-    }
     // The numbers are the stored connector indices, as for a link read from the archive.
     link->m_outNumber = state.m_linkOutput[i];
     link->m_inNumber = state.m_linkInput[i];
