@@ -30,6 +30,16 @@ CSchematic::~CSchematic()
     }
 }
 
+// A link taken out of the list leaves both ends' lists before it goes.
+static void DetachAndDelete(CLink* link)
+{
+    if (!link)
+        return;
+    link->SetInput(nullptr);
+    link->SetOutput(nullptr);
+    delete link;
+}
+
 void CSchematic::AddInst(CInst* inst) { m_insts.Add(inst); }
 void CSchematic::AddLink(CLink* link) { m_links.Add(link); }
 
@@ -48,11 +58,7 @@ void CSchematic::RemoveAllLinks()
     while (!m_links.IsEmpty()) {
         CLink* link = m_links.GetAt(0);
         m_links.RemoveAt(0);
-        if (link) {
-            link->SetInput(nullptr);
-            link->SetOutput(nullptr);
-            delete link;
-        }
+        DetachAndDelete(link);
     }
 }
 
@@ -84,11 +90,7 @@ void CSchematic::DeleteSelected()
             continue;
         }
         m_links.RemoveAt(i);
-        if (link) {
-            link->SetInput(nullptr);
-            link->SetOutput(nullptr);
-            delete link;
-        }
+        DetachAndDelete(link);
     }
 }
 
