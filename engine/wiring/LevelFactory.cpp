@@ -14,22 +14,22 @@
 namespace {
 // The types whose component the loader stores as soon as it has made it by key, in a
 // field of the owner module or of the synth; a later component of the same type replaces
-// an earlier one. The module's development component is stored only when there is a synth.
+// an earlier one.
 struct RegisteredType {
     short id;
     CInst* CInstModule::*moduleField; // or null
     CInst* CSynth::*synthField;       // or null
+    bool onlyWithSynth;               // the module field is filled only when there is a synth
 };
 const RegisteredType kRegisteredTypes[] = {
-    {4, &CInstModule::m_pModStart, nullptr},
-    {220, &CInstModule::m_pPanelStart, nullptr},
-    {285, &CInstModule::m_pDev, nullptr},
-    {275, nullptr, &CSynth::m_pVstView},
-    {23, nullptr, &CSynth::m_pMidiTarget},
-    {43, nullptr, &CSynth::m_pLeftOut},
-    {44, nullptr, &CSynth::m_pRightOut},
+    {4, &CInstModule::m_pModStart, nullptr, false},
+    {220, &CInstModule::m_pPanelStart, nullptr, false},
+    {285, &CInstModule::m_pDev, nullptr, true},
+    {275, nullptr, &CSynth::m_pVstView, false},
+    {23, nullptr, &CSynth::m_pMidiTarget, false},
+    {43, nullptr, &CSynth::m_pLeftOut, false},
+    {44, nullptr, &CSynth::m_pRightOut, false},
 };
-constexpr short kDevTypeId = 285;
 
 void Register(CSchematic& level, short id, CInst* inst)
 {
@@ -38,7 +38,7 @@ void Register(CSchematic& level, short id, CInst* inst)
     for (const RegisteredType& type : kRegisteredTypes) {
         if (type.id != id)
             continue;
-        if (type.moduleField && owner && (id != kDevTypeId || synth))
+        if (type.moduleField && owner && (synth || !type.onlyWithSynth))
             owner->*type.moduleField = inst;
         if (type.synthField && synth)
             synth->*type.synthField = inst;
