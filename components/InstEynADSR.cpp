@@ -14,6 +14,8 @@ constexpr float kShortestTime = 3e-5f;
 constexpr float kLongestRelease = 5.0f;
 constexpr float kShortestRelease = 1e-5f;
 constexpr float kIdleStage = 0.5f;
+constexpr DWORD kFloatExponentBits = 0x7F800000;
+constexpr float kUlpScale = 1.0f / 8388608.0f;  // 2^-23: a float's ulp over its power of two
 
 // cmpps predicates
 constexpr int kLessThan = 1;
@@ -80,6 +82,8 @@ void CInstEynADSR::DataPass(CDynCode* unit)
     };
     for (const auto& c : constants)
         PutRow(unit, s + c.row, c.value);
+    PutMaskRow(Block(unit), s + kExponentRow, kFloatExponentBits);
+    PutRow(unit, s + kMinusUlpScaleRow, -kUlpScale);
     // The level is kept when a note restarts its lane: the new attack starts from there.
     PutLaneRow(unit, s + kLevelRow, 0.0f, false);
     PutLaneRow(unit, s + kStageRow, kIdleStage);
@@ -142,8 +146,13 @@ void CInstEynADSR::CodePass(CDynCode*, BYTE* buffer, int* pPosition)
     CGlobal::Assemble("movaps xmm7,xmm2", buffer, pPosition);
     CGlobal::Assemble1("andps xmm7,dword ptr[ebp+i1]", s + kDecayStepRow, buffer, pPosition);
     CGlobal::Assemble("subps xmm0,xmm7", buffer, pPosition);
-    CGlobal::Assemble("movaps xmm7,xmm4", buffer, pPosition);
-    CGlobal::Assemble1("andps xmm7,dword ptr[ebp+i1]", s + kReleaseStepRow, buffer, pPosition);
+    // A release step too small to move the level is raised to one ulp of the level (its
+    // power of two times 2^-23), so that every released lane falls and ends.
+    CGlobal::Assemble("movaps xmm7,xmm0", buffer, pPosition);
+    CGlobal::Assemble1("andps xmm7,dword ptr[ebp+i1]", s + kExponentRow, buffer, pPosition);
+    CGlobal::Assemble1("mulps xmm7,dword ptr[ebp+i1]", s + kMinusUlpScaleRow, buffer, pPosition);
+    CGlobal::Assemble1("minps xmm7,dword ptr[ebp+i1]", s + kReleaseStepRow, buffer, pPosition);
+    CGlobal::Assemble("andps xmm7,xmm4", buffer, pPosition);
     CGlobal::Assemble("addps xmm0,xmm7", buffer, pPosition);
 
     // Attack to decay at full level, decay to sustain below S, release to ended at 0.

@@ -1,6 +1,7 @@
 // CInstEynADSR: a branch-free attack, decay, sustain and release envelope inside a Dyn group.
 // Lane masks select what each lane does in its stage; the stage row lies in the group block,
-// where the unit's note-on, note-off and voice-end logic reads and writes it.
+// where the unit's note-on, note-off and voice-end logic reads and writes it. A released lane
+// falls by at least one ulp of its level per tick, so it always ends.
 #pragma once
 #include "components/InstEynBase.h"
 
@@ -11,8 +12,8 @@ public:
 
     static constexpr WORD kTypeId = 176;
 
-    // The member's 13 rows, from its result slot.
-    static constexpr int kSlotBytes = 208;
+    // The member's 15 rows, from its result slot.
+    static constexpr int kSlotBytes = 240;
     static constexpr int kLevelRow = 0x00;
     static constexpr int kAttackStepRow = 0x10;
     static constexpr int kDecayStepRow = 0x20;
@@ -26,6 +27,8 @@ public:
     static constexpr int kFourRow = 0xA0;
     static constexpr int kFiveRow = 0xB0;
     static constexpr int kZeroRow = 0xC0;
+    static constexpr int kExponentRow = 0xD0;       // the exponent bits of a float
+    static constexpr int kMinusUlpScaleRow = 0xE0;  // -2^-23: a float's exponent part to minus its ulp
 
     // The four steps and the sustain level of a unit, from its inputs' values.
     struct CSteps {

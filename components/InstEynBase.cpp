@@ -310,8 +310,10 @@ bool CInstEynBase::BuildExitForUnit(CDynCode* unit, CCodeBuffer& buffer, CEynExi
     if (!block)
         return false;
     InitSectionBlock(unit, block);
+    // The pair is known before the data pass: an entry fed by this exit (a loop through
+    // the exit) asks for it there, and reads the result row of the tick before.
+    record.m_pDataBlock = block;
     if (in)
         in->InitDataLeft(unit);
-    record.m_pDataBlock = block;
     return true;
 }

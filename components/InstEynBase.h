@@ -107,7 +107,8 @@ protected:
     // the slot and code passes into the buffer, then the group block carved from the unit
     // with its header, and the data pass. False when the exit has no routine or the unit no
     // room: the exit then answers {0, 0} for the unit. The listing of the first build goes
-    // to *listing when given.
+    // to *listing when given. Asked again for the unit from its own data pass (an entry that
+    // the exit feeds), it answers the pair: the block is carved before that pass.
     bool BuildExitForUnit(CDynCode* unit, CCodeBuffer& buffer, CEynExitRecord& record, CString* listing);
 
 private:

@@ -1,6 +1,7 @@
 #include "components/InstEynIn.h"
 
 #include <cstring>
+#include "components/StreamRoutines.h"
 #include "engine/InstInput.h"
 #include "engine/codegen/CodeContract.h"
 #include "engine/codegen/DynCode.h"
@@ -45,18 +46,19 @@ void CInstEynIn::DataPass(CDynCode* unit)
         return;
     BYTE* slot = Block(unit) + m_resultSlot;
     // The routine calls through the code cell: it holds 0 until a routine is known.
-    std::memset(slot + kCodeCell, 0, 2 * sizeof(DWORD));
-    if (InputSpeed(0) == -1)
+    std::memset(slot + kCodeCell, 0, sizeof(CCodeClosure));
+    // An input that gives no stream reads a zero row: its cell calls a routine of four
+    // zeros, since the tick stores xmm0 whether or not it calls.
+    const CCodeClosure none = MakeClosure(ZeroRowRoutine(), nullptr);
+    if (InputSpeed(0) == -1) {
+        PutClosure(slot, kCodeCell, none);
         return;
-    DWORD code = 0;
-    DWORD data = 0;
-    GetInput(0)->GetPointersLeft(unit, &code, &data);
-    if (!code)
+    }
+    CCodeClosure input;
+    GetInput(0)->GetPointersLeft(unit, &input.code, &input.data);
+    if (!input.code)
         AfxMessageBox("CInstEynIn::InitDataLeft> pInput0Func==NULL", MB_OK);
     // A routine is never called without its data block.
-    if (!data)
-        code = 0;
-    std::memcpy(slot + kCodeCell, &code, sizeof code);
-    std::memcpy(slot + kDataCell, &data, sizeof data);
+    PutClosure(slot, kCodeCell, input.code && input.data ? input : none);
     PutLaneRow(unit, m_resultSlot, 0.0f);
 }

@@ -6,6 +6,11 @@
 #include "components/TickMacros.inc"
     .text
 
+/* Four zeros; no block, no stamp. */
+    TICK_ROUTINE _ZeroRowRoutineEntry
+    xorps xmm0, xmm0
+    ret
+
 /* The lane row: the value rows of the note-to-voice outputs and the float converters. */
     TICK_ROUTINE _LaneRowRoutineEntry
     TICK_ENTER

@@ -5,6 +5,8 @@
 // out in StreamBlockLayouts.h.
 #pragma once
 
+// Four zeros, for a closure that has no stream of its own to call; it reads no block.
+const void* ZeroRowRoutine();
 // The lane-row block: stores a new stamp, returns the lane row.
 const void* LaneRowRoutine();
 // Its single-voice block: stores a new stamp, returns the value in st(0).

@@ -1,15 +1,19 @@
 // The stream compiler's passes and exits: slot layouts and emitted bytes for small groups,
 // the speed of diamonds and loops, groups run through the closure thunk, the exits' guards
-// for a second unit, a second exit, a full code buffer and unlinked inputs.
+// for a second unit, a second exit, a full code buffer and unlinked inputs, entries without
+// a routine and a loop through the exit.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 #include "components/InstEynAdd.h"
 #include "components/InstEynDelay.h"
 #include "components/InstEynFloat.h"
 #include "components/InstEynOneOverX.h"
 #include "components/InstEynPower2.h"
 #include "components/InstEynSqrt.h"
+#include "components/InstPolyToSync.h"
+#include "components/InstSyncToPoly.h"
 #include "engine/PassStamp.h"
 #include "engine/codegen/Listing.h"
 #include "tests/components/DynFixture.h"
@@ -163,7 +167,7 @@ TEST(DynGroup, UnlinkedInputsGiveNoStreamAndReadZeros)
         EXPECT_EQ(BlockWord(closure.data, 0), g.NextStamp() - 1);
     }
     {
-        // An entry whose input hands out no routine: the message, and the call is skipped.
+        // An entry whose input hands out no routine: the message, and the entry reads zeros.
         DynGroup g;
         CStreamProbe* silent = g.Probe(2, 5.0f);
         silent->m_bHandsOutCode = false;
@@ -173,6 +177,75 @@ TEST(DynGroup, UnlinkedInputsGiveNoStreamAndReadZeros)
         EXPECT_TRUE(rec.Saw("CInstEynIn::InitDataLeft> pInput0Func==NULL"));
         EXPECT_EQ(g.Tick(closure), (std::array<float, 4>{0, 0, 0, 0}));
     }
+}
+
+TEST(DynGroup, AnEntryWithoutARoutineGivesAZeroRow)
+{
+    // Each entry is input 0 of an add whose input 1, another entry, computes first and
+    // leaves its four lanes in xmm0: the entry must not store what xmm0 last held.
+    enum Feed { kUnlinked, kNoCode, kNoSpeed, kSyncBehindPolyToSync };
+    const struct {
+        const char* name;
+        Feed feed;
+        bool message;
+    } cases[] = {
+        {"unlinked input", kUnlinked, false},
+        {"input without a routine", kNoCode, true},
+        {"input of speed -1 with a routine", kNoSpeed, false},
+        {"sync to poly behind poly to sync", kSyncBehindPolyToSync, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MessageRecorder rec;
+        DynGroup g;
+        CInstEynIn* entry = g.Member<CInstEynIn>();
+        if (c.feed == kNoCode || c.feed == kNoSpeed) {
+            CStreamProbe* probe = g.Probe(c.feed == kNoSpeed ? -1 : 2, 5.0f);
+            probe->m_bHandsOutCode = c.feed == kNoSpeed;
+            g.Link(probe, entry, 0);
+        } else if (c.feed == kSyncBehindPolyToSync) {
+            CInstPolyToSync* toSync = g.Member<CInstPolyToSync>();
+            CInstSyncToPoly* fromSync = g.Member<CInstSyncToPoly>();
+            g.Link(g.Probe(2, 5.0f), toSync, 0);
+            g.Link(toSync, fromSync, 0);
+            g.Link(fromSync, entry, 0);
+        }
+        const CCodeClosure closure = g.Pull(g.Out(g.Op<CInstEynAdd>(entry, g.In({1, 2, 3, 4}))));
+        EXPECT_EQ(rec.Saw("CInstEynIn::InitDataLeft> pInput0Func==NULL"), c.message);
+        for (int tick = 0; tick < 2; ++tick)
+            EXPECT_EQ(g.Tick(closure), (std::array<float, 4>{1, 2, 3, 4})) << "tick " << tick;
+    }
+}
+
+TEST(DynGroup, AnExitFedBackIntoItsOwnGroupReadsItsResultOfTheTickBefore)
+{
+    // A counter: exit -> entry -> add of 1 -> exit.
+    MessageRecorder rec;
+    DynGroup g;
+    CInstEynIn* loop = g.Member<CInstEynIn>();
+    CInstEynFloat* one = g.Member<CInstEynFloat>();
+    g.FloatSource(1.0f, one, 0);
+    CInstEynOut* out = g.Out(g.Op<CInstEynAdd>(loop, one));
+    g.Link(out, loop, 0);
+
+    const CCodeClosure closure = g.Pull(out);
+    ASSERT_NE(closure.code, 0u);
+    // The entry calls the exit's own pair for the unit.
+    EXPECT_EQ(BlockWord(closure.data, loop->m_codeCell), closure.code);
+    EXPECT_EQ(BlockWord(closure.data, loop->m_dataCell), closure.data);
+    std::vector<float> counts;
+    for (int tick = 0; tick < 4; ++tick)
+        counts.push_back(g.Tick(closure)[0]);
+    EXPECT_EQ(counts, (std::vector<float>{1, 2, 3, 4}));
+
+    // A second unit counts in its own block.
+    g.NewUnit();
+    const CCodeClosure second = g.Pull(out);
+    EXPECT_EQ(second.code, closure.code);
+    EXPECT_EQ(BlockWord(second.data, loop->m_dataCell), second.data);
+    EXPECT_EQ(g.Tick(second), (std::array<float, 4>{1, 1, 1, 1}));
+    EXPECT_EQ(g.Tick(second), (std::array<float, 4>{2, 2, 2, 2}));
+    EXPECT_TRUE(rec.Texts().empty());
 }
 
 TEST(DynGroup, SpeedEndsInDiamondsAndLoops)

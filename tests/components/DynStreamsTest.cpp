@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 #include "components/InstEynADSR.h"
 #include "components/InstEynAdd.h"
@@ -215,6 +216,7 @@ namespace {
 struct EnvelopeGroup {
     DynGroup g;
     CInstEynADSR* adsr = nullptr;
+    CInstEynOut* out = nullptr;
     CCodeClosure closure;
 
     EnvelopeGroup(float a, float d, float s, float r)
@@ -223,7 +225,8 @@ struct EnvelopeGroup {
         const float values[4] = {a, d, s, r};
         for (int i = 0; i < 4; ++i)
             g.FloatSource(values[i], adsr, i);
-        closure = g.Pull(g.Out(adsr));
+        out = g.Out(adsr);
+        closure = g.Pull(out);
     }
     float Level() { return g.Tick(closure)[0]; }
     float Stage() const { return BlockRow(closure.data, adsr->m_resultSlot + CInstEynADSR::kStageRow)[0]; }
@@ -311,6 +314,55 @@ TEST(DynStreams, EnvelopeStepsAreLimitedAndAReleasedLaneAlwaysEnds)
     EXPECT_LT(ticks, 500);
     e.g.Unit()->CheckVoiceEnd(0);
     EXPECT_EQ(e.g.Unit()->m_active[0], 0);
+}
+
+TEST(DynStreams, AReleaseStepTooSmallToMoveTheLevelFallsByOneUlpAndTheLaneEnds)
+{
+    // A small sustain against the release time gives a step below half a float step of a
+    // level near 1, released in the attack or early in the decay.
+    const struct {
+        float sustain, release;
+        int ticksBeforeRelease;
+    } cases[] = {
+        {0.001f, 1.0f, 300},  // attack, level about 0.68
+        {0.005f, 5.0f, 460},  // decay, level about 0.98
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "sustain " << c.sustain << ", release " << c.release);
+        EnvelopeGroup e(0.01f, 0.01f, c.sustain, c.release);
+        // The release lanes' step: the larger of the release step and the level's ulp, its
+        // power of two (exponent bits at 0xF0) times -2^-23 (at 0x100), against -r (at 0x60).
+        EXPECT_NE(std::string(e.out->GetString(1)).find("movaps xmm7,xmm0\nandps xmm7,dword ptr [ebp+240]\n"
+                                                        "mulps xmm7,dword ptr [ebp+256]\n"
+                                                        "minps xmm7,dword ptr [ebp+96]\nandps xmm7,xmm4\n"
+                                                        "addps xmm0,xmm7\n"),
+                  std::string::npos);
+        e.g.StartVoice(0);
+        for (int tick = 0; tick < c.ticksBeforeRelease; ++tick)
+            e.Level();
+        e.g.Unit()->NoteOff(0);
+        const float released = BlockRow(e.closure.data, e.adsr->m_resultSlot)[0];
+        ASSERT_GT(released, 0.5f);
+        ASSERT_LT(-2.0f * e.RowLane(CInstEynADSR::kReleaseStepRow), released - std::nextafter(released, 0.0f));
+
+        // Every tick takes the level down one float step at least.
+        float level = released;
+        for (int tick = 0; tick < 1000; ++tick) {
+            const float next = e.Level();
+            ASSERT_EQ(next, std::nextafter(level, 0.0f)) << "tick " << tick;
+            level = next;
+        }
+        // About 22 million ticks: the level's own step down to where the release step
+        // moves it, then the release step.
+        int ticks = 0;
+        while (e.Stage() < 5.0f && ticks < 40000000) {
+            e.Level();
+            ++ticks;
+        }
+        EXPECT_GE(e.Stage(), 5.0f) << ticks;
+        e.g.Unit()->CheckVoiceEnd(0);
+        EXPECT_EQ(e.g.Unit()->m_active[0], 0);
+    }
 }
 
 TEST(DynStreams, ARestartedLaneAttacksFromItsLevel)

@@ -1,7 +1,9 @@
 // A Dyn synth played end to end through the plug-in's entry: the schematic written with the
 // project's writers and loaded from its archive; MIDI through the dispatcher into the note-to-
 // voice component; per voice a Dyn group (entry, phase accumulator with its delay loop, sine
-// table, envelope, product) whose exit the mix-down adopts; both outputs play it.
+// table, envelope, product) whose exit the mix-down adopts; both outputs play it. Smaller
+// voice groups: a loop through the exit, entries that get no routine, and a release too slow
+// for its level.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,6 +18,8 @@
 #include "components/InstEynTable.h"
 #include "components/InstEynToInt.h"
 #include "components/InstEynWrap.h"
+#include "components/InstPolyToSync.h"
+#include "components/InstSyncToPoly.h"
 #include "engine/wiring/PluginEntry.h"
 #include "engine/Synth.h"
 #include "engine/wiring/VstSynth.h"
@@ -34,9 +38,11 @@ VstIntPtr VSTCALLBACK Host(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*
     return opcode == audioMasterVersion ? 2400 : 0;
 }
 
-// The number boxes, the note-to-voice component and the group, as the schematic holds them.
-struct SineSynth {
+// The number boxes, the note-to-voice component and a Dyn group per voice whose exit the
+// mix-down adopts, as the schematic holds them.
+struct DynPatch {
     SchematicBuilder b;
+    const VelocityChain ends = BuildVoiceEnds(b);
 
     template <typename T>
     T* Dyn()
@@ -57,15 +63,29 @@ struct SineSynth {
         b.Link(y, 0, op, 1);
         return op;
     }
-
-    SineSynth(float attack, float decay, float sustain, float release)
+    // An entry of the lane frequency, Hz / 22050.
+    CInstEynIn* FrequencyEntry()
     {
-        const VelocityChain ends = BuildVoiceEnds(b);
-
-        // The lane frequency is Hz / 22050: half of it is cycles per tick.
         auto* frequency = Dyn<CInstEynIn>();
         b.Link(ends.notes, CInstNoteToGF::kFreqOutput, frequency, 0);
-        CInst* step = Op<CInstEynMult>(frequency, Value(0.5f));
+        return frequency;
+    }
+    CInstEynOut* Exit(CInst* input)
+    {
+        auto* out = Dyn<CInstEynOut>();
+        b.Link(input, 0, out, 0);
+        b.Link(out, 0, ends.mono, 0);
+        return out;
+    }
+
+    ArchiveBytes Archive() { return WriteSchematicArchive(b.Root(), InstrumentHeader()); }
+};
+
+// Per voice a sine (half the lane frequency is cycles per tick) times an envelope.
+struct SineSynth : DynPatch {
+    SineSynth(float attack, float decay, float sustain, float release)
+    {
+        CInst* step = Op<CInstEynMult>(FrequencyEntry(), Value(0.5f));
         auto* previous = Dyn<CInstEynDelay>();
         CInst* phase = Op<CInstEynWrap>(Op<CInstEynAdd>(previous, step), Value(1.0f));
         b.Link(phase, 0, previous, 0);
@@ -77,12 +97,8 @@ struct SineSynth {
         const float times[4] = {attack, decay, sustain, release};
         for (int i = 0; i < 4; ++i)
             b.Link(AddNumberBox(b, times[i]), 0, envelope, i);
-        auto* out = Dyn<CInstEynOut>();
-        b.Link(Op<CInstEynMult>(sine, envelope), 0, out, 0);
-        b.Link(out, 0, ends.mono, 0);
+        Exit(Op<CInstEynMult>(sine, envelope));
     }
-
-    ArchiveBytes Archive() { return WriteSchematicArchive(b.Root(), InstrumentHeader()); }
 };
 
 struct Plugin {
@@ -110,7 +126,30 @@ struct Plugin {
         EXPECT_EQ(left, right);
         return left;
     }
+    // Renders blocks until the synth holds no voice unit; the samples that took, or -1 when
+    // a unit is still there after `most`.
+    long long RenderUntilNoVoiceUnit(long long most)
+    {
+        constexpr int kLongBlock = 4096;
+        std::vector<float> left(kLongBlock), right(kLongBlock);
+        for (long long at = 0; at < most; at += kLongBlock) {
+            float* outputs[2] = {left.data(), right.data()};
+            effect->processReplacing(effect, nullptr, outputs, kLongBlock);
+            if (Synth().m_voiceUnits.GetSize() == 0)
+                return at + kLongBlock;
+        }
+        return -1;
+    }
 };
+
+// The test program carries no trailer; the schematic came from the memory file.
+void ExpectOnlyTheSignatureMessage(const MessageRecorder& rec)
+{
+    for (const std::string& text : rec.Texts())
+        EXPECT_EQ(text, "Invalid signature");
+}
+
+constexpr double kNoteStep = 440.0 / 22050.0;  // the lane frequency of note 69
 
 }  // namespace
 
@@ -142,7 +181,73 @@ TEST(DynSynth, ANotePlaysThroughTheEntryAndItsVoiceEnds)
     EXPECT_GT(Peak(released, 0, 100), 0.2);
     EXPECT_EQ(Peak(released, 700, released.size()), 0.0) << "silent once the release is over";
     EXPECT_EQ(plugin.Synth().m_voiceUnits.GetSize(), 0) << "the ended voices' unit was released";
-    // The test program carries no trailer; the schematic came from the memory file.
-    for (const std::string& text : rec.Texts())
-        EXPECT_EQ(text, "Invalid signature");
+    ExpectOnlyTheSignatureMessage(rec);
+}
+
+TEST(DynSynth, AnExitFedBackIntoItsOwnGroupCountsFromItsLastResult)
+{
+    // Each tick the voice adds its lane frequency to the group's result of the tick before.
+    MessageRecorder rec;
+    DynPatch patch;
+    auto* loop = patch.Dyn<CInstEynIn>();
+    CInstEynOut* out = patch.Exit(patch.Op<CInstEynAdd>(loop, patch.FrequencyEntry()));
+    patch.b.Link(out, 0, loop, 0);
+    Plugin plugin(patch.Archive());
+    ASSERT_NE(plugin.effect, nullptr);
+    plugin.Render(kBlock);
+    plugin.Midi(0x90, 69, 100);
+    const std::vector<float> ramp = plugin.Render(kBlock);
+    for (size_t k : {size_t(0), size_t(1), size_t(2), size_t(3), size_t(kBlock - 1)})
+        EXPECT_NEAR(ramp[k], double(k + 1) * kNoteStep, 1e-5 * double(k + 1)) << "sample " << k;
+    ExpectOnlyTheSignatureMessage(rec);
+}
+
+TEST(DynSynth, AnEntryWithoutARoutineAddsNothing)
+{
+    // The voice plays its lane frequency plus what the entry gives.
+    const struct {
+        const char* name;
+        bool converters;
+    } cases[] = {
+        {"unlinked entry", false},
+        {"sync to poly behind poly to sync", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MessageRecorder rec;
+        DynPatch patch;
+        auto* entry = patch.Dyn<CInstEynIn>();
+        if (c.converters) {
+            auto* toSync = patch.Dyn<CInstPolyToSync>();
+            auto* fromSync = patch.Dyn<CInstSyncToPoly>();
+            patch.b.Link(patch.ends.notes, CInstNoteToGF::kFreqOutput, toSync, 0);
+            patch.b.Link(toSync, 0, fromSync, 0);
+            patch.b.Link(fromSync, 0, entry, 0);
+        }
+        patch.Exit(patch.Op<CInstEynAdd>(entry, patch.FrequencyEntry()));
+        Plugin plugin(patch.Archive());
+        ASSERT_NE(plugin.effect, nullptr);
+        plugin.Render(kBlock);
+        plugin.Midi(0x90, 69, 100);
+        const std::vector<float> played = plugin.Render(kBlock);
+        for (size_t k : {size_t(0), size_t(kBlock - 1)})
+            EXPECT_NEAR(played[k], kNoteStep, 1e-6) << "sample " << k;
+        ExpectOnlyTheSignatureMessage(rec);
+    }
+}
+
+TEST(DynSynth, AVoiceReleasedWithAStepTooSmallForItsLevelStillEnds)
+{
+    // Sustain 0.001 and a release of 1 s give a step of 2.3e-8 per tick, released in the
+    // attack at a level of about 0.68, where a float step is 6e-8: about 22 million ticks.
+    SineSynth patch(0.01f, 0.01f, 0.001f, 1.0f);
+    Plugin plugin(patch.Archive());
+    ASSERT_NE(plugin.effect, nullptr);
+    plugin.Render(kBlock);
+    plugin.Midi(0x90, 69, 100);
+    plugin.Render(300);
+    plugin.Midi(0x80, 69, 0);
+    ASSERT_EQ(plugin.Synth().m_voiceUnits.GetSize(), 1);
+    const long long samples = plugin.RenderUntilNoVoiceUnit(40000000);
+    EXPECT_GT(samples, 0) << "the released voice's unit is never freed";
 }

@@ -89,6 +89,8 @@ const FormCase kForms[] = {
     {kAsm1, "movaps dword ptr[ebp+i1],xmm0",   16,         0, "0F 29 85 10 00 00 00",    "movaps dword ptr [ebp+16],xmm0\n"},
     {kAsm1, "movaps xmm0,dword ptr[ebp+i1]",   32,         0, "0F 28 85 20 00 00 00",    "movaps xmm0,dword ptr [ebp+32]\n"},
     {kAsm1, "mulps xmm0,dword ptr[ebp+i1]",    256,        0, "0F 59 85 00 01 00 00",    "mulps xmm0,dword ptr [ebp+256]\n"},
+    {kAsm1, "mulps xmm7,dword ptr[ebp+i1]",    272,        0, "0F 59 BD 10 01 00 00",    "mulps xmm7,dword ptr [ebp+272]\n"},
+    {kAsm1, "minps xmm7,dword ptr[ebp+i1]",    288,        0, "0F 5D BD 20 01 00 00",    "minps xmm7,dword ptr [ebp+288]\n"},
 
     {kAsm2, "cmpps xmm0,dword ptr[ebp+i1],i2", 48,  1, "0F C2 85 30 00 00 00 01", "cmpps xmm0,dword ptr [ebp+48],1\n"},
     {kAsm2, "cmpps xmm1,dword ptr[ebp+i1],i2", 64,  2, "0F C2 8D 40 00 00 00 02", "cmpps xmm1,dword ptr [ebp+64],2\n"},
@@ -176,7 +178,7 @@ void CheckWrites(const FormCase& form)
 
 TEST(Assembler, EveryFormWritesItsBytes)
 {
-    EXPECT_EQ(sizeof(kForms) / sizeof(kForms[0]), 63u);
+    EXPECT_EQ(sizeof(kForms) / sizeof(kForms[0]), 65u);
     for (const FormCase& form : kForms)
         CheckWrites(form);
 }
