@@ -15,6 +15,9 @@ constexpr WORD kInitialWord = 32;
 
 constexpr float kStrokeWidth = 0.2f;
 constexpr float kDiscDiameter = 2.0f;
+// A caption sits this far above the top of its box when the form places it nowhere, as
+// a labelled box's caption does.
+constexpr float kCaptionAboveBox = 1.7f;
 
 const char* OrEmpty(const char* text) { return text ? text : ""; }
 
@@ -51,7 +54,14 @@ SymbolForm SymbolForm::ForToolbox(const char* key, const char* label, const char
     return SymbolForm(std::move(record), ParsePinList(inputs, "Input"), ParsePinList(outputs, "Output"), false);
 }
 
-CSymbol* SymbolForm::Release() { return m_record.release(); }
+CSymbol* SymbolForm::Release()
+{
+    // Left at the record's first position (0, 0), the caption would cover the texts at the
+    // top of the box.
+    if (m_record && m_record->m_captionX == 0.0 && m_record->m_captionY == 0.0)
+        m_record->m_captionY = m_record->m_extentY - kCaptionAboveBox;
+    return m_record.release();
+}
 
 CString SymbolForm::InputName(int i) const
 {

@@ -37,28 +37,46 @@ void ReleaseCachedFontFamilies()
     Gdiplus::_GdipFontFamilyCachedGenericSansSerif = nullptr;
 }
 
-// Shifts the box and the text left by shift pixels; DrawTextBox uses 0.
+// The font of the text boxes: "Arial" at fontSize pixels.
+struct TextBoxFont {
+    explicit TextBoxFont(int fontSize)
+        : family(L"Arial", nullptr), font(&family, float(fontSize), Gdiplus::FontStyleRegular, Gdiplus::UnitPixel)
+    {
+    }
+    Gdiplus::FontFamily family;
+    Gdiplus::Font font;
+};
+
+// The text's box as measured in the 400 by 100 layout box, at (0, 0).
+static Gdiplus::RectF MeasureTextBox(Gdiplus::Graphics* graphics, const Gdiplus::Font& font, const std::wstring& text)
+{
+    Gdiplus::RectF box;
+    graphics->MeasureString(text.c_str(), int(text.size()), &font,
+                            Gdiplus::RectF(0.0f, 0.0f, kMeasureWidth, kMeasureHeight), nullptr, &box);
+    return box;
+}
+
+// How far a text box wider than width moves left: half the excess; 0 without a width.
+static float OverflowShift(const Gdiplus::RectF& box, const int* width)
+{
+    return width && box.Width > float(*width) ? (box.Width - float(*width)) * 0.5f : 0.0f;
+}
+
+// Shifts the box and the text left by the overflow shift; DrawTextBox passes no width.
 static void TextOnMeasuredBox(Gdiplus::Graphics* graphics, const Gdiplus::Color& background,
                               const Gdiplus::Color& textColor, const CString& text, int x, int y, int fontSize,
                               const int* width)
 {
-    Gdiplus::FontFamily family(L"Arial", nullptr);
-    Gdiplus::Font font(&family, float(fontSize), Gdiplus::FontStyleRegular, Gdiplus::UnitPixel);
+    TextBoxFont face(fontSize);
     std::wstring wide = text.ToWide();
-    const int length = int(wide.size());
-
-    Gdiplus::RectF box;
-    graphics->MeasureString(wide.c_str(), length, &font, Gdiplus::RectF(0.0f, 0.0f, kMeasureWidth, kMeasureHeight),
-                            nullptr, &box);
-    float shift = 0.0f;
-    if (width && box.Width > float(*width))
-        shift = (box.Width - float(*width)) * 0.5f;
+    const Gdiplus::RectF box = MeasureTextBox(graphics, face.font, wide);
+    const float shift = OverflowShift(box, width);
 
     Gdiplus::SolidBrush backgroundBrush(background);
     graphics->FillRectangle(&backgroundBrush, float(x) + box.X - shift, float(y) + box.Y, box.Width, box.Height);
     Gdiplus::SolidBrush textBrush(textColor);
-    graphics->DrawString(wide.c_str(), length, &font, Gdiplus::RectF(float(x) - shift, float(y), 0.0f, 0.0f),
-                         nullptr, &textBrush);
+    graphics->DrawString(wide.c_str(), int(wide.size()), &face.font,
+                         Gdiplus::RectF(float(x) - shift, float(y), 0.0f, 0.0f), nullptr, &textBrush);
 }
 
 void DrawTextBox(Gdiplus::Graphics* graphics, const Gdiplus::Color& background, const Gdiplus::Color& textColor,
@@ -84,6 +102,16 @@ void DrawTextBoxHalf(Gdiplus::Graphics* graphics, const Gdiplus::Color& backgrou
                      int y, int fontSize, int width)
 {
     TextOnMeasuredBox(graphics, background, Gdiplus::Color(kOpaqueBlack), text, x, y, fontSize, &width);
+}
+
+Gdiplus::RectF MeasureTextBoxHalf(Gdiplus::Graphics* graphics, const CString& text, int x, int y, int fontSize,
+                                  int width)
+{
+    TextBoxFont face(fontSize);
+    Gdiplus::RectF box = MeasureTextBox(graphics, face.font, text.ToWide());
+    box.X += float(x) - OverflowShift(box, &width);
+    box.Y += float(y);
+    return box;
 }
 
 // One figure of four corner arcs and four edges, as FillRoundRect and DrawRoundRect share.

@@ -18,6 +18,9 @@ void DrawNumberBox(Gdiplus::Graphics* graphics, const CString& prefix, int x, in
 // excess, so that it overhangs the width equally on both sides.
 void DrawTextBoxHalf(Gdiplus::Graphics* graphics, const Gdiplus::Color& background, const CString& text, int x,
                      int y, int fontSize, int width);
+// The box that DrawTextBoxHalf fills for these arguments, in pixels.
+Gdiplus::RectF MeasureTextBoxHalf(Gdiplus::Graphics* graphics, const CString& text, int x, int y, int fontSize,
+                                  int width);
 
 // Rounded rectangles with corner diameter d, in pixels.
 void FillRoundRectColor(Gdiplus::Graphics* graphics, const Gdiplus::Color& color, float x, float y, float w,

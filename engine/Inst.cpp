@@ -170,9 +170,7 @@ void CInst::Draw(CViewBase* view, Gdiplus::Graphics* g, int scale)
         if (CInstInput* in = m_inputs.GetAt(i))
             in->DrawGlyph(g, float(scale), float(m_x), float(m_y));
     if (g)
-        DrawTextBoxHalf(g, Gdiplus::Color(kCaptionBackground), m_caption, TruncToInt((m_x + m_pSymbol->m_captionX) * scale),
-                        TruncToInt((m_y + m_pSymbol->m_captionY) * scale), TruncToInt(1.2 * scale),
-                        TruncToInt(m_pSymbol->m_extentWidth * scale));
+        m_pSymbol->DrawCaption(g, Gdiplus::Color(kCaptionBackground), scale, m_x, m_y, m_caption);
 }
 void CInst::OnPanelGraphicDrawn(Gdiplus::Graphics*, int) {}
 void CInst::OnPanelGraphicDrawnScaled(Gdiplus::Graphics*, int) {}

@@ -2,6 +2,7 @@
 #include <memory>
 #include "engine/Drawing.h"
 #include "engine/Registries.h"
+#include "engine/Truncate.h"
 #include "engine/symbols/Float4.h"
 #include "engine/symbols/InputConnectorSymbol.h"
 #include "engine/symbols/OutputConnectorSymbol.h"
@@ -205,6 +206,26 @@ void CSymbol::DrawCaptionLabel(Gdiplus::Graphics* graphics, int scale, int gx, i
         return;
     m_pCaptionLabel->m_text = text;
     m_pCaptionLabel->Draw(graphics, scale, gx, gy);
+}
+
+CSymbol::CaptionPlace CSymbol::PlaceCaption(int scale, int gx, int gy) const
+{
+    return {TruncToInt((gx + m_captionX) * scale), TruncToInt((gy + m_captionY) * scale), TruncToInt(1.2 * scale),
+            TruncToInt(m_extentWidth * scale)};
+}
+
+void CSymbol::DrawCaption(Gdiplus::Graphics* graphics, const Gdiplus::Color& background, int scale, int gx, int gy,
+                          const CString& caption) const
+{
+    const CaptionPlace at = PlaceCaption(scale, gx, gy);
+    DrawTextBoxHalf(graphics, background, caption, at.x, at.y, at.fontSize, at.width);
+}
+
+Gdiplus::RectF CSymbol::MeasureCaption(Gdiplus::Graphics* graphics, int scale, int gx, int gy,
+                                       const CString& caption) const
+{
+    const CaptionPlace at = PlaceCaption(scale, gx, gy);
+    return MeasureTextBoxHalf(graphics, caption, at.x, at.y, at.fontSize, at.width);
 }
 
 void CSymbol::Draw(Gdiplus::Graphics* graphics, int scale, int gx, int gy, const CString& caption, DWORD, DWORD)

@@ -71,6 +71,13 @@ public:
     // At the pixel origin (px, py).
     void DrawAt(Gdiplus::Graphics* graphics, int scale, DWORD unused, int px, int py);
     void DrawBlend(Gdiplus::Graphics* graphics, int scale, int gx, int gy, double t);
+    // A component's caption at the caption position: black in a font of 1.2 grid units on a
+    // box of the background colour; a caption wider than the extent overhangs it equally on
+    // both sides. MeasureCaption gives that box in pixels.
+    void DrawCaption(Gdiplus::Graphics* graphics, const Gdiplus::Color& background, int scale, int gx, int gy,
+                     const CString& caption) const;
+    Gdiplus::RectF MeasureCaption(Gdiplus::Graphics* graphics, int scale, int gx, int gy,
+                                  const CString& caption) const;
     // The extent's outline with a GDI pen, drawn and erased while a component is dragged.
     void DrawOutlineGdi(HDC dc, int scale, int gx, int gy);
 
@@ -107,5 +114,9 @@ public:
 private:
     void DrawShapes(Gdiplus::Graphics* graphics, int scale, int gx, int gy);
     void DrawCaptionLabel(Gdiplus::Graphics* graphics, int scale, int gx, int gy, const CString& text);
+    struct CaptionPlace {
+        int x, y, fontSize, width;
+    };
+    CaptionPlace PlaceCaption(int scale, int gx, int gy) const;
     void FrameCorners(int scale, int gx, int gy, int* x0, int* y0, int* x1, int* y1) const;
 };

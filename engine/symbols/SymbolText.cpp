@@ -1,5 +1,7 @@
 #include "engine/symbols/SymbolText.h"
+#include <algorithm>
 #include <memory>
+#include <string>
 #include "engine/Drawing.h"
 
 // The text sits this many grid units below the middle of its rectangle.
@@ -37,25 +39,63 @@ std::unique_ptr<Gdiplus::Font> MakeFont(const Gdiplus::FontFamily* family, float
 
 } // namespace
 
+// The font, format and layout box of a text drawn with its rectangle's corner at (x, y).
+// Sizes assume the widths of the face the records name; a face with wider or hinted
+// widths would break a word that no longer fits, and a rectangle lower than a line would
+// lay out no line at all. The box grows about its middle to the text's one line instead.
+struct CSymbolText::Layout {
+    Layout(const CSymbolText& shape, Gdiplus::Graphics* graphics, double scale, float x, float y)
+        : family(shape.m_fontName), font(MakeFont(family.Get(), float(scale * shape.m_size))),
+          format(Gdiplus::StringFormatFlagsNoWrap | Gdiplus::StringFormatFlagsNoClip), text(shape.m_text.ToWide()),
+          box(x, float(y + kTextDrop * scale), float(scale * shape.m_width), float(scale * shape.m_height))
+    {
+        format.SetAlignment(Gdiplus::StringAlignmentCenter);
+        format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
+        if (!font)
+            return;
+        Gdiplus::RectF line;
+        graphics->MeasureString(text.c_str(), int(text.size()), font.get(), Gdiplus::PointF(0.0f, 0.0f), &format,
+                                &line);
+        Grow(box.X, box.Width, line.Width);
+        Grow(box.Y, box.Height, std::max(line.Height, font->GetHeight(graphics)));
+    }
+    static void Grow(Gdiplus::REAL& start, Gdiplus::REAL& size, Gdiplus::REAL needed)
+    {
+        if (size >= needed)
+            return;
+        start -= (needed - size) * 0.5f;
+        size = needed;
+    }
+
+    CallFontFamily family;
+    std::unique_ptr<Gdiplus::Font> font;
+    Gdiplus::StringFormat format;
+    std::wstring text;
+    Gdiplus::RectF box;
+};
+
 void CSymbolText::DrawIn(Gdiplus::Graphics* graphics, double scale, float x, float y) const
 {
-    Gdiplus::StringFormat format;
-    format.SetAlignment(Gdiplus::StringAlignmentCenter);
-    format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
-    CallFontFamily family(m_fontName);
-    std::unique_ptr<Gdiplus::Font> font = MakeFont(family.Get(), float(scale * m_size));
-
-    const float w = float(scale * m_width);
-    const float h = float(scale * m_height);
+    Layout layout(*this, graphics, scale, x, y);
     Gdiplus::SolidBrush background(m_background.ToColor());
-    graphics->FillRectangle(&background, x, y, w, h);
+    graphics->FillRectangle(&background, x, y, float(scale * m_width), float(scale * m_height));
 
-    if (!font)
+    if (!layout.font)
         return;
-    std::wstring text = m_text.ToWide();
     Gdiplus::SolidBrush letters(m_textColor.ToColor());
-    Gdiplus::RectF box(x, float(y + kTextDrop * scale), w, h);
-    graphics->DrawString(text.c_str(), int(text.size()), font.get(), box, &format, &letters);
+    graphics->DrawString(layout.text.c_str(), int(layout.text.size()), layout.font.get(), layout.box, &layout.format,
+                         &letters);
+}
+
+CSymbolText::Fit CSymbolText::Measure(Gdiplus::Graphics* graphics, double scale) const
+{
+    Layout layout(*this, graphics, scale, 0.0f, 0.0f);
+    Fit fit;
+    if (!layout.font)
+        return fit;
+    graphics->MeasureString(layout.text.c_str(), int(layout.text.size()), layout.font.get(), layout.box,
+                            &layout.format, &fit.bounds, &fit.characters, &fit.lines);
+    return fit;
 }
 
 void CSymbolText::Draw(Gdiplus::Graphics* graphics, int scale, int gx, int gy)

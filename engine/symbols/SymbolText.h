@@ -1,4 +1,6 @@
-// A text centred in a filled rectangle, in a named font whose size is in grid units.
+// A text centred in a filled rectangle, in a named font whose size is in grid units. The
+// text stays on one line: a word wider than the rectangle overhangs it on both sides
+// instead of breaking, and a rectangle lower than a line still shows its line.
 #pragma once
 #include "engine/symbols/SymbolColor.h"
 #include "engine/symbols/SymbolShape.h"
@@ -13,6 +15,15 @@ public:
     int GetLeft() const override;
     int GetTop() const override;
 
+    // How Draw lays the text out at the scale: lines used, characters placed, and their
+    // box in pixels relative to the rectangle's corner.
+    struct Fit {
+        int lines = 0;
+        int characters = 0;
+        Gdiplus::RectF bounds;
+    };
+    Fit Measure(Gdiplus::Graphics* graphics, double scale) const;
+
     CString m_text;
     CString m_fontName;
     double m_size = 0.0; // grid units; the font is scale * size points
@@ -24,5 +35,6 @@ public:
     SymbolColor m_textColor;
 
 private:
+    struct Layout;
     void DrawIn(Gdiplus::Graphics* graphics, double scale, float x, float y) const;
 };
