@@ -93,7 +93,12 @@ bool CVstEditor::open(void* parent)
     return true;
 }
 
-void CVstEditor::close() {}
+void CVstEditor::close()
+{
+    // The window stays until the host's window goes, but no drag outlives the editor.
+    if (m_pWnd)
+        m_pWnd->EndDrags();
+}
 
 void CVstEditor::idle()
 {

@@ -23,7 +23,8 @@ public:
     // Makes the editor window (the first time) and, on every call, its Windows window as a
     // visible child of the host's window at (0, 0) with the editor's size.
     bool open(void* parent) override;
-    // Nothing: the window goes with the host's window; the next open makes a new one.
+    // Ends a drag in hand; the window goes with the host's window, and the next open makes
+    // a new one.
     void close() override;
     // The synth's idle work (a pending view switch), then the base's update.
     void idle() override;

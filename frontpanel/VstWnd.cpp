@@ -56,6 +56,16 @@ const MessageMapEntry kVstWndEntries[] = {
         Self(w)->GoUpOneLevel();
         return 0;
     }),
+    OnMessage(WM_CAPTURECHANGED, [](CWnd* w, WPARAM, LPARAM lParam) -> LRESULT {
+        Self(w)->OnCaptureChanged(reinterpret_cast<HWND>(lParam));
+        return 0;
+    }),
+    // A drag does not outlive the window: the next one starts clean.
+    OnMessage(WM_DESTROY, [](CWnd* w, WPARAM, LPARAM) -> LRESULT {
+        Self(w)->EndDrags();
+        Self(w)->OnDestroy();
+        return 0;
+    }),
     OnNotify(EN_CHANGE, CVstWnd::kFirstControlId, CVstWnd::kLastControlId, &ChangeEdit),
     OnNotify(CBN_EDITCHANGE, CVstWnd::kFirstControlId, CVstWnd::kLastControlId, &ChangeEdit),
     OnNotify(CBN_SELCHANGE, CVstWnd::kFirstControlId, CVstWnd::kLastControlId,
@@ -106,6 +116,7 @@ const MessageMap* CVstWnd::GetMessageMap() const { return &s_messageMap; }
 
 void CVstWnd::ShowNewLevel()
 {
+    EndDrags();
     DropCache();
     Invalidate(TRUE);
 }

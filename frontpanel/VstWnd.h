@@ -101,8 +101,17 @@ public:
     void DrawSchematicArea(Gdiplus::Graphics* graphics, int left, int top, int width, int height);
     static void DrawActionIcon(Gdiplus::Graphics* graphics, Gdiplus::ARGB color, int x, int y, int code,
                                bool highlighted);
+    // Ends whatever the left button holds without carrying it out: a rubber band or a
+    // move frame goes with a repaint, a mouse component that holds the mouse gets its end
+    // event, and the window lets the capture go. The window loses the mouse (another window
+    // takes it, the editor closes, the window is destroyed) or the level under the drag
+    // changes.
+    void EndDrags();
+    // WM_CAPTURECHANGED: another window, or none, has the mouse now.
+    void OnCaptureChanged(HWND newCapture);
     // A component about to be deleted: no field of the window points at it afterwards.
     void ForgetComponent(CInst* inst) override;
+    // The viewed level has changed: a drag that began on the old level ends.
     void ShowNewLevel() override;
     // The grid point nearest to a pointer coordinate.
     int GridPoint(int pixels) const { return (pixels + m_zoom / 2) / m_zoom; }
@@ -153,6 +162,7 @@ public:
     CVstEditor* m_pEditor = nullptr;           // not owned
     BYTE m_bEditChangeEnable = 1;
     int m_toolMode = 1;
+    BYTE m_bReleasingCapture = 0;              // the button-up lets the capture go itself
     CInstArray m_pendingDialogs;               // custom dialogs posted for opening; not owned
     std::mutex m_pendingDialogsMutex;
 
@@ -162,6 +172,8 @@ protected:
 private:
     // Sends one mouse event with the pointer in pixels and in grid units.
     void SendPanelMouseEvent(int code, int x, int y);
+    // Lets the capture go without that ending the drag in hand.
+    void ReleaseOwnCapture();
 };
 
 // The synth's open editor window, or null (also for a null synth): every editor window of

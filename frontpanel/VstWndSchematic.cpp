@@ -24,6 +24,7 @@
 #include "frontpanel/ComponentPropsDlg.h"
 #include "frontpanel/ConnectionRules.h"
 #include "frontpanel/InstCustomDlg.h"
+#include "frontpanel/PanelChain.h"
 #include "platform/Dc.h"
 #include "platform/MessageBox.h"
 
@@ -266,7 +267,7 @@ void CVstWnd::OnSchematicMouseMove(int x, int y)
 void CVstWnd::OnSchematicLButtonUp(int x, int y)
 {
     SetCursorById(IDC_CURSOR_BACKGROUND);
-    ::ReleaseCapture();
+    ReleaseOwnCapture();
     if (m_zoom < 1)
         return;
     const int zoom = m_zoom;
@@ -336,6 +337,56 @@ void CVstWnd::OnSchematicLButtonUp(int x, int y)
     Invalidate(TRUE);
     m_bDragging = 0;
     m_pRewiredLink = nullptr;
+}
+
+// ---- Losing the mouse ----
+
+void CVstWnd::OnCaptureChanged(HWND newCapture)
+{
+    // Taking the capture again, or the button-up letting it go, ends nothing.
+    if (newCapture == m_hWnd || m_bReleasingCapture)
+        return;
+    EndDrags();
+}
+
+void CVstWnd::ReleaseOwnCapture()
+{
+    m_bReleasingCapture = 1;
+    ::ReleaseCapture();
+    m_bReleasingCapture = 0;
+}
+
+void CVstWnd::EndDrags()
+{
+    const bool drawnOver = m_bDragging || m_pMovedInst;
+    // The fields go first: the end event and the release bring messages back here.
+    m_bDragging = 0;
+    m_pRewiredLink = nullptr;
+    m_pDragInput = nullptr;
+    m_pNewLinkOutput = nullptr;
+    m_pMovedInst = nullptr;
+    if (CInst* holder = m_pCapture) {
+        POINT pt = {0, 0};
+        if (HasWindow() && ::GetCursorPos(&pt))
+            ::ScreenToClient(m_hWnd, &pt);
+        const float zoom = float(std::max(m_zoom, 1));
+        ClientGraphics graphics(this);
+        holder->MouseEventRight(this, kMouseEnd, pt, (float(pt.x) + 0.5f) / zoom, (float(pt.y) + 0.5f) / zoom,
+                                graphics.Get(), m_zoom, 0);
+        // A holder that did not let go is not reached through the field again.
+        if (m_pCapture == holder) {
+            holder->ForgetView(this);
+            m_pCapture = nullptr;
+        }
+    }
+    if (!HasWindow())
+        return;
+    if (drawnOver) {
+        DropCache();
+        Invalidate(TRUE);
+    }
+    if (::GetCapture() == m_hWnd)
+        ReleaseOwnCapture();
 }
 
 // ---- Hover ----

@@ -19,6 +19,59 @@ HWND SharedVisibleHostWindow()
     return window->m_hWnd;
 }
 
+namespace {
+// Right of the visible windows that stand at the screen's top-left corner.
+constexpr RECT kForegroundPlace = {820, 10, 1270, 650};
+}
+
+HWND SharedForegroundHostWindow()
+{
+    static CWnd* window = nullptr;
+    if (!window) {
+        window = new CWnd;
+        window->Create(nullptr, "host", WS_POPUP | WS_CLIPCHILDREN, kForegroundPlace, nullptr, 0);
+        SetWindowPos(window->m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+        SetForegroundWindow(window->m_hWnd);
+        window->UpdateWindow();
+        PumpMessages();
+    }
+    return window->m_hWnd;
+}
+
+EditorFrame::EditorFrame(int width, int height)
+{
+    Create(nullptr, "frame", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, RECT{0, 0, width, height},
+           SharedForegroundHostWindow(), 0);
+}
+
+namespace {
+// One mouse event at the window's client point: the pointer moves there with it.
+void SendMouse(HWND window, int x, int y, DWORD buttons)
+{
+    POINT screen{x, y};
+    ClientToScreen(window, &screen);
+    const int width = GetSystemMetrics(SM_CXSCREEN);
+    const int height = GetSystemMetrics(SM_CYSCREEN);
+    INPUT input = {};
+    input.type = INPUT_MOUSE;
+    // Absolute positions run from 0 to 65535 over the screen; rounding up lands on the pixel.
+    input.mi.dx = LONG((screen.x * 65536 + width - 1) / width);
+    input.mi.dy = LONG((screen.y * 65536 + height - 1) / height);
+    input.mi.dwFlags = MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE | buttons;
+    SendInput(1, &input, sizeof input);
+    PumpMessages();
+}
+}
+
+void RealMouseMove(HWND window, int x, int y) { SendMouse(window, x, y, 0); }
+void RealLeftDown(HWND window, int x, int y) { SendMouse(window, x, y, MOUSEEVENTF_LEFTDOWN); }
+void RealLeftUp(HWND window, int x, int y) { SendMouse(window, x, y, MOUSEEVENTF_LEFTUP); }
+void RealRightClick(HWND window, int x, int y)
+{
+    SendMouse(window, x, y, MOUSEEVENTF_RIGHTDOWN);
+    SendMouse(window, x, y, MOUSEEVENTF_RIGHTUP);
+}
+
 DWORD WindowPixel(HWND window, int x, int y)
 {
     HDC dc = GetDC(window);

@@ -20,3 +20,24 @@ DWORD WindowPixel(HWND window, int x, int y);
 bool RgbNear(DWORD a, DWORD b, int tolerance);
 // Lets the window's pending messages (painting included) run.
 void PumpMessages();
+
+// The visible host window that real mouse input goes to: shown, active and in front of
+// every other window of the display (other test programs share it), beside the corner where
+// the other visible windows stand, so that it covers none of them. It lives until the
+// program ends.
+HWND SharedForegroundHostWindow();
+// The window a host hands to the editor inside its own: a visible child of the foreground
+// host window. The host closes the editor by destroying it, and the editor's window goes
+// with it.
+class EditorFrame : public CWnd {
+public:
+    EditorFrame(int width, int height);
+};
+
+// Real mouse input as the display delivers it (SendInput): the pointer moves to a client
+// point of the window, and a button goes down or up there. The messages reach the window
+// under the pointer or the one that holds the capture, and are taken before these return.
+void RealMouseMove(HWND window, int x, int y);
+void RealLeftDown(HWND window, int x, int y);
+void RealLeftUp(HWND window, int x, int y);
+void RealRightClick(HWND window, int x, int y);
