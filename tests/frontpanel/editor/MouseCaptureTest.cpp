@@ -110,27 +110,6 @@ struct CaptureThief {
     CWnd window;
 };
 
-// The press, a move on the way, and the loss; the button then goes up where it is.
-void LoseDrag(HostedEditor& hosted, DragKind kind, Loss loss, CaptureThief& thief)
-{
-    const POINT start = Pair::Start(kind);
-    const POINT way = Pair::Way();
-    RealLeftDown(hosted.Handle(), start.x, start.y);
-    ASSERT_EQ(hosted.Handle(), ::GetCapture()) << "the press took the mouse";
-    RealMouseMove(hosted.Handle(), way.x, way.y);
-    if (loss == Loss::EditorClosed) {
-        HWND old = hosted.Handle();
-        hosted.Close();
-        EXPECT_FALSE(::IsWindow(old));
-        RealLeftUp(hosted.frame ? hosted.Handle() : SharedForegroundHostWindow(), way.x, way.y);
-        hosted.Open();
-    } else {
-        thief.Take();
-        RealLeftUp(hosted.Handle(), way.x, way.y);
-        thief.LetGo();
-    }
-}
-
 // A user's next steps on the editor: the pointer wanders with no button held, then a click
 // on the free input of `to`, then a click on empty space.
 void WanderAndClick(HostedEditor& hosted)
@@ -145,6 +124,25 @@ void WanderAndClick(HostedEditor& hosted)
     }
 }
 
+// The press, a move on the way, and the loss; the button then goes up where it is.
+void LoseMouse(HostedEditor& hosted, POINT start, POINT way, Loss loss, CaptureThief& thief)
+{
+    RealLeftDown(hosted.Handle(), start.x, start.y);
+    ASSERT_EQ(hosted.Handle(), ::GetCapture()) << "the press took the mouse";
+    RealMouseMove(hosted.Handle(), way.x, way.y);
+    if (loss == Loss::EditorClosed) {
+        HWND old = hosted.Handle();
+        hosted.Close();
+        EXPECT_FALSE(::IsWindow(old));
+        RealLeftUp(SharedForegroundHostWindow(), way.x, way.y);
+        hosted.Open();
+    } else {
+        thief.Take();
+        RealLeftUp(hosted.Handle(), way.x, way.y);
+        thief.LetGo();
+    }
+}
+
 TEST(MouseCapture, ADragThatLosesTheMouseEndsUndoneAndTheEditorStartsClean)
 {
     GdiplusSession gdiplus;
@@ -155,7 +153,7 @@ TEST(MouseCapture, ADragThatLosesTheMouseEndsUndoneAndTheEditorStartsClean)
             EditorRig rig;
             Pair pair(rig.Builder(), rig.Builder().Root());
             HostedEditor hosted(rig);
-            LoseDrag(hosted, kind, loss, thief);
+            LoseMouse(hosted, Pair::Start(kind), Pair::Way(), loss, thief);
             EXPECT_EQ(0, hosted.wnd->m_bDragging) << what;
             EXPECT_EQ(nullptr, hosted.wnd->m_pMovedInst) << what;
             WanderAndClick(hosted);
@@ -163,6 +161,101 @@ TEST(MouseCapture, ADragThatLosesTheMouseEndsUndoneAndTheEditorStartsClean)
             EXPECT_EQ(nullptr, ::GetCapture()) << what << ": the clicks gave the mouse back";
             hosted.Close();
         }
+    }
+}
+
+// A panel whose mouse drag feeds a position converter, as a knob's drag would feed its
+// value: the panel view's chain runs through a view-to-mouse converter into the drag.
+struct DragPanel {
+    explicit DragPanel(SchematicBuilder& b)
+    {
+        auto* view = b.Add<CInstCustomView>(
+            b.Root(), b.Record("VSTView", {"areaInput", "intInput", "binaryInput"}, {"modviewOutput"}));
+        b.Synth().m_pVstView = view;
+        auto* settings = b.Add<CRecordingInst>(b.Root(), b.Record("Area", {}, {"areaOutput", "intOutput"}));
+        settings->m_area[2] = 40.0f;
+        settings->m_area[3] = 30.0f;
+        settings->m_intAnswer = 10;
+        b.Link(settings, 0, view, 0);
+        b.Link(settings, 1, view, 1);
+        drag = b.Add<CInstMouseDrag>(b.Root(), ToolboxRecord("MouseDrag"));
+        position = b.Add<CInstMouseToXY>(b.Root(), ToolboxRecord("MouseToXY"));
+        probe = b.Add<CRecordingInst>(b.Root(), b.Record("Probe", {"floatInput", "floatInput"}, {}));
+        CInst* toMouse = b.Add<CInstConv>(b.Root(), TableRecord(31));
+        b.Link(view, 0, toMouse, 0);
+        b.Link(toMouse, 0, drag, 0);
+        b.Link(drag, 0, position, 0);
+        b.Link(position, 0, probe, 0);
+        b.Link(position, 1, probe, 1);
+    }
+    CInstMouseDrag* drag;
+    CInstMouseToXY* position;
+    CRecordingInst* probe;
+};
+
+TEST(MouseCapture, APanelsDragGetsItsReleaseWhenTheWindowLosesTheMouse)
+{
+    GdiplusSession gdiplus;
+    CaptureThief thief;
+    for (Loss loss : {Loss::EditorClosed, Loss::CaptureTaken}) {
+        EditorRig rig;
+        DragPanel panel(rig.Builder());
+        HostedEditor hosted(rig);
+        ASSERT_TRUE(hosted.wnd->IsPanelMode());
+        LoseMouse(hosted, POINT{55, 23}, POINT{65, 33}, loss, thief);
+        EXPECT_EQ(0, panel.drag->m_bDragging) << Name(loss);
+        EXPECT_EQ(nullptr, hosted.wnd->m_pCapture) << Name(loss);
+        EXPECT_FLOAT_EQ(6.5f, panel.position->GetFloat(0, 0)) << Name(loss);
+        // With no button held the pointer only hovers: the value stays where the drag left it.
+        panel.probe->Clear();
+        for (POINT p : {POINT{120, 90}, POINT{150, 110}})
+            RealMouseMove(hosted.Handle(), p.x, p.y);
+        EXPECT_TRUE(panel.probe->m_calls.empty()) << Name(loss);
+        EXPECT_FLOAT_EQ(6.5f, panel.position->GetFloat(0, 0)) << Name(loss);
+        EXPECT_FLOAT_EQ(3.3f, panel.position->GetFloat(0, 1)) << Name(loss);
+        // The next press takes the mouse as the first one did.
+        RealLeftDown(hosted.Handle(), 100, 80);
+        EXPECT_EQ(panel.drag, hosted.wnd->m_pCapture) << Name(loss);
+        RealLeftUp(hosted.Handle(), 100, 80);
+        EXPECT_EQ(nullptr, hosted.wnd->m_pCapture) << Name(loss);
+        EXPECT_EQ(nullptr, ::GetCapture()) << Name(loss);
+        hosted.Close();
+    }
+}
+
+// A right click in the middle of a drag asks for the parent level, which the next idle
+// shows: the drag ends there, so the drop on the parent level links, re-wires and moves
+// nothing of either level.
+TEST(MouseCapture, ADragEndsWhenTheViewedLevelChanges)
+{
+    GdiplusSession gdiplus;
+    for (DragKind kind : {DragKind::NewLink, DragKind::RewiredEnd, DragKind::Move}) {
+        EditorRig rig;
+        SchematicBuilder& b = rig.Builder();
+        CInstModule* inner = b.AddModule(b.Root(), 50, 46);
+        Pair outer(b, b.Root());
+        Pair nested(b, inner);
+        rig.Synth().m_pViewModule = inner;
+        HostedEditor hosted(rig);
+        const POINT start = Pair::Start(kind);
+        const POINT way = Pair::Way();
+        RealLeftDown(hosted.Handle(), start.x, start.y);
+        ASSERT_EQ(hosted.Handle(), ::GetCapture()) << Name(kind);
+        RealMouseMove(hosted.Handle(), way.x, way.y);
+        RealRightClick(hosted.Handle(), way.x, way.y);
+        hosted.editor->idle();
+        PumpMessages();
+        EXPECT_EQ(b.Root(), rig.Synth().m_pViewModule) << Name(kind);
+        EXPECT_EQ(nullptr, ::GetCapture()) << Name(kind) << ": the drag let the mouse go";
+        // The drop lands on the free input of the parent level's `to`.
+        const POINT drop = Pixel(30, 12);
+        RealMouseMove(hosted.Handle(), drop.x, drop.y);
+        RealLeftUp(hosted.Handle(), drop.x, drop.y);
+        WanderAndClick(hosted);
+        outer.ExpectUnchanged(std::string(Name(kind)) + ", the parent level");
+        nested.ExpectUnchanged(std::string(Name(kind)) + ", the level left");
+        EXPECT_EQ(nullptr, ::GetCapture()) << Name(kind);
+        hosted.Close();
     }
 }
 
