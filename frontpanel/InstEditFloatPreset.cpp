@@ -68,7 +68,11 @@ CInstEditFloatPreset* CInstEditFloatPreset::ParameterAt(const CObArray& params, 
 void CInstEditFloatPreset::LoadBin(CArchive& ar)
 {
     LoadGenericRecord(ar);
-    ar >> m_value;
+    float value = 0.0f;
+    ar >> value;
+    // The box shows the stored value from the editor's first open on, not only once a
+    // value or a host change has come.
+    KeepValue(value);
 }
 
 void CInstEditFloatPreset::SaveBin(CArchive& ar)

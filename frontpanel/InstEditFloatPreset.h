@@ -18,7 +18,7 @@ public:
     float GetFloat(UINT stamp, int index) override;
     // Once per stamp over all inputs; only a value at input 0 goes on, as in the edit base.
     void TriggerId(CInst* sender, UINT stamp, int index) override;
-    // Generic header, then the value as f32; the text stays as it was.
+    // Generic header, then the value as f32, which the text shows as "%f".
     void LoadBin(CArchive& ar) override;
     void SaveBin(CArchive& ar) override;
     // Appends the component: it is one of the host parameters.

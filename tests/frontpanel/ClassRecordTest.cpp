@@ -158,7 +158,7 @@ TEST_F(PanelRecords, FloatBoxReadsItsValueFromTheTextAndPresetBoxKeepsTheValue)
     }));
     preset->LoadBin(valueRecord.Ar());
     EXPECT_FLOAT_EQ(0.75f, preset->m_value);
-    EXPECT_EQ(CString(""), preset->m_text);
+    EXPECT_EQ(CString("0.750000"), preset->m_text) << "the box shows the stored value";
     EXPECT_EQ(0u, valueRecord.Left());
 }
 
