@@ -1,5 +1,8 @@
 #include "tests/frontpanel/editor/EditorFixtures.h"
 
+#include "frontpanel/InstCustomView.h"
+#include "tests/support/RecordingInst.h"
+
 namespace {
 // An effect that renders nothing; only its editor matters here.
 class QuietEffect : public AudioEffect {
@@ -27,6 +30,20 @@ CVstEditor* EditorRig::MakeEditor(bool withSynth)
 {
     m_editor = new CVstEditor(m_effect.get(), withSynth ? &m_builder->Synth() : nullptr);
     return m_editor;
+}
+
+CInstCustomView* AddPanelView(SchematicBuilder& b, float width, float height, int gridSize)
+{
+    auto* view = b.Add<CInstCustomView>(b.Root(), b.Record("VSTView", {"areaInput", "intInput", "binaryInput"},
+                                                             {"modviewOutput"}));
+    b.Synth().m_pVstView = view;
+    auto* settings = b.Add<CRecordingInst>(b.Root(), b.Record("Area", {}, {"areaOutput", "intOutput"}));
+    settings->m_area[2] = width;
+    settings->m_area[3] = height;
+    settings->m_intAnswer = gridSize;
+    b.Link(settings, 0, view, 0);
+    b.Link(settings, 1, view, 1);
+    return view;
 }
 
 std::function<void()> ModalScript::s_step;

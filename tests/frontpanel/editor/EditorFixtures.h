@@ -31,6 +31,11 @@ private:
     CVstEditor* m_editor = nullptr;
 };
 
+class CInstCustomView;
+// The synth's panel view: a VSTView in the root level whose Area is (0, 0, width, height)
+// and whose GridS is the grid size, both from one probe.
+CInstCustomView* AddPanelView(SchematicBuilder& b, float width, float height, int gridSize);
+
 // Counts the editor-side calls a component receives.
 class ControlProbe : public CInst {
 public:

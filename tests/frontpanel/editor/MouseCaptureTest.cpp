@@ -169,15 +169,7 @@ TEST(MouseCapture, ADragThatLosesTheMouseEndsUndoneAndTheEditorStartsClean)
 struct DragPanel {
     explicit DragPanel(SchematicBuilder& b)
     {
-        auto* view = b.Add<CInstCustomView>(
-            b.Root(), b.Record("VSTView", {"areaInput", "intInput", "binaryInput"}, {"modviewOutput"}));
-        b.Synth().m_pVstView = view;
-        auto* settings = b.Add<CRecordingInst>(b.Root(), b.Record("Area", {}, {"areaOutput", "intOutput"}));
-        settings->m_area[2] = 40.0f;
-        settings->m_area[3] = 30.0f;
-        settings->m_intAnswer = 10;
-        b.Link(settings, 0, view, 0);
-        b.Link(settings, 1, view, 1);
+        CInstCustomView* view = AddPanelView(b, 40.0f, 30.0f, 10);
         drag = b.Add<CInstMouseDrag>(b.Root(), ToolboxRecord("MouseDrag"));
         position = b.Add<CInstMouseToXY>(b.Root(), ToolboxRecord("MouseToXY"));
         probe = b.Add<CRecordingInst>(b.Root(), b.Record("Probe", {"floatInput", "floatInput"}, {}));

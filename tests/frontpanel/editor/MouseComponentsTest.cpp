@@ -302,15 +302,7 @@ TEST(MousePanel, ADragThroughTheEditorWindowTakesTheCaptureAndGivesItBack)
     GdiplusSession gdiplus;
     EditorRig rig;
     SchematicBuilder& b = rig.Builder();
-    auto* view = b.Add<CInstCustomView>(b.Root(), b.Record("VSTView", {"areaInput", "intInput", "binaryInput"},
-                                                             {"modviewOutput"}));
-    rig.Synth().m_pVstView = view;
-    auto* settings = b.Add<CRecordingInst>(b.Root(), b.Record("Area", {}, {"areaOutput", "intOutput"}));
-    settings->m_area[2] = 40.0f;
-    settings->m_area[3] = 30.0f;
-    settings->m_intAnswer = 10;
-    b.Link(settings, 0, view, 0);
-    b.Link(settings, 1, view, 1);
+    CInstCustomView* view = AddPanelView(b, 40.0f, 30.0f, 10);
     auto* drag = b.Add<CInstMouseDrag>(b.Root(), RecordOf<CInstMouseDrag>());
     auto* down = b.Add<CInstMLDown>(b.Root(), RecordOf<CInstMLDown>());
     auto* up = b.Add<CInstMLUp>(b.Root(), RecordOf<CInstMLUp>());

@@ -34,11 +34,6 @@ constexpr int kBlock = 256;
 constexpr DWORD kPlayerWaitMs = 20000;  // far beyond what the blocks take
 constexpr DWORD kWatchdogMs = 60000;
 
-VstIntPtr VSTCALLBACK TestHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
-{
-    return opcode == audioMasterVersion ? 2400 : 0;
-}
-
 void RegisterTypes()
 {
     RegisterConnectorSymbols();
@@ -118,23 +113,14 @@ void PumpPending()
 }
 
 // One plug-in instance made through the entry point.
-class Plugin {
+class Plugin : public EntryInstance {
 public:
-    Plugin() : m_effect(RavelboxMain(&TestHost)) {}
-    ~Plugin()
-    {
-        if (m_effect)
-            m_effect->dispatcher(m_effect, effClose, 0, 0, nullptr, 0.0f);
-    }
-    AEffect* Effect() { return m_effect; }
-    CSynth* Synth() { return static_cast<VstSynth*>(static_cast<AudioEffect*>(m_effect->object))->m_pSynth; }
-
     // Opens the editor on the window and draws the viewed level into an off-screen canvas
     // with the editor window as the view, as its paint does: the boxes make their controls.
     void OpenEditor(HWND parent)
     {
-        ASSERT_EQ(1, m_effect->dispatcher(m_effect, effEditOpen, 0, 0, parent, 0.0f));
-        auto* editor = static_cast<CVstEditor*>(static_cast<AudioEffect*>(m_effect->object)->getEditor());
+        ASSERT_EQ(1, Effect()->dispatcher(Effect(), effEditOpen, 0, 0, parent, 0.0f));
+        CVstEditor* editor = Editor();
         ASSERT_NE(nullptr, editor->m_pWnd);
         TestCanvas canvas(600, 400);
         Synth()->m_pViewModule->DrawSchematic(editor->m_pWnd, canvas.Graphics(), CVstWnd::kSchematicZoom);
@@ -149,9 +135,6 @@ public:
                 count += box->HasEditWindow() ? 1 : 0;
         return count;
     }
-
-private:
-    AEffect* m_effect;
 };
 
 // A hidden top-level window for the editors to stand in, made by the test's thread.

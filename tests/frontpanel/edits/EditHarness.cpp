@@ -5,6 +5,9 @@
 #include "engine/InstModule.h"
 #include "engine/Registries.h"
 #include "engine/Schematic.h"
+#include "engine/wiring/PluginEntry.h"
+#include "engine/wiring/VstSynth.h"
+#include "frontpanel/VstEditor.h"
 #include "platform/App.h"
 #include "platform/EditCtrl.h"
 
@@ -135,4 +138,29 @@ std::vector<std::string> EditBench::Triggers(const CRecordingInst* probe)
         fires.push_back(call.substr(10, close - 10));
     }
     return fires;
+}
+
+namespace {
+VstIntPtr VSTCALLBACK VersionOnlyHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
+{
+    return opcode == audioMasterVersion ? 2400 : 0;
+}
+}
+
+EntryInstance::EntryInstance() : m_effect(RavelboxMain(&VersionOnlyHost)) {}
+
+EntryInstance::~EntryInstance()
+{
+    if (m_effect)
+        m_effect->dispatcher(m_effect, effClose, 0, 0, nullptr, 0.0f);
+}
+
+CSynth* EntryInstance::Synth()
+{
+    return static_cast<VstSynth*>(static_cast<AudioEffect*>(m_effect->object))->m_pSynth;
+}
+
+CVstEditor* EntryInstance::Editor()
+{
+    return static_cast<CVstEditor*>(static_cast<AudioEffect*>(m_effect->object)->getEditor());
 }

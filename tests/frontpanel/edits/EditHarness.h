@@ -14,6 +14,8 @@
 #include "tests/support/SchematicBuilder.h"
 
 class CEdit;
+class CVstEditor;
+struct AEffect;
 
 class EditParentView : public CViewBase {
 public:
@@ -70,4 +72,20 @@ private:
     SchematicBuilder m_schematic;
     std::unique_ptr<EditParentView> m_view;
     std::unique_ptr<TestCanvas> m_canvas;
+};
+
+// One plug-in instance made through the entry point over the application's schematic file,
+// for a host that answers only its version; closed through the dispatcher.
+class EntryInstance {
+public:
+    EntryInstance();
+    ~EntryInstance();
+    EntryInstance(const EntryInstance&) = delete;
+    EntryInstance& operator=(const EntryInstance&) = delete;
+    AEffect* Effect() { return m_effect; }
+    CSynth* Synth();
+    CVstEditor* Editor();
+
+private:
+    AEffect* m_effect;
 };
