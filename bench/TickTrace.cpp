@@ -1,13 +1,19 @@
 // Counts the instructions the engine runs per sample for the demo schematic, by single
-// stepping one block: wine bench_TickTrace.exe HISTOGRAM [VOICES [SAMPLES]] plays VOICES
-// held notes (4) and traces one block of SAMPLES (64) after twenty blocks that compile and
-// settle the units. It prints the instructions per sample and writes, per instruction
-// address, how often it ran (hexadecimal address and count a line) to HISTOGRAM, for a
-// look-up of the routines in the program's symbol table.
+// stepping one block: wine bench_TickTrace.exe HISTOGRAM [VOICES [SAMPLES [dyn]]] plays
+// VOICES held notes (4) and traces one block of SAMPLES (64) after twenty blocks that
+// compile and settle the units; with "dyn" it plays the demo's voice built as one Dyn group
+// (bench/VoiceSchematics.h) instead. It prints the instructions per sample and writes, per
+// instruction address, how often it ran (hexadecimal address and count a line) to
+// HISTOGRAM, for a look-up of the routines in the program's symbol table; the Dyn group's
+// routine lies in the code buffer whose address range it prints.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 #include <windows.h>
 #include "bench/DemoSynth.h"
+#include "bench/VoiceSchematics.h"
+#include "engine/codegen/CodeBuffer.h"
 #include "engine/codegen/DynCode.h"
 
 namespace {
@@ -47,13 +53,19 @@ __attribute__((noinline)) void TraceOff() { g_tracing = false; }
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::printf("usage: bench_TickTrace HISTOGRAM [VOICES [SAMPLES]]\n");
+        std::printf("usage: bench_TickTrace HISTOGRAM [VOICES [SAMPLES [dyn]]]\n");
         return 1;
     }
     const int voices = argc > 2 ? std::atoi(argv[2]) : 4;
     const int samples = argc > 3 && std::atoi(argv[3]) > 0 ? std::atoi(argv[3]) : 64;
-    CMemFile archive;
-    StartDemoArchive(archive);
+    const bool dyn = argc > 4 && std::strcmp(argv[4], "dyn") == 0;
+    CMemFile demoArchive, dynArchive;
+    StartDemoArchive(demoArchive);
+    if (dyn) {
+        const std::vector<BYTE> bytes = VoiceArchive(VoicePath::DynGroup);
+        dynArchive.Write(bytes.data(), UINT(bytes.size()));
+    }
+    const CMemFile& archive = dyn ? dynArchive : demoArchive;
     {
         DemoSynth demo(archive, samples);
         for (int v = 0; v < voices; ++v)
@@ -61,6 +73,9 @@ int main(int argc, char** argv)
         for (int b = 0; b < 20; ++b)
             demo.Block();
         std::printf("%d voices in %d units\n", voices, demo.synth.m_voiceUnits.GetSize());
+        if (dyn)
+            std::printf("Dyn group code buffer: %08lx to %08lx\n", DWORD(UINT_PTR(DynOutCodeBuffer().Data())),
+                        DWORD(UINT_PTR(DynOutCodeBuffer().Data() + DynOutCodeBuffer().WriteIndex())));
         PVOID handler = AddVectoredExceptionHandler(1, Step);
         TraceOn();
         demo.Block();
