@@ -170,7 +170,7 @@ int main(int argc, char** argv)
                 "voice-sample, median of %d chunks (min..max)\n",
                 firstNote, kBlock, chunks);
 #ifndef RAVELBOX_FAUST_ANCHOR
-    std::printf("(faust was not found when the benchmarks were configured: no anchor column)\n");
+    std::printf("(no faust anchor: faust was missing or failed when the benchmarks were configured)\n");
 #endif
     std::printf("%6s", "voices");
     for (int p = 0; p < kPaths; ++p)
