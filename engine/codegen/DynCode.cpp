@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 #include "engine/Inst.h"
+#include "engine/codegen/BlockMemory.h"
 #include "engine/codegen/EngineMutex.h"
 #include "platform/MessageBox.h"
 
@@ -74,6 +75,10 @@ CDynCode::~CDynCode()
         m_laneBuffers.RemoveAt(0);
         delete buffer;
     }
+    // The blocks that read kept memory go with this unit: its references go too.
+    for (int i = 0; i < m_keptMemory.GetSize(); ++i)
+        m_keptMemory.GetAt(i)->Release();
+    m_keptMemory.RemoveAll();
     m_modules.RemoveAll();
     m_envelopes.RemoveAll();
 }
@@ -126,6 +131,14 @@ void CDynCode::AddTrigger(DWORD* flag)
 void CDynCode::AddLaneBuffer(void* buffer, int rows)
 {
     m_laneBuffers.Add(new CLaneBuffer(buffer, rows));
+}
+
+void CDynCode::KeepMemory(CBlockMemory* memory)
+{
+    if (!memory)
+        return;
+    memory->AddRef();
+    m_keptMemory.Add(memory);
 }
 
 void CDynCode::AddToSize(int n)

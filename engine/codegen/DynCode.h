@@ -7,6 +7,7 @@
 #include "platform/Arrays.h"
 #include "platform/Object.h"
 
+class CBlockMemory;
 class CInst;
 
 constexpr int kUnitDataBytes = 20000;    // data area of a unit
@@ -40,6 +41,9 @@ public:
     void SetLaneVariableInitial(DWORD* row, DWORD value);
     void AddTrigger(DWORD* flag);
     void AddLaneBuffer(void* buffer, int rows);
+    // A block of the unit reads memory that a component made: the unit holds a reference
+    // to it until the unit is destroyed.
+    void KeepMemory(CBlockMemory* memory);
 
     // Reserves n bytes of the data area; warns above 18000 and goes on.
     void AddToSize(int n);
@@ -86,6 +90,7 @@ public:
     BYTE m_active[kLaneCount];
     BYTE m_gates[kLaneCount];
     CObArray m_recordList;    // CStageRecord*, single-voice builders
+    CArrayOf<CBlockMemory*> m_keptMemory;  // one reference each
 
 private:
     // The area is embedded with 16 spare bytes so that its start can be aligned; the

@@ -117,29 +117,6 @@ void Drag(CVstWnd* wnd, POINT from, POINT to)
     MouseUp(wnd, to.x, to.y);
 }
 
-// The middle of the component's box, which lies on no connector of these components.
-POINT Body(CInst* inst)
-{
-    const CSymbol* r = inst->m_pSymbol;
-    return POINT{int(kZoom * (inst->m_x + r->m_extentX + r->m_extentWidth / 2)),
-                 int(kZoom * (inst->m_y + r->m_extentY + r->m_extentHeight / 2)) + 3};
-}
-
-// Hovers over the component, points at its first icon and clicks it.
-void ClickDelete(CVstWnd* wnd, CInst* inst)
-{
-    wnd->m_pHoverInst = nullptr;
-    const POINT body = Body(inst);
-    MouseMove(wnd, body.x, body.y);
-    if (wnd->m_pHoverInst != inst)
-        return;
-    const int x = wnd->m_hoverBox.left + CVstWnd::kActionIconStep / 2;
-    const int y = wnd->m_hoverBox.bottom + 10;
-    MouseMove(wnd, x, y);
-    MouseDown(wnd, x, y);
-    MouseUp(wnd, x, y);
-}
-
 TEST(EditingWhileRendering, LinksAndComponentsChangeWhileTheHostPlays)
 {
     MessageRecorder messages;

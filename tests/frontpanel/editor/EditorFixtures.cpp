@@ -1,5 +1,6 @@
 #include "tests/frontpanel/editor/EditorFixtures.h"
 
+#include "engine/symbols/Symbol.h"
 #include "frontpanel/InstCustomView.h"
 #include "tests/support/RecordingInst.h"
 
@@ -81,3 +82,25 @@ void CALLBACK ModalScript::Fire(HWND, UINT, UINT_PTR id, DWORD)
 void MouseDown(CWnd* wnd, int x, int y) { wnd->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y)); }
 void MouseMove(CWnd* wnd, int x, int y) { wnd->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(x, y)); }
 void MouseUp(CWnd* wnd, int x, int y) { wnd->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(x, y)); }
+
+POINT Body(CInst* inst)
+{
+    constexpr int zoom = CVstWnd::kSchematicZoom;
+    const CSymbol* r = inst->m_pSymbol;
+    return POINT{int(zoom * (inst->m_x + r->m_extentX + r->m_extentWidth / 2)),
+                 int(zoom * (inst->m_y + r->m_extentY + r->m_extentHeight / 2)) + 3};
+}
+
+void ClickDelete(CVstWnd* wnd, CInst* inst)
+{
+    wnd->m_pHoverInst = nullptr;
+    const POINT body = Body(inst);
+    MouseMove(wnd, body.x, body.y);
+    if (wnd->m_pHoverInst != inst)
+        return;
+    const int x = wnd->m_hoverBox.left + CVstWnd::kActionIconStep / 2;
+    const int y = wnd->m_hoverBox.bottom + 10;
+    MouseMove(wnd, x, y);
+    MouseDown(wnd, x, y);
+    MouseUp(wnd, x, y);
+}

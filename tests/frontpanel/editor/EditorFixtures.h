@@ -74,3 +74,10 @@ private:
 void MouseDown(CWnd* wnd, int x, int y);
 void MouseMove(CWnd* wnd, int x, int y);
 void MouseUp(CWnd* wnd, int x, int y);
+
+// The middle of the component's box at the schematic zoom, which lies on none of its
+// connectors.
+POINT Body(CInst* inst);
+// Deletes the component as a user does: hovers over its box, points at its first icon
+// (the red cross) and clicks it. Nothing happens when the hover does not find it.
+void ClickDelete(CVstWnd* wnd, CInst* inst);

@@ -1,0 +1,215 @@
+// Deleting a component in the editor while a note plays: an instance made through the
+// plug-in entry holds a note whose voice unit reads memory that a component made (the
+// wave file's sample arrays, the audio input's buffer, the delay's ring), the user deletes
+// that component with the editor's red cross, and the host goes on rendering. Freed memory
+// is filled with a NaN pattern and held back, so a routine that still read it would put
+// NaNs into the output. The memory goes with the last unit that reads it.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <string>
+#include <vector>
+#include "components/InstAudioInput.h"
+#include "components/InstMultPoly.h"
+#include "components/InstNDelay.h"
+#include "components/InstWaveFile.h"
+#include "engine/Pitch.h"
+#include "engine/codegen/BlockMemory.h"
+#include "engine/wiring/PluginEntry.h"
+#include "engine/wiring/VstSynth.h"
+#include "platform/vst/AEffect.h"
+#include "tests/frontpanel/editor/EditorFixtures.h"
+#include "tests/frontpanel/edits/FreedMemory.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/SchematicArchive.h"
+#include "tests/support/StreamFixtures.h"
+
+namespace {
+
+constexpr int kBlock = 256;
+constexpr int kBlocksAfterDelete = 40;
+constexpr int kNote = 60;
+constexpr int kVelocity = 100;
+constexpr float kHostInput = 0.25f;
+
+VstIntPtr VSTCALLBACK PlayingHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
+{
+    return opcode == audioMasterVersion ? 2400 : 0;
+}
+
+// Frame i of the wave: never 0, so that a silent read shows too.
+float WaveSample(DWORD frame) { return float(frame % 1000 + 1) / 1024.0f; }
+
+enum class Source { Wave, HostInput };
+
+// MIDI input -> note-to-voice; the source (the wave file's left output, or the host's
+// input channel 0) -> delay (no delay time: it passes its signal on) -> product with the
+// voice's velocity -> mix-down -> both audio outputs. Every component stands apart on the
+// grid, so that the editor finds each one under the pointer.
+ArchiveBytes PlayingArchive(Source source)
+{
+    SchematicBuilder b;
+    VelocityChain chain = BuildVoiceEnds(b);
+    CInst* from = nullptr;
+    if (source == Source::Wave) {
+        auto* wave = b.Add<CInstWaveFile>(b.Root(), TableRecord(CInstWaveFile::kTypeId), 2, 30);
+        for (DWORD i = 0; i < DWORD(CInstWaveFile::kMaxFrames); ++i)
+            wave->m_left[i] = WaveSample(i);
+        wave->m_frameCount = CInstWaveFile::kMaxFrames;
+        from = wave;
+    } else {
+        from = b.Add<CInstAudioInput>(b.Root(), TableRecord(CInstAudioInput::kTypeId), 2, 30);
+    }
+    auto* delay = b.Add<CInstNDelay>(b.Root(), ToolboxRecord("NDelay"), 20, 30);
+    auto* product = b.Add<CInstMultPoly>(b.Root(), ToolboxRecord("Mult"), 36, 30);
+    const struct {
+        CInst* inst;
+        int x, y;
+    } places[] = {{chain.midi, 2, 2}, {chain.notes, 2, 14}, {chain.mono, 50, 14}, {chain.left, 64, 8},
+                  {chain.right, 64, 20}};
+    for (const auto& p : places) {
+        p.inst->m_x = BYTE(p.x);
+        p.inst->m_y = BYTE(p.y);
+    }
+    b.Link(from, 0, delay, 0);
+    b.Link(chain.notes, CInstNoteToGF::kVelOutput, product, 0);
+    b.Link(delay, 0, product, 1);
+    b.Link(product, 0, chain.mono, 0);
+    ArchiveHeader effect;
+    effect.format = 0xFF;
+    effect.instrument = 0;  // an effect: the host's input reaches the audio input
+    effect.noEditor = 0;
+    effect.frame = 0;
+    return WriteSchematicArchive(b.Root(), effect);
+}
+
+// The instance, its editor open on a host window, and a block renderer that checks each
+// sample against what the tick should play.
+class PlayingInstance {
+public:
+    explicit PlayingInstance(Source source)
+    {
+        ScopedSchematicFile file(PlayingArchive(source));
+        m_effect = RavelboxMain(&PlayingHost);
+        if (!m_effect)
+            return;
+        m_effect->dispatcher(m_effect, effEditOpen, 0, 0, m_host.m_hWnd, 0.0f);
+        m_wnd = EditorWindowOf(&Synth());
+    }
+    ~PlayingInstance()
+    {
+        if (m_effect)
+            m_effect->dispatcher(m_effect, effClose, 0, 0, nullptr, 0.0f);
+    }
+    AEffect* Effect() { return m_effect; }
+    CVstWnd* Window() { return m_wnd; }
+    CSynth& Synth() { return *static_cast<VstSynth*>(static_cast<AudioEffect*>(m_effect->object))->m_pSynth; }
+    bool Holds(const CInst* inst)
+    {
+        CSchematic* level = Synth().m_pRoot->GetSchematic();
+        for (int i = 0; i < level->m_insts.GetSize(); ++i)
+            if (level->m_insts.GetAt(i) == inst)
+                return true;
+        return false;
+    }
+    template <typename T>
+    T* Find()
+    {
+        CSchematic* level = Synth().m_pRoot->GetSchematic();
+        for (int i = 0; i < level->m_insts.GetSize(); ++i)
+            if (auto* inst = dynamic_cast<T*>(level->m_insts.GetAt(i)))
+                return inst;
+        return nullptr;
+    }
+    // One block with the host's input held at kHostInput; false at the first sample that
+    // differs from expected(tick stamp).
+    template <typename Expected>
+    bool Render(Expected expected, const std::string& when)
+    {
+        std::vector<float> in(kBlock, kHostInput), left(kBlock), right(kBlock);
+        float* inputs[2] = {in.data(), in.data()};
+        float* outputs[2] = {left.data(), right.data()};
+        const UINT first = Synth().m_sampleStamp;
+        m_effect->processReplacing(m_effect, inputs, outputs, kBlock);
+        for (int i = 0; i < kBlock; ++i) {
+            const float want = expected(first + UINT(i));
+            if (!(left[size_t(i)] == want)) {
+                ADD_FAILURE() << when << ": tick " << first + UINT(i) << " plays " << left[size_t(i)]
+                              << " instead of " << want;
+                return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    HostWindow m_host;
+    AEffect* m_effect = nullptr;
+    CVstWnd* m_wnd = nullptr;
+};
+
+float Silence(UINT) { return 0.0f; }
+
+TEST(DeleteWhilePlaying, MemoryABlockReadsOutlivesTheDeleteUntilItsLastUnitGoes)
+{
+    const float velocity = LaneVelocity(kVelocity);
+    auto wave = [velocity](UINT tick) { return velocity * WaveSample(tick & 0xFFFF); };
+    auto hostInput = [velocity](UINT) { return velocity * kHostInput; };
+    enum class Deleted { WaveFile, AudioInput, Delay };
+    const struct {
+        const char* name;
+        Source source;
+        Deleted deleted;
+        bool silentAfter;  // the source's sound goes with the component
+    } rows[] = {
+        {"wave file: its sample arrays", Source::Wave, Deleted::WaveFile, false},
+        {"audio input: its buffer, fed no more", Source::HostInput, Deleted::AudioInput, true},
+        {"delay: its ring, which the unit owns", Source::Wave, Deleted::Delay, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        MessageRecorder messages;
+        const int liveMemory = LiveBlockMemoryCount;
+        {
+            PlayingInstance play(row.source);
+            // Start-up's own notes about the test program's file are not this test's.
+            messages.Clear();
+            ASSERT_NE(nullptr, play.Effect());
+            ASSERT_NE(nullptr, play.Window());
+            CInst* doomed = nullptr;
+            switch (row.deleted) {
+            case Deleted::WaveFile: doomed = play.Find<CInstWaveFile>(); break;
+            case Deleted::AudioInput: doomed = play.Find<CInstAudioInput>(); break;
+            case Deleted::Delay: doomed = play.Find<CInstNDelay>(); break;
+            }
+            ASSERT_NE(nullptr, doomed);
+            auto before = [&](UINT tick) { return row.source == Source::Wave ? wave(tick) : hostInput(tick); };
+
+            // The mix-down takes voices once the first block has built its code.
+            ASSERT_TRUE(play.Render(Silence, "before the note"));
+            SendMidi(play.Effect(), 0x90, kNote, kVelocity);
+            for (int block = 0; block < 4; ++block)
+                ASSERT_TRUE(play.Render(before, "the note"));
+
+            FreedMemoryWatch watch;
+            ClickDelete(play.Window(), doomed);
+            ASSERT_FALSE(play.Holds(doomed));
+            for (int block = 0; block < kBlocksAfterDelete; ++block) {
+                const bool same = row.silentAfter ? play.Render(Silence, "after the delete")
+                                                  : play.Render(before, "after the delete");
+                ASSERT_TRUE(same) << "block " << block;
+            }
+
+            // The key goes up: the voice ends at the block's end, its unit with it, and
+            // with the unit the memory it kept.
+            SendMidi(play.Effect(), 0x80, kNote, 0);
+            play.Render(row.silentAfter ? Silence : before, "the released note");
+            EXPECT_EQ(liveMemory + (row.deleted == Deleted::Delay ? 1 : 0), int(LiveBlockMemoryCount))
+                << "the delay's wave file stays";
+            EXPECT_TRUE(play.Render(Silence, "after the voice"));
+        }
+        EXPECT_EQ(liveMemory, int(LiveBlockMemoryCount));
+        EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
+    }
+}
+
+}  // namespace
