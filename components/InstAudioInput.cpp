@@ -1,5 +1,6 @@
 #include "components/InstAudioInput.h"
 
+#include <algorithm>
 #include "components/StreamRoutines.h"
 #include "engine/InstInput.h"
 #include "engine/PassStamp.h"
@@ -14,7 +15,7 @@ bool IsChannel(int channel) { return channel >= 0 && channel < CSynth::kAudioInp
 
 CInstAudioInput::CInstAudioInput(CSynth* synth, CInstModule* parent, CSymbol* symbol, int x, int y, int w,
                                  int h)
-    : CInst(synth, parent, symbol, x, y, w, h), m_pBuffer(new float[kBufferSamples]())
+    : CInst(synth, parent, symbol, x, y, w, h)
 {
 }
 
@@ -25,6 +26,7 @@ CInstAudioInput::~CInstAudioInput()
     if (m_pSynth && m_channel < DWORD(CSynth::kAudioInputChannels))
         LeaveSynthList(m_pSynth->m_audioInputs[m_channel], this);
     m_registrations.LeaveAll(this);
+    std::fill(m_buffer.get(), m_buffer.get() + kBufferSamples, 0.0f);
 }
 
 int CInstAudioInput::ReadChannel()
@@ -69,7 +71,7 @@ void CInstAudioInput::FillBuffer(int count, const float* samples, UINT stamp)
     if (m_pBlockStartSlot)
         *m_pBlockStartSlot = stamp;
     const DWORD n = DWORD(count) & kIndexMask;
-    float* buffer = m_pBuffer.get();
+    float* buffer = m_buffer.get();
     for (DWORD i = 0; i < n; ++i)
         buffer[i] = samples ? samples[i] : 0.0f;
 }
@@ -90,8 +92,9 @@ void CInstAudioInput::GetPointersLeft(CDynCode* unit, DWORD* pCode, DWORD* pData
 {
     if (unit && !m_build.IsFor(unit->m_id)) {
         m_registrations.Register(unit, this);
-        BYTE* block = BuildBlock(unit, m_pBuffer.get());
+        BYTE* block = BuildBlock(unit, m_buffer.get());
         if (block) {
+            m_buffer.KeepFor(unit);
             m_pBlockStartSlot = reinterpret_cast<UINT*>(block + kBlockStartOffset);
             const CCodeClosure closure = MakeClosure(AudioInputRoutine(), block);
             m_build.Set(unit->m_id, closure.code, closure.data);

@@ -1,10 +1,10 @@
 // CInstAudioInput: one channel of the host's audio input as a mono stream; the channel,
 // 0 to 15, comes from its integer input, and the synth feeds the component's list.
 #pragma once
-#include <memory>
 #include "components/StreamBlockLayouts.h"
 #include "components/UnitRegistrations.h"
 #include "engine/Inst.h"
+#include "engine/codegen/BlockMemory.h"
 #include "engine/codegen/CodeContract.h"
 
 class CInstAudioInput : public CInst {
@@ -20,6 +20,7 @@ public:
 
     CInstAudioInput(CSynth* synth, CInstModule* parent, CSymbol* symbol, int x, int y, int w, int h);
     // Leaves the synth's list of the channel it joined last and every unit it registered with.
+    // The buffer, fed no more, turns silent and stays as long as a unit whose blocks read it.
     ~CInstAudioInput() override;
     const char* GetClassName() const override { return "CInstAudioInput"; }
 
@@ -34,7 +35,7 @@ public:
     void LoadBin(CArchive& ar) override;
     void SaveBin(CArchive& ar) override;
 
-    const float* Buffer() const { return m_pBuffer.get(); }
+    const float* Buffer() const { return m_buffer.get(); }
 
     // Carves and fills a block of this layout for the unit over a 65536-sample buffer:
     // stamp -1, result row 0.0, block start 0. Null when the unit has no room left.
@@ -48,6 +49,6 @@ public:
 private:
     int ReadChannel();
     void ResetBuild();
-    std::unique_ptr<float[]> m_pBuffer;
+    CBlockMemoryOf<float> m_buffer{kBufferSamples};
     CUnitRegistrations m_registrations;
 };

@@ -57,8 +57,8 @@ void CInstWaveFile::Load()
     HRESULT read = E_OUTOFMEMORY;
     if (bytes)
         read = reader->Read(bytes.get(), frames * kFileFrameBytes, &delivered);
-    std::fill(std::begin(m_left), std::end(m_left), 0.0f);
-    std::fill(std::begin(m_right), std::end(m_right), 0.0f);
+    std::fill(m_left, m_left + kMaxFrames, 0.0f);
+    std::fill(m_right, m_right + kMaxFrames, 0.0f);
     // Only frames that really arrived are converted and counted.
     const DWORD converted = std::min(delivered / kFileFrameBytes, frames);
     for (DWORD i = 0; i < converted; ++i) {
@@ -81,6 +81,8 @@ void CInstWaveFile::GetPointersLeft(CDynCode* unit, DWORD* pCode, DWORD* pData, 
     if (unit && !build.IsFor(unit->m_id)) {
         m_registrations.Register(unit, this);
         BYTE* block = CInstAudioInput::BuildBlock(unit, index == 0 ? m_left : m_right);
+        if (block)
+            m_samples.KeepFor(unit);
         const CCodeClosure closure = block ? MakeClosure(AudioInputRoutine(), block) : CCodeClosure();
         build.Set(unit->m_id, closure.code, closure.data);
         m_pBlockStartSlots[index] =
@@ -97,8 +99,8 @@ void CInstWaveFile::ReleaseDynCode(CDynCode* unit) { m_registrations.Forget(unit
 void CInstWaveFile::LoadBin(CArchive& ar)
 {
     LoadGenericRecord(ar);
-    std::fill(std::begin(m_left), std::end(m_left), 0.0f);
-    std::fill(std::begin(m_right), std::end(m_right), 0.0f);
+    std::fill(m_left, m_left + kMaxFrames, 0.0f);
+    std::fill(m_right, m_right + kMaxFrames, 0.0f);
     m_frameCount = 0;
     DWORD count = 0;
     ar >> count;

@@ -5,6 +5,7 @@
 #include <memory>
 #include "components/UnitRegistrations.h"
 #include "engine/Inst.h"
+#include "engine/codegen/BlockMemory.h"
 #include "engine/codegen/CodeContract.h"
 
 class CMmioWaveFile;
@@ -12,7 +13,8 @@ class CMmioWaveFile;
 class CInstWaveFile : public CInst {
 public:
     CInstWaveFile(CSynth* synth, CInstModule* parent, CSymbol* symbol, int x, int y, int frontX, int frontY);
-    // Closes the reader of the last load and leaves every unit it registered with.
+    // Closes the reader of the last load and leaves every unit it registered with; the
+    // sample arrays stay as long as a unit whose blocks read them.
     ~CInstWaveFile() override;
     const char* GetClassName() const override { return "CInstWaveFile"; }
 
@@ -33,8 +35,10 @@ public:
     void LoadBin(CArchive& ar) override;
     void SaveBin(CArchive& ar) override;
 
-    float m_left[kMaxFrames] = {};
-    float m_right[kMaxFrames] = {};
+    // Both arrays in one piece of memory, which the units whose blocks read it keep alive.
+    CBlockMemoryOf<float> m_samples{size_t(kOutputs) * kMaxFrames};
+    float* const m_left = m_samples.get();                // kMaxFrames, 0.0 at construction
+    float* const m_right = m_samples.get() + kMaxFrames;  // kMaxFrames, 0.0 at construction
     int m_frameCount = 0; // frames the record saves, at most kMaxFrames
     std::unique_ptr<CMmioWaveFile> m_pReader;  // the reader of the last load, kept open
     CBuildRecord m_builds[kOutputs];

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 #include "engine/Inst.h"
+#include "engine/codegen/BlockMemory.h"
 #include "engine/codegen/DynCode.h"
 #include "engine/codegen/EngineMutex.h"
 #include "tests/support/MessageRecorder.h"
@@ -463,4 +464,35 @@ TEST(DynCode, ReleaseFreesEachLaneBufferOnce)
     EXPECT_EQ(g_freed[1], 1);
     Watch(0, nullptr);
     Watch(1, nullptr);
+}
+
+TEST(DynCode, KeptBlockMemoryGoesWithTheLastOfItsOwnerAndTheUnitsThatReadIt)
+{
+    const struct {
+        const char* name;
+        bool ownerFirst;
+    } orders[] = {{"the owner goes first", true}, {"the units go first", false}};
+    for (const auto& order : orders) {
+        SCOPED_TRACE(order.name);
+        const int live = LiveBlockMemoryCount;
+        auto owner = std::make_unique<CBlockMemoryOf<float>>(1000);
+        EXPECT_EQ(live + 1, int(LiveBlockMemoryCount));
+        EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(owner->get()) % 16);
+        EXPECT_EQ(1000u, owner->size());
+        for (size_t i = 0; i < owner->size(); ++i)
+            ASSERT_EQ(0.0f, owner->get()[i]) << i;
+        CDynCode* first = new CDynCode(DynCodeIdCounter++);
+        CDynCode* second = new CDynCode(DynCodeIdCounter++);
+        owner->KeepFor(first);
+        owner->KeepFor(first);  // both outputs of a component built in one unit
+        owner->KeepFor(second);
+        if (order.ownerFirst)
+            owner.reset();
+        first->Release();
+        EXPECT_EQ(live + 1, int(LiveBlockMemoryCount)) << "one holder is left";
+        second->Release();
+        EXPECT_EQ(live + (order.ownerFirst ? 0 : 1), int(LiveBlockMemoryCount));
+        owner.reset();
+        EXPECT_EQ(live, int(LiveBlockMemoryCount));
+    }
 }

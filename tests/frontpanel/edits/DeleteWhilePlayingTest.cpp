@@ -149,66 +149,71 @@ private:
 
 float Silence(UINT) { return 0.0f; }
 
-TEST(DeleteWhilePlaying, MemoryABlockReadsOutlivesTheDeleteUntilItsLastUnitGoes)
+enum class Deleted { WaveFile, AudioInput, Delay };
+
+struct DeleteCase {
+    const char* name;
+    Source source;
+    Deleted deleted;
+    bool silentAfter;  // the source's sound goes with the component
+};
+
+// Plays the note, deletes the component with the editor's red cross while it sounds, goes
+// on playing, then lets the key up and plays on until the voice's unit is gone.
+void PlayDeleteAndRelease(const DeleteCase& c, int liveMemory)
 {
     const float velocity = LaneVelocity(kVelocity);
-    auto wave = [velocity](UINT tick) { return velocity * WaveSample(tick & 0xFFFF); };
-    auto hostInput = [velocity](UINT) { return velocity * kHostInput; };
-    enum class Deleted { WaveFile, AudioInput, Delay };
-    const struct {
-        const char* name;
-        Source source;
-        Deleted deleted;
-        bool silentAfter;  // the source's sound goes with the component
-    } rows[] = {
+    auto before = [&](UINT tick) {
+        return velocity * (c.source == Source::Wave ? WaveSample(tick & 0xFFFF) : kHostInput);
+    };
+    auto after = [&](UINT tick) { return c.silentAfter ? 0.0f : before(tick); };
+    MessageRecorder messages;
+    PlayingInstance play(c.source);
+    // Start-up's own notes about the test program's file are not this test's.
+    messages.Clear();
+    ASSERT_NE(nullptr, play.Effect());
+    ASSERT_NE(nullptr, play.Window());
+    CInst* doomed = nullptr;
+    switch (c.deleted) {
+    case Deleted::WaveFile: doomed = play.Find<CInstWaveFile>(); break;
+    case Deleted::AudioInput: doomed = play.Find<CInstAudioInput>(); break;
+    case Deleted::Delay: doomed = play.Find<CInstNDelay>(); break;
+    }
+    ASSERT_NE(nullptr, doomed);
+
+    // The mix-down takes voices once the first block has built its code.
+    ASSERT_TRUE(play.Render(Silence, "before the note"));
+    SendMidi(play.Effect(), 0x90, kNote, kVelocity);
+    for (int block = 0; block < 4; ++block)
+        ASSERT_TRUE(play.Render(before, "the note"));
+
+    FreedMemoryWatch watch;
+    ClickDelete(play.Window(), doomed);
+    ASSERT_FALSE(play.Holds(doomed));
+    for (int block = 0; block < kBlocksAfterDelete; ++block)
+        ASSERT_TRUE(play.Render(after, "after the delete")) << "block " << block;
+
+    // The key goes up: the voice ends at the block's end, its unit with it, and with the
+    // unit the memory it kept. A wave file that was not deleted keeps its own.
+    SendMidi(play.Effect(), 0x80, kNote, 0);
+    EXPECT_TRUE(play.Render(after, "the released note"));
+    EXPECT_EQ(liveMemory + (c.deleted == Deleted::Delay ? 1 : 0), int(LiveBlockMemoryCount));
+    EXPECT_TRUE(play.Render(Silence, "after the voice"));
+    EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
+}
+
+TEST(DeleteWhilePlaying, MemoryABlockReadsOutlivesTheDeleteUntilItsLastUnitGoes)
+{
+    const DeleteCase cases[] = {
         {"wave file: its sample arrays", Source::Wave, Deleted::WaveFile, false},
         {"audio input: its buffer, fed no more", Source::HostInput, Deleted::AudioInput, true},
         {"delay: its ring, which the unit owns", Source::Wave, Deleted::Delay, false},
     };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.name);
-        MessageRecorder messages;
+    for (const DeleteCase& c : cases) {
+        SCOPED_TRACE(c.name);
         const int liveMemory = LiveBlockMemoryCount;
-        {
-            PlayingInstance play(row.source);
-            // Start-up's own notes about the test program's file are not this test's.
-            messages.Clear();
-            ASSERT_NE(nullptr, play.Effect());
-            ASSERT_NE(nullptr, play.Window());
-            CInst* doomed = nullptr;
-            switch (row.deleted) {
-            case Deleted::WaveFile: doomed = play.Find<CInstWaveFile>(); break;
-            case Deleted::AudioInput: doomed = play.Find<CInstAudioInput>(); break;
-            case Deleted::Delay: doomed = play.Find<CInstNDelay>(); break;
-            }
-            ASSERT_NE(nullptr, doomed);
-            auto before = [&](UINT tick) { return row.source == Source::Wave ? wave(tick) : hostInput(tick); };
-
-            // The mix-down takes voices once the first block has built its code.
-            ASSERT_TRUE(play.Render(Silence, "before the note"));
-            SendMidi(play.Effect(), 0x90, kNote, kVelocity);
-            for (int block = 0; block < 4; ++block)
-                ASSERT_TRUE(play.Render(before, "the note"));
-
-            FreedMemoryWatch watch;
-            ClickDelete(play.Window(), doomed);
-            ASSERT_FALSE(play.Holds(doomed));
-            for (int block = 0; block < kBlocksAfterDelete; ++block) {
-                const bool same = row.silentAfter ? play.Render(Silence, "after the delete")
-                                                  : play.Render(before, "after the delete");
-                ASSERT_TRUE(same) << "block " << block;
-            }
-
-            // The key goes up: the voice ends at the block's end, its unit with it, and
-            // with the unit the memory it kept.
-            SendMidi(play.Effect(), 0x80, kNote, 0);
-            play.Render(row.silentAfter ? Silence : before, "the released note");
-            EXPECT_EQ(liveMemory + (row.deleted == Deleted::Delay ? 1 : 0), int(LiveBlockMemoryCount))
-                << "the delay's wave file stays";
-            EXPECT_TRUE(play.Render(Silence, "after the voice"));
-        }
-        EXPECT_EQ(liveMemory, int(LiveBlockMemoryCount));
-        EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
+        PlayDeleteAndRelease(c, liveMemory);
+        EXPECT_EQ(liveMemory, int(LiveBlockMemoryCount)) << "after the instance";
     }
 }
 
