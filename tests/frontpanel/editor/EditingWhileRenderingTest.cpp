@@ -99,14 +99,6 @@ private:
     std::thread m_thread;
 };
 
-bool Holds(CSchematic* level, const CInst* inst)
-{
-    for (int i = 0; i < level->m_insts.GetSize(); ++i)
-        if (level->m_insts.GetAt(i) == inst)
-            return true;
-    return false;
-}
-
 POINT Pixel(int gx, int gy) { return POINT{kZoom * gx, kZoom * gy}; }
 
 void Drag(CVstWnd* wnd, POINT from, POINT to)

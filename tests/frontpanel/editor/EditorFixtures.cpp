@@ -1,5 +1,6 @@
 #include "tests/frontpanel/editor/EditorFixtures.h"
 
+#include "engine/Schematic.h"
 #include "engine/symbols/Symbol.h"
 #include "frontpanel/InstCustomView.h"
 #include "tests/support/RecordingInst.h"
@@ -82,6 +83,14 @@ void CALLBACK ModalScript::Fire(HWND, UINT, UINT_PTR id, DWORD)
 void MouseDown(CWnd* wnd, int x, int y) { wnd->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y)); }
 void MouseMove(CWnd* wnd, int x, int y) { wnd->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(x, y)); }
 void MouseUp(CWnd* wnd, int x, int y) { wnd->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(x, y)); }
+
+bool Holds(CSchematic* level, const CInst* inst)
+{
+    for (int i = 0; i < level->m_insts.GetSize(); ++i)
+        if (level->m_insts.GetAt(i) == inst)
+            return true;
+    return false;
+}
 
 POINT Body(CInst* inst)
 {

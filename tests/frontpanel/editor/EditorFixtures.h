@@ -75,6 +75,8 @@ void MouseDown(CWnd* wnd, int x, int y);
 void MouseMove(CWnd* wnd, int x, int y);
 void MouseUp(CWnd* wnd, int x, int y);
 
+// Whether the component stands in the level.
+bool Holds(CSchematic* level, const CInst* inst);
 // The middle of the component's box at the schematic zoom, which lies on none of its
 // connectors.
 POINT Body(CInst* inst);

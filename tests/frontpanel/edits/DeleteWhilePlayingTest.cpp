@@ -103,18 +103,11 @@ public:
     AEffect* Effect() { return m_effect; }
     CVstWnd* Window() { return m_wnd; }
     CSynth& Synth() { return *static_cast<VstSynth*>(static_cast<AudioEffect*>(m_effect->object))->m_pSynth; }
-    bool Holds(const CInst* inst)
-    {
-        CSchematic* level = Synth().m_pRoot->GetSchematic();
-        for (int i = 0; i < level->m_insts.GetSize(); ++i)
-            if (level->m_insts.GetAt(i) == inst)
-                return true;
-        return false;
-    }
+    CSchematic* Level() { return Synth().m_pRoot->GetSchematic(); }
     template <typename T>
     T* Find()
     {
-        CSchematic* level = Synth().m_pRoot->GetSchematic();
+        CSchematic* level = Level();
         for (int i = 0; i < level->m_insts.GetSize(); ++i)
             if (auto* inst = dynamic_cast<T*>(level->m_insts.GetAt(i)))
                 return inst;
@@ -189,7 +182,7 @@ void PlayDeleteAndRelease(const DeleteCase& c, int liveMemory)
 
     FreedMemoryWatch watch;
     ClickDelete(play.Window(), doomed);
-    ASSERT_FALSE(play.Holds(doomed));
+    ASSERT_FALSE(Holds(play.Level(), doomed));
     for (int block = 0; block < kBlocksAfterDelete; ++block)
         ASSERT_TRUE(play.Render(after, "after the delete")) << "block " << block;
 
