@@ -6,6 +6,7 @@
 // NaNs into the output. The memory goes with the last unit that reads it.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <memory>
 #include <string>
 #include <vector>
 #include "components/InstAudioInput.h"
@@ -14,10 +15,9 @@
 #include "components/InstWaveFile.h"
 #include "engine/Pitch.h"
 #include "engine/codegen/BlockMemory.h"
-#include "engine/wiring/PluginEntry.h"
-#include "engine/wiring/VstSynth.h"
 #include "platform/vst/AEffect.h"
 #include "tests/frontpanel/editor/EditorFixtures.h"
+#include "tests/frontpanel/edits/EditHarness.h"
 #include "tests/frontpanel/edits/FreedMemory.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/SchematicArchive.h"
@@ -30,11 +30,6 @@ constexpr int kBlocksAfterDelete = 40;
 constexpr int kNote = 60;
 constexpr int kVelocity = 100;
 constexpr float kHostInput = 0.25f;
-
-VstIntPtr VSTCALLBACK PlayingHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
-{
-    return opcode == audioMasterVersion ? 2400 : 0;
-}
 
 // Frame i of the wave: never 0, so that a silent read shows too.
 float WaveSample(DWORD frame) { return float(frame % 1000 + 1) / 1024.0f; }
@@ -89,20 +84,16 @@ public:
     explicit PlayingInstance(Source source)
     {
         ScopedSchematicFile file(PlayingArchive(source));
-        m_effect = RavelboxMain(&PlayingHost);
+        m_instance = std::make_unique<EntryInstance>();
+        m_effect = m_instance->Effect();
         if (!m_effect)
             return;
         m_effect->dispatcher(m_effect, effEditOpen, 0, 0, m_host.m_hWnd, 0.0f);
         m_wnd = EditorWindowOf(&Synth());
     }
-    ~PlayingInstance()
-    {
-        if (m_effect)
-            m_effect->dispatcher(m_effect, effClose, 0, 0, nullptr, 0.0f);
-    }
     AEffect* Effect() { return m_effect; }
     CVstWnd* Window() { return m_wnd; }
-    CSynth& Synth() { return *static_cast<VstSynth*>(static_cast<AudioEffect*>(m_effect->object))->m_pSynth; }
+    CSynth& Synth() { return *m_instance->Synth(); }
     CSchematic* Level() { return Synth().m_pRoot->GetSchematic(); }
     template <typename T>
     T* Find()
@@ -136,6 +127,7 @@ public:
 
 private:
     HostWindow m_host;
+    std::unique_ptr<EntryInstance> m_instance;
     AEffect* m_effect = nullptr;
     CVstWnd* m_wnd = nullptr;
 };
