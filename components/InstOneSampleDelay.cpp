@@ -14,6 +14,9 @@ const CTypeRow kTypes[] = {
     {103, "OneSampleDelayDot"},
 };
 const WORD kDefaultTypeId = 102;
+// Its blocks go onto the fill level without the unit's 18000-byte warning (the end of the
+// data area still bounds them).
+constexpr bool kSizeWarning = false;
 // Where the connectors sit on the component's box, in grid units.
 constexpr int kOutputOffsetX = 2;
 }
@@ -58,7 +61,7 @@ CCodeClosure CInstOneSampleDelay::CheckedInput(CDynCode* unit)
 void CInstOneSampleDelay::Build(CDynCode* unit)
 {
     if (m_pSynth && !m_pSynth->m_bUseSse) {
-        BYTE* block = StartBlock(unit, DELAY1_X87_BLOCK_BYTES, &OneSampleDelayX87Tick);
+        BYTE* block = StartBlock(unit, DELAY1_X87_BLOCK_BYTES, &OneSampleDelayX87Tick, kSizeWarning);
         if (!block)
             return;
         PutClosure(block, DELAY1_X87_INPUT, CheckedInput(unit));
@@ -67,7 +70,7 @@ void CInstOneSampleDelay::Build(CDynCode* unit)
         PutBlockFloat(block, DELAY1_X87_OUTPUT, 0.0f);
         return;
     }
-    BYTE* block = StartBlock(unit, DELAY1_BLOCK_BYTES, &OneSampleDelayTick);
+    BYTE* block = StartBlock(unit, DELAY1_BLOCK_BYTES, &OneSampleDelayTick, kSizeWarning);
     if (!block)
         return;
     PutClosure(block, DELAY1_INPUT, CheckedInput(unit));

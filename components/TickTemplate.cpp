@@ -22,9 +22,9 @@ void CInstTickTemplate::GetPointersLeft(CDynCode* unit, DWORD* pCode, DWORD* pDa
     m_build.HandOut(pCode, pData);
 }
 
-BYTE* CInstTickTemplate::StartBlock(CDynCode* unit, int n, void (*routine)())
+BYTE* CInstTickTemplate::StartBlock(CDynCode* unit, int n, void (*routine)(), bool sizeWarning)
 {
-    BYTE* block = unit->CarveBlock(n);
+    BYTE* block = unit->CarveBlock(n, sizeWarning);
     if (!block) {
         m_build.Set(unit->m_id, 0, 0);
         return nullptr;

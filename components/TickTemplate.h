@@ -25,7 +25,8 @@ protected:
     // Carves n bytes and records {routine, block} before any input is asked, so that a path
     // back into the component while it builds finds the closure. A block that would pass
     // the end of the unit's data area is refused: null, and the closure {0, 0}.
-    BYTE* StartBlock(CDynCode* unit, int n, void (*routine)());
+    // Without sizeWarning the fill level grows without the unit's 18000-byte warning.
+    BYTE* StartBlock(CDynCode* unit, int n, void (*routine)(), bool sizeWarning = true);
     // The closure input `index` hands out for the unit; {0, 0} without a link.
     CCodeClosure InputClosure(CDynCode* unit, int index);
     // The speed of input `index` with a fresh pass stamp; -1 without the input.

@@ -148,14 +148,17 @@ void CDynCode::AddToSize(int n)
         AfxMessageBox("CDynCode::AddToSize> codeSize>18000", MB_OK);
 }
 
-BYTE* CDynCode::CarveBlock(int n)
+BYTE* CDynCode::CarveBlock(int n, bool sizeWarning)
 {
     if (n < 0 || n > DataRoom()) {
         AfxMessageBox("CDynCode::CarveBlock> block passes the end of the data area", MB_OK);
         return nullptr;
     }
     BYTE* block = m_pData + codeSize;
-    AddToSize(n);
+    if (sizeWarning)
+        AddToSize(n);
+    else
+        codeSize += n;
     return block;
 }
 

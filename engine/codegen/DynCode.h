@@ -47,9 +47,11 @@ public:
 
     // Reserves n bytes of the data area; warns above 18000 and goes on.
     void AddToSize(int n);
-    // Carves a block of n bytes at m_pData + codeSize (through AddToSize). A block that
-    // would pass the end of the data area is refused with a message: null, nothing reserved.
-    BYTE* CarveBlock(int n);
+    // Carves a block of n bytes at m_pData + codeSize (through AddToSize, or straight onto
+    // the fill level without its warning for a builder that never had the size check). A
+    // block that would pass the end of the data area is refused with a message: null,
+    // nothing reserved.
+    BYTE* CarveBlock(int n, bool sizeWarning = true);
     // Bytes of the data area not yet handed out.
     int DataRoom() const { return kUnitDataBytes - codeSize; }
 
