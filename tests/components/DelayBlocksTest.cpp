@@ -9,7 +9,6 @@
 #include "components/InstNDelay.h"
 #include "components/InstOneSampleDelay.h"
 #include "engine/PassStamp.h"
-#include "engine/codegen/LaneRecords.h"
 #include "tests/components/StreamFixture.h"
 #include "tests/support/ComponentRecord.h"
 #include "tests/support/MessageRecorder.h"
@@ -52,11 +51,8 @@ TEST(NDelayBlock, TheBuildCarvesItsBlockAndHandsItsRingToTheUnit)
     CStreamProbe* time = f.Probe(2, 0.0f);
     f.Link(signal, delay, 0);
     f.Link(time, delay, 1);
-    const int before = f.Unit()->codeSize;
     const CCodeClosure closure = f.Pull(delay);
     ASSERT_NE(closure.code, 0u);
-    EXPECT_EQ(f.Unit()->codeSize, before + 176);
-    EXPECT_EQ(closure.data, DWORD(UINT_PTR(f.Unit()->m_pData + before)));
     EXPECT_EQ(BlockWord(closure.data, 0x00), 0xFFFFFFFFu);
     EXPECT_EQ(BlockRow(closure.data, 0x20), (Row{0, 0, 0, 0}));
     EXPECT_EQ(BlockWord(closure.data, 0x30), signal->Code());
@@ -76,16 +72,11 @@ TEST(NDelayBlock, TheBuildCarvesItsBlockAndHandsItsRingToTheUnit)
     for (int i : {0, 1, 30000, 65535})
         for (int k = 0; k < 4; ++k)
             ASSERT_EQ(rows[4 * i + k], 0.0f) << i;
-    bool outputIsLaneVariable = false;
-    for (int i = 0; i < f.Unit()->m_laneVariables.GetSize(); ++i) {
-        const CLaneVariable* v = static_cast<const CLaneVariable*>(f.Unit()->m_laneVariables.GetAt(i));
-        outputIsLaneVariable |= UINT_PTR(v->m_pRow) == closure.data + 0x20 && v->m_initial == 0;
-    }
-    EXPECT_TRUE(outputIsLaneVariable);
+    const CLaneVariable* output = LaneVariableAt(f.Unit(), closure.data, 0x20);
+    ASSERT_NE(output, nullptr);
+    EXPECT_EQ(output->m_initial, 0u);
 
-    // Once per unit; another unit gets a block and a ring of its own.
-    EXPECT_EQ(f.Pull(delay).data, closure.data);
-    EXPECT_EQ(f.Unit()->codeSize, before + 176);
+    // Another unit gets a ring of its own.
     f.NewUnit();
     const CCodeClosure other = f.Pull(delay);
     EXPECT_NE(BlockWord(other.data, 0x48), 0u);
@@ -197,10 +188,8 @@ TEST(OneSampleDelayBlock, ItsBlockHoldsThePreviousInputAndNoLaneVariables)
     CInstOneSampleDelay* delay = f.Add<CInstOneSampleDelay>(nullptr);
     CStreamProbe* input = f.Probe(2, 0.0f);
     f.Link(input, delay, 0);
-    const int before = f.Unit()->codeSize;
     const int variables = f.Unit()->m_laneVariables.GetSize();
     const CCodeClosure closure = f.Pull(delay);
-    EXPECT_EQ(f.Unit()->codeSize, before + 64);
     EXPECT_EQ(f.Unit()->m_laneVariables.GetSize(), variables);
     EXPECT_EQ(BlockRow(closure.data, 0x10), (Row{0, 0, 0, 0}));
     EXPECT_EQ(BlockWord(closure.data, 0x30), input->Code());

@@ -19,7 +19,6 @@
 #include "components/tables/DynTables.h"
 #include "components/tables/WaveTables.h"
 #include "engine/PassStamp.h"
-#include "engine/codegen/LaneRecords.h"
 #include "tests/components/DynFixture.h"
 #include "tests/support/ComponentRecord.h"
 #include "tests/support/MessageRecorder.h"
@@ -42,17 +41,6 @@ Row Lookup(short typeId, Row indexes)
     CInstEynTable* table = g.Member<CInstEynTable>(typeId);
     g.Link(g.Op<CInstEynToInt>(g.In(indexes)), table, 0);
     return g.Tick(g.Pull(g.Out(table)));
-}
-
-// The lane variable registered for the row, or null.
-const CLaneVariable* LaneVariableOf(CDynCode* unit, const void* row)
-{
-    for (int i = 0; i < unit->m_laneVariables.GetSize(); ++i) {
-        const CLaneVariable* v = static_cast<const CLaneVariable*>(unit->m_laneVariables.GetAt(i));
-        if (v->m_pRow == row)
-            return v;
-    }
-    return nullptr;
 }
 
 }  // namespace
@@ -109,12 +97,11 @@ TEST(DynOperatorLanes, PowerOfTwoReadsItsInputOfTheTickBeforeAndZeroAtALanesStar
     EXPECT_EQ(BlockRow(closure.data, s), (Row{0, 0, 0, 0}));
     EXPECT_EQ(BlockRow(closure.data, s + 16), (Row{0, 0, 0, 0}));
     EXPECT_EQ(BlockRow(closure.data, s + 32), (Row{1, 1, 1, 1}));
-    const BYTE* block = reinterpret_cast<const BYTE*>(UINT_PTR(closure.data));
-    const CLaneVariable* rowB = LaneVariableOf(g.Unit(), block + s + 32);
+    const CLaneVariable* rowB = LaneVariableAt(g.Unit(), closure.data, s + 32);
     ASSERT_NE(rowB, nullptr);
     EXPECT_EQ(rowB->m_initial, 0x3F800000u);
-    ASSERT_NE(LaneVariableOf(g.Unit(), block + s), nullptr);
-    ASSERT_NE(LaneVariableOf(g.Unit(), block + s + 16), nullptr);
+    ASSERT_NE(LaneVariableAt(g.Unit(), closure.data, s), nullptr);
+    ASSERT_NE(LaneVariableAt(g.Unit(), closure.data, s + 16), nullptr);
 
     const struct {
         Row input;

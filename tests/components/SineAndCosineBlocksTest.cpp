@@ -4,13 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <vector>
 #include "components/InstSineSync.h"
 #include "components/InstWrapFuncCosine.h"
 #include "components/tables/WaveTables.h"
 #include "engine/PassStamp.h"
-#include "engine/codegen/LaneRecords.h"
 #include "tests/components/StreamFixture.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/StreamFixtures.h"
@@ -21,29 +19,6 @@ using Row = std::array<float, 4>;
 constexpr DWORD kOn = 0xFFFFFFFF;  // sync lane without a trigger
 constexpr DWORD kTrig = 0;         // sync lane that triggers
 
-float Bits(DWORD bits)
-{
-    float f;
-    std::memcpy(&f, &bits, sizeof f);
-    return f;
-}
-DWORD WordOf(float f)
-{
-    DWORD bits;
-    std::memcpy(&bits, &f, sizeof bits);
-    return bits;
-}
-
-const CLaneVariable* LaneVariableOf(CDynCode* unit, DWORD data, int offset)
-{
-    const void* row = reinterpret_cast<const BYTE*>(UINT_PTR(data)) + offset;
-    for (int i = 0; i < unit->m_laneVariables.GetSize(); ++i) {
-        const CLaneVariable* v = static_cast<const CLaneVariable*>(unit->m_laneVariables.GetAt(i));
-        if (v->m_pRow == row)
-            return v;
-    }
-    return nullptr;
-}
 bool HasTrigger(CDynCode* unit, DWORD data, int offset)
 {
     const void* flag = reinterpret_cast<const BYTE*>(UINT_PTR(data)) + offset;
@@ -87,15 +62,12 @@ TEST(SineSyncBlock, TheBuildFillsTheTabledRowsAndRegistersItsLaneRecords)
     CInstSineSync* sine = f.Add<CInstSineSync>(TableRecord(CInstSineSync::kTypeId));
     CStreamProbe* freq = f.Probe(0, 0.01f);
     CStreamProbe* phase = f.Probe(2, 0.25f);
-    CStreamProbe* sync = f.Probe(2, Bits(kOn));
+    CStreamProbe* sync = f.Probe(2, FloatOfBits(kOn));
     f.Link(freq, sine, 0);
     f.Link(phase, sine, 1);
     f.Link(sync, sine, 2);
-    const int before = f.Unit()->codeSize;
     const CCodeClosure closure = f.Pull(sine);
     ASSERT_NE(closure.code, 0u);
-    EXPECT_EQ(f.Unit()->codeSize, before + 640);
-    EXPECT_EQ(closure.data, DWORD(UINT_PTR(f.Unit()->m_pData + before)));
     EXPECT_EQ(closure.data % 16, 0u);
 
     EXPECT_EQ(BlockWord(closure.data, 0x000), 0xFFFFFFFFu);
@@ -114,17 +86,13 @@ TEST(SineSyncBlock, TheBuildFillsTheTabledRowsAndRegistersItsLaneRecords)
     EXPECT_EQ(BlockWord(closure.data, 0x1E0), sync->Code());
     EXPECT_EQ(BlockWord(closure.data, 0x1E4), sync->Data());
 
-    const CLaneVariable* accumulator = LaneVariableOf(f.Unit(), closure.data, 0x010);
-    const CLaneVariable* output = LaneVariableOf(f.Unit(), closure.data, 0x020);
+    const CLaneVariable* accumulator = LaneVariableAt(f.Unit(), closure.data, 0x010);
+    const CLaneVariable* output = LaneVariableAt(f.Unit(), closure.data, 0x020);
     ASSERT_NE(accumulator, nullptr);
     ASSERT_NE(output, nullptr);
     EXPECT_EQ(accumulator->m_initial, 0u);
     EXPECT_EQ(output->m_initial, 0u);
     EXPECT_TRUE(HasTrigger(f.Unit(), closure.data, 0x190));
-
-    // Once per unit: a second request answers the same pair and carves nothing.
-    EXPECT_EQ(f.Pull(sine).data, closure.data);
-    EXPECT_EQ(f.Unit()->codeSize, before + 640);
     EXPECT_EQ(sine->GetSpeedLeft(TakePassStamp(), 0), 2);
 }
 
@@ -146,7 +114,7 @@ TEST(SineSyncBlock, TicksFollowTheLaneModelForEveryMixOfSpeedsAndSyncs)
         CInstSineSync* sine = f.Add<CInstSineSync>(TableRecord(CInstSineSync::kTypeId));
         CStreamProbe* freq = f.Probe(c.freqSpeed, 0.0f);
         CStreamProbe* phase = f.Probe(c.phaseSpeed, 0.0f);
-        CStreamProbe* sync = f.Probe(2, Bits(kOn));
+        CStreamProbe* sync = f.Probe(2, FloatOfBits(kOn));
         f.Link(freq, sine, 0);
         f.Link(phase, sine, 1);
         if (c.syncLinked)
@@ -168,7 +136,7 @@ TEST(SineSyncBlock, TicksFollowTheLaneModelForEveryMixOfSpeedsAndSyncs)
             }
             freq->SetRow(fr);
             phase->SetRow(ph);
-            sync->SetRow({Bits(syncBits[0]), Bits(syncBits[1]), Bits(syncBits[2]), Bits(syncBits[3])});
+            sync->SetRow({FloatOfBits(syncBits[0]), FloatOfBits(syncBits[1]), FloatOfBits(syncBits[2]), FloatOfBits(syncBits[3])});
             const Row out = f.Tick(closure);
             for (size_t i = 0; i < 4; ++i) {
                 const float expected = model[i].Tick(t == 0, fr[i], c.freqSpeed, ph[i], c.phaseSpeed,
@@ -218,21 +186,11 @@ TEST(SineSyncBlock, ANoteLatchesAgainForAllLanesAndRestartsOnlyItsOwn)
     EXPECT_EQ(freq->Calls(), 2u);
 }
 
-TEST(SineSyncBlock, ItForwardsAUnitOnceAndWithoutFreqItStaysInsideTheTable)
+TEST(SineSyncBlock, WithoutAnyInputItStaysAtOneTableEntryAndSaysNothing)
 {
     MessageRecorder rec;
     StreamFixture f;
     CInstSineSync* sine = f.Add<CInstSineSync>(TableRecord(CInstSineSync::kTypeId));
-    CRecordingInst* consumer = f.Add<CRecordingInst>(f.Builder().Record("Consumer", {"polyBipolarInput"}, {}));
-    f.Link(sine, consumer, 0);
-    sine->BuildCodeRight(f.Unit(), 0);
-    sine->BuildCodeRight(f.Unit(), 2);
-    EXPECT_EQ(consumer->m_calls.size(), 1u);
-    f.NewUnit();
-    sine->BuildCodeRight(f.Unit(), 1);
-    EXPECT_EQ(consumer->m_calls.size(), 2u);
-
-    // No input at all: a fixed table entry in every lane, no message.
     const CCodeClosure closure = f.Pull(sine);
     f.StartAllVoices();
     for (int t = 0; t < 3; ++t)
@@ -250,16 +208,13 @@ CInstWrapFuncCosine* AddCosine(StreamFixture& f)
 
 }  // namespace
 
-TEST(CosineWrapBlock, ItsBlockIsEightyBytesWithItsConstantsAndComputesOncePerStamp)
+TEST(CosineWrapBlock, ItsBlockHoldsItsConstantsAndComputesOncePerStamp)
 {
     StreamFixture f;
     CInstWrapFuncCosine* cosine = AddCosine(f);
     CStreamProbe* x = f.Probe(2, 0.5f);
     f.Link(x, cosine, 0);
-    const int before = f.Unit()->codeSize;
     const CCodeClosure closure = f.Pull(cosine);
-    EXPECT_EQ(f.Unit()->codeSize, before + 80);
-    EXPECT_EQ(closure.data, DWORD(UINT_PTR(f.Unit()->m_pData + before)));
     // Not run yet whatever the first tick's stamp: a unit run from stamp 0 (a graph behind
     // the test impulse) computes its first tick too.
     EXPECT_EQ(BlockWord(closure.data, 0x00), 0xFFFFFFFFu);
@@ -354,18 +309,10 @@ TEST(CosineWrapBlock, TheValuePullTruncatesAndSharesItsStampWithTheSpeedPull)
     EXPECT_FLOAT_EQ(cosine->GetFloat(TakePassStamp(), 0), 0.99f);
 }
 
-TEST(CosineWrapBlock, ItForwardsOncePerUnitAndItsTableIsTheCosine)
+TEST(CosineWrapBlock, ItsTableIsTheCosineOfTheEntrysAngle)
 {
     StreamFixture f;
-    CInstWrapFuncCosine* cosine = AddCosine(f);
-    CRecordingInst* consumer = f.Add<CRecordingInst>(f.Builder().Record("Consumer", {"polyBipolarInput"}, {}));
-    f.Link(cosine, consumer, 0);
-    cosine->BuildCodeRight(f.Unit(), 0);
-    cosine->BuildCodeRight(f.Unit(), 0);
-    f.NewUnit();
-    cosine->BuildCodeRight(f.Unit(), 0);
-    EXPECT_EQ(consumer->m_calls.size(), 2u);
-
+    AddCosine(f);
     const long double twoPi = 2.0 * 3.141592653589793;
     for (int i : {1, 100, 10000, 16384, 40000, 65535})
         EXPECT_FLOAT_EQ(CosineTable[i], float(std::cos(i * twoPi * (1.0L / 65536.0L)))) << i;

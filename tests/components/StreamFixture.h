@@ -7,6 +7,7 @@
 #include <windows.h>
 #include "engine/codegen/Closure.h"
 #include "engine/codegen/DynCode.h"
+#include "engine/codegen/LaneRecords.h"
 #include "tests/components/StreamProbe.h"
 #include "tests/support/CodeBytes.h"
 #include "tests/support/SchematicBuilder.h"
@@ -102,4 +103,28 @@ inline DWORD BlockWord(DWORD data, int offset)
     DWORD word;
     std::memcpy(&word, reinterpret_cast<const BYTE*>(UINT_PTR(data)) + offset, sizeof word);
     return word;
+}
+// A lane of 32 bits as a float and back, for mask lanes.
+inline float FloatOfBits(DWORD bits)
+{
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
+}
+inline DWORD BitsOfFloat(float f)
+{
+    DWORD bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    return bits;
+}
+// The lane variable the unit keeps for the row at the offset in the block, or null.
+inline const CLaneVariable* LaneVariableAt(CDynCode* unit, DWORD data, int offset)
+{
+    const void* row = reinterpret_cast<const BYTE*>(UINT_PTR(data)) + offset;
+    for (int i = 0; i < unit->m_laneVariables.GetSize(); ++i) {
+        const CLaneVariable* v = static_cast<const CLaneVariable*>(unit->m_laneVariables.GetAt(i));
+        if (v->m_pRow == row)
+            return v;
+    }
+    return nullptr;
 }

@@ -3,7 +3,6 @@
 // thresholds met exactly, NaN and infinite lanes, and each unit's own state.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -26,18 +25,6 @@ using Bits = std::array<DWORD, 4>;
 constexpr DWORD kAll = 0xFFFFFFFF;
 constexpr DWORD kOneBits = 0x3F800000;
 
-float Float(DWORD bits)
-{
-    float f;
-    std::memcpy(&f, &bits, sizeof f);
-    return f;
-}
-DWORD Word(float f)
-{
-    DWORD bits;
-    std::memcpy(&bits, &f, sizeof bits);
-    return bits;
-}
 
 // A producer that records the requests that reach it and answers what the test sets.
 CRecordingInst* AddProducer(StreamFixture& f)
@@ -158,12 +145,12 @@ struct MaskLane {
     DWORD p = 0;  // 0.0 and zero bits alike
     DWORD Tick(WORD typeId, DWORD x, float threshold)
     {
-        const float xf = Float(x);
+        const float xf = FloatOfBits(x);
         const bool notBelow = !(xf < threshold);
         DWORD result = 0;
         switch (typeId) {
         case 311: result = notBelow ? kAll : 0; break;
-        case 313: result = Float(p) <= threshold && notBelow ? 0 : kAll; break;
+        case 313: result = FloatOfBits(p) <= threshold && notBelow ? 0 : kAll; break;
         case 312: result = x & kOneBits; break;
         case 314: result = ~x & kOneBits; break;
         case 315: result = ~(x & ~p); break;
@@ -195,12 +182,12 @@ TEST(MaskConverters, EveryLaneFollowsItsConvertersTableTickByTick)
 {
     // Number inputs for the threshold converters, mask inputs (any bits) for the readers.
     const std::vector<Bits> numbers = {
-        {Word(-1), Word(0.5f), Word(kNaN), Word(0.49999997f)},
-        {Word(1), Word(0.5f), Word(0), Word(0.5f)},
-        {Word(1), Word(-kInf), Word(kNaN), Word(kInf)},
-        {Word(-1), Word(0.5f), Word(1), Word(-0.0f)},
-        {Word(1), Word(0.75f), Word(-1), Word(0.5f)},
-        {Word(0.5f), Word(0.5f), Word(0.5f), Word(0.5f)},
+        {BitsOfFloat(-1), BitsOfFloat(0.5f), BitsOfFloat(kNaN), BitsOfFloat(0.49999997f)},
+        {BitsOfFloat(1), BitsOfFloat(0.5f), BitsOfFloat(0), BitsOfFloat(0.5f)},
+        {BitsOfFloat(1), BitsOfFloat(-kInf), BitsOfFloat(kNaN), BitsOfFloat(kInf)},
+        {BitsOfFloat(-1), BitsOfFloat(0.5f), BitsOfFloat(1), BitsOfFloat(-0.0f)},
+        {BitsOfFloat(1), BitsOfFloat(0.75f), BitsOfFloat(-1), BitsOfFloat(0.5f)},
+        {BitsOfFloat(0.5f), BitsOfFloat(0.5f), BitsOfFloat(0.5f), BitsOfFloat(0.5f)},
     };
     const std::vector<Bits> masks = {
         {kAll, 0, 0x12345678, 0x80000000},
@@ -234,7 +221,7 @@ TEST(MaskConverters, EveryLaneFollowsItsConvertersTableTickByTick)
         const std::vector<Bits>& rows = c.typeId == 311 || c.typeId == 313 ? numbers : masks;
         DWORD stamp = 0;
         for (const Bits& row : rows) {
-            input->SetRow({Float(row[0]), Float(row[1]), Float(row[2]), Float(row[3])});
+            input->SetRow({FloatOfBits(row[0]), FloatOfBits(row[1]), FloatOfBits(row[2]), FloatOfBits(row[3])});
             const Bits got = RunClosureBits(&closure, stamp);
             // Asked again in the same tick: the result row, without a new computation.
             EXPECT_EQ(RunClosureBits(&closure, stamp), got);
@@ -250,37 +237,22 @@ TEST(MaskConverters, EveryLaneFollowsItsConvertersTableTickByTick)
     }
 }
 
-TEST(MaskConverters, BlocksAreCarvedOncePerUnitWithTheirSizesAndEachUnitKeepsItsState)
+TEST(MaskConverters, EachUnitOfTheTriggerMakersStartsFromAFreshPreviousRow)
 {
-    const struct {
-        WORD typeId;
-        int bytes;
-    } cases[] = {{311, 96}, {312, 96}, {313, 96}, {314, 96}, {315, 112}};
-    for (const auto& c : cases) {
+    for (WORD typeId : {WORD(313), WORD(315)}) {
         StreamFixture f;
-        CInst* converter = AddConverter(f, c.typeId);
-        CStreamProbe* input = f.Probe(2, Float(kAll));
+        CInst* converter = AddConverter(f, typeId);
+        CStreamProbe* input = f.Probe(2, FloatOfBits(kAll));
         f.Link(input, converter, 0);
-        CRecordingInst* consumer = AddConsumer(f, converter);
-        const int before = f.Unit()->codeSize;
         const CCodeClosure first = f.Pull(converter);
-        EXPECT_EQ(f.Unit()->codeSize, before + c.bytes) << c.typeId;
-        EXPECT_EQ(first.data, DWORD(UINT_PTR(f.Unit()->m_pData + before))) << c.typeId;
-        EXPECT_EQ(BlockWord(first.data, 0), 0xFFFFFFFFu) << c.typeId;
-        EXPECT_EQ(f.Pull(converter).data, first.data) << c.typeId;
-        EXPECT_EQ(f.Unit()->codeSize, before + c.bytes) << c.typeId;
-        converter->BuildCodeRight(f.Unit(), 0);
-        converter->BuildCodeRight(f.Unit(), 1);
-        EXPECT_EQ(consumer->m_calls.size(), 1u) << c.typeId;
-
-        // The trigger makers start from a fresh previous row in every unit.
+        EXPECT_EQ(BlockWord(first.data, 0), 0xFFFFFFFFu) << typeId;
         const Bits once = RunClosureBits(&first, 0);
+        // A NaN (all ones) held on: the trigger of the first tick only.
+        EXPECT_EQ(once, (Bits{0, 0, 0, 0})) << typeId;
+        EXPECT_EQ(RunClosureBits(&first, 1), (Bits{kAll, kAll, kAll, kAll})) << typeId;
         f.NewUnit();
         const CCodeClosure second = f.Pull(converter);
-        EXPECT_NE(second.data, first.data);
-        EXPECT_EQ(RunClosureBits(&second, 1), once) << c.typeId;
-        converter->BuildCodeRight(f.Unit(), 0);
-        EXPECT_EQ(consumer->m_calls.size(), 2u) << c.typeId;
+        EXPECT_EQ(RunClosureBits(&second, 2), once) << typeId;
     }
 }
 

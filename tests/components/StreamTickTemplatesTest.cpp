@@ -1,7 +1,9 @@
-// The stream components with a tick template against the room left in a unit's data area:
-// a block that passes the 18000-byte mark is still carved (with the unit's warning where the
-// component carves through it), one that fits exactly is carved, and one that would pass
-// the area's end is refused: no closure, nothing reserved, nothing run.
+// What every stream component with a tick template does with a unit: its block carved at
+// the unit's fill level once per unit, a unit announced to it travelling on once, and the
+// room left in the data area: a block that passes the 18000-byte mark is still carved (with
+// the unit's warning where the component carves through it), one that fits exactly is
+// carved, and one that would pass the area's end is refused: no closure, nothing reserved,
+// nothing run.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -34,6 +36,7 @@ struct RoomRow {
     std::function<CInst*(StreamFixture&)> make;
     int inputs;
     int output = 0;
+    bool forwards = true;  // a unit announced to it travels on down output 0
 };
 
 template <typename T>
@@ -56,7 +59,7 @@ const std::vector<RoomRow>& Rows()
         {"PolyToTrig", 96, true, MakerOf<CInstPolyToTrig>(313), 1},
         {"TrigToPoly", 96, true, MakerOf<CInstPTrigToPoly>(314), 1},
         {"SyncToTrig", 112, true, MakerOf<CInstSyncToPTrig>(315), 1},
-        {"TestImp", 64, true, MakerOf<CInstTestImp>(155), 0},
+        {"TestImp", 64, true, MakerOf<CInstTestImp>(155), 0, 0, false},
         {"Pack", 256, true, MakerOf<CInstPack>(305), 4},
         {"UnPack output 0", 48, true, MakerOf<CInstUnPack>(306), 1, 0},
         {"UnPack output 3", 48, true, MakerOf<CInstUnPack>(306), 1, 3},
@@ -106,7 +109,48 @@ int Count(const std::vector<std::string>& texts, const std::string& text)
 
 }  // namespace
 
-TEST(StreamBlockRoom, ABlockPastTheWarningMarkIsCarvedAndOneThatFitsExactlyToo)
+TEST(StreamTickTemplates, EachBuildCarvesItsBlockAtTheFillLevelOncePerUnit)
+{
+    for (const RoomRow& row : Rows()) {
+        StreamFixture f;
+        CInst* component = row.make(f);
+        for (int i = 0; i < row.inputs; ++i)
+            f.Link(f.Probe(2, 0.5f), component, i);
+        for (int unit = 0; unit < 2; ++unit) {
+            const int before = f.Unit()->codeSize;
+            CCodeClosure closure, again;
+            component->GetPointersLeft(f.Unit(), &closure.code, &closure.data, row.output);
+            EXPECT_NE(closure.code, 0u) << row.name;
+            EXPECT_EQ(closure.data, DWORD(UINT_PTR(f.Unit()->m_pData + before))) << row.name;
+            EXPECT_EQ(f.Unit()->codeSize, before + row.bytes) << row.name;
+            component->GetPointersLeft(f.Unit(), &again.code, &again.data, row.output);
+            EXPECT_EQ(again.code, closure.code) << row.name;
+            EXPECT_EQ(again.data, closure.data) << row.name;
+            EXPECT_EQ(f.Unit()->codeSize, before + row.bytes) << row.name;
+            f.NewUnit();
+        }
+    }
+}
+
+TEST(StreamTickTemplates, AUnitAnnouncedTravelsOnOnceWhateverInputItArrivesAt)
+{
+    for (const RoomRow& row : Rows()) {
+        StreamFixture f;
+        CInst* component = row.make(f);
+        CRecordingInst* consumer = f.Add<CRecordingInst>(f.PolyRecord("Consumer", 1));
+        f.Link(component, consumer, 0);
+        component->BuildCodeRight(f.Unit(), 0);
+        component->BuildCodeRight(f.Unit(), 1);
+        EXPECT_EQ(consumer->m_calls.size(), row.forwards ? 1u : 0u) << row.name;
+        f.NewUnit();
+        component->BuildCodeRight(f.Unit(), 0);
+        EXPECT_EQ(consumer->m_calls.size(), row.forwards ? 2u : 0u) << row.name;
+        for (const std::string& call : consumer->m_calls)
+            EXPECT_EQ(call.rfind("BuildCodeRight(", 0), 0u) << row.name << ": " << call;
+    }
+}
+
+TEST(StreamTickTemplates, ABlockPastTheWarningMarkIsCarvedAndOneThatFitsExactlyToo)
 {
     for (const RoomRow& row : Rows()) {
         for (int fill : {kCodeSizeWarning - 16, kUnitDataBytes - row.bytes}) {
@@ -119,7 +163,7 @@ TEST(StreamBlockRoom, ABlockPastTheWarningMarkIsCarvedAndOneThatFitsExactlyToo)
     }
 }
 
-TEST(StreamBlockRoom, ABlockThatWouldPassTheAreasEndIsRefused)
+TEST(StreamTickTemplates, ABlockThatWouldPassTheAreasEndIsRefused)
 {
     for (const RoomRow& row : Rows()) {
         for (int fill : {kUnitDataBytes - row.bytes + 16, kUnitDataBytes}) {
