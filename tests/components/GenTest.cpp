@@ -26,13 +26,8 @@ std::vector<int> ModelIndexes(float freq, float phase, int ticks)
     std::vector<int> indexes;
     float accumulator = 0.0f;
     for (int t = 0; t < ticks; ++t) {
-        float p = accumulator + increment;
-        if (p >= 65536.0f)
-            p -= 65536.0f;
-        if (p < -65536.0f)
-            p += 65536.0f;
-        accumulator = p;
-        indexes.push_back(int(std::nearbyint(p + offset)) & kWaveTableMask);
+        accumulator = StepPhaseAccumulator(accumulator, increment);
+        indexes.push_back(int(std::nearbyint(accumulator + offset)) & kWaveTableMask);
     }
     return indexes;
 }
@@ -52,13 +47,8 @@ struct SawLaneModel {
     float accumulator = 0.0f;
     float Tick(float freq, float phase)
     {
-        float p = accumulator + freq * 65536.0f;
-        if (p >= 65536.0f)
-            p -= 65536.0f;
-        if (p < -65536.0f)
-            p += 65536.0f;
-        accumulator = p;
-        const int index = _mm_cvtss_si32(_mm_set_ss(p + phase * 65536.0f)) & kWaveTableMask;
+        accumulator = StepPhaseAccumulator(accumulator, freq * 65536.0f);
+        const int index = _mm_cvtss_si32(_mm_set_ss(accumulator + phase * 65536.0f)) & kWaveTableMask;
         const float scaled = std::fabs(freq) * 1023.0f;
         const int bin = _mm_cvtss_si32(_mm_set_ss(scaled < 1023.0f ? scaled : 1023.0f));
         const int note = FreqToNoteMap[bin] & 127;

@@ -43,14 +43,9 @@ struct SineSyncLane {
         if (trigger)
             accumulator = 0.0f;
         const float increment = freqSpeed == 2 ? freq * 65536.0f : latchedIncrement;
-        float p = accumulator + increment;
-        if (p >= 65536.0f)
-            p -= 65536.0f;
-        if (p < -65536.0f)
-            p += 65536.0f;
-        accumulator = p;
+        accumulator = StepPhaseAccumulator(accumulator, increment);
         const float offset = phaseSpeed == 2 ? phase * 65536.0f : latchedOffset;
-        return SineTable[int(std::nearbyint(p + offset)) & kWaveTableMask];
+        return SineTable[int(std::nearbyint(accumulator + offset)) & kWaveTableMask];
     }
 };
 

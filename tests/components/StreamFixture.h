@@ -104,6 +104,17 @@ inline DWORD BlockWord(DWORD data, int offset)
     std::memcpy(&word, reinterpret_cast<const BYTE*>(UINT_PTR(data)) + offset, sizeof word);
     return word;
 }
+// One tick of the oscillators' phase accumulator in table units: the increment added in
+// floats, then one wrap each way.
+inline float StepPhaseAccumulator(float accumulator, float increment)
+{
+    float p = accumulator + increment;
+    if (p >= 65536.0f)
+        p -= 65536.0f;
+    if (p < -65536.0f)
+        p += 65536.0f;
+    return p;
+}
 // A lane of 32 bits as a float and back, for mask lanes.
 inline float FloatOfBits(DWORD bits)
 {
