@@ -54,22 +54,30 @@ double WallSeconds()
 
 float NoteHertz(int note) { return 440.0f * std::pow(2.0f, float(note - 69) / 12.0f); }
 
-// One way of playing the voices: renders a block and answers its first left sample.
+// One way of playing the voices: holds more notes and renders a block, answering its first
+// left sample.
 class Player {
 public:
     virtual ~Player() {}
+    // Notes from the first note up, until `voices` are held.
+    virtual void Hold(int voices) = 0;
     virtual float Block() = 0;
 };
 
+// One synth for all voice counts: every Dyn group exit of the process compiles into one
+// 5,000-byte buffer, which holds only a few routines of this voice.
 class EnginePlayer : public Player {
 public:
-    EnginePlayer(const std::vector<BYTE>& archive, int voices, int firstNote)
+    EnginePlayer(const std::vector<BYTE>& archive, int firstNote) : m_firstNote(firstNote)
     {
         CMemFile file;
         file.Write(archive.data(), UINT(archive.size()));
         m_demo.reset(new DemoSynth(file, kBlock));
-        for (int v = 0; v < voices; ++v)
-            m_demo->synth.MidiEvent(0x90, 0, firstNote + v, 100, 0);
+    }
+    void Hold(int voices) override
+    {
+        for (; m_held < voices; ++m_held)
+            m_demo->synth.MidiEvent(0x90, 0, m_firstNote + m_held, 100, 0);
     }
     float Block() override
     {
@@ -79,19 +87,23 @@ public:
 
 private:
     std::unique_ptr<DemoSynth> m_demo;
+    int m_firstNote;
+    int m_held = 0;
 };
 
 #ifdef RAVELBOX_FAUST_ANCHOR
 class AnchorPlayer : public Player {
 public:
-    AnchorPlayer(int voices, int firstNote)
+    explicit AnchorPlayer(int firstNote) : m_firstNote(firstNote) {}
+    ~AnchorPlayer() override { FreeFaustAnchor(m_anchor); }
+    void Hold(int voices) override
     {
         std::vector<float> hertz;
         for (int v = 0; v < voices; ++v)
-            hertz.push_back(NoteHertz(firstNote + v));
+            hertz.push_back(NoteHertz(m_firstNote + v));
+        FreeFaustAnchor(m_anchor);
         m_anchor = MakeFaustAnchor(voices, hertz.data());
     }
-    ~AnchorPlayer() override { FreeFaustAnchor(m_anchor); }
     float Block() override
     {
         RenderFaustAnchorBlock(m_anchor, m_mix.data(), kBlock);
@@ -99,7 +111,8 @@ public:
     }
 
 private:
-    FaustAnchor* m_anchor;
+    int m_firstNote;
+    FaustAnchor* m_anchor = nullptr;
     std::vector<float> m_mix = std::vector<float>(kBlock);
 };
 const char* const kPathNames[] = {"hand-written", "Dyn group", "faust anchor"};
@@ -128,17 +141,11 @@ Figure Summary(std::vector<double> ns, float check)
 }
 
 // All paths at one voice count, chunk by chunk in turn.
-void Measure(const std::vector<BYTE>* archives, int voices, int firstNote, int chunks, Figure* figures)
+void Measure(std::unique_ptr<Player>* players, int voices, int chunks, Figure* figures)
 {
-    std::unique_ptr<Player> players[kPaths];
     for (int p = 0; p < kPaths; ++p) {
-        if (p < 2)
-            players[p].reset(new EnginePlayer(archives[p], voices, firstNote));
-#ifdef RAVELBOX_FAUST_ANCHOR
-        else
-            players[p].reset(new AnchorPlayer(voices, firstNote));
-#endif
-        // The first block compiles the voice units; the next ones bring the tables in.
+        players[p]->Hold(voices);
+        // The first block compiles the new voice units; the next ones bring the tables in.
         for (int i = 0; i < kSettleBlocks; ++i)
             players[p]->Block();
     }
@@ -164,7 +171,12 @@ int main(int argc, char** argv)
     const int chunks = argc > 1 && std::atoi(argv[1]) > 0 ? std::atoi(argv[1]) : kDefaultChunks;
     const int firstNote = argc > 2 ? std::min(std::max(std::atoi(argv[2]), 0), 127 - 64) : kDefaultFirstNote;
     AfxDllProcessAttach(GetModuleHandleA(nullptr));
-    const std::vector<BYTE> archives[2] = {VoiceArchive(VoicePath::HandWritten), VoiceArchive(VoicePath::DynGroup)};
+    std::unique_ptr<Player> players[kPaths];
+    players[0].reset(new EnginePlayer(VoiceArchive(VoicePath::HandWritten), firstNote));
+    players[1].reset(new EnginePlayer(VoiceArchive(VoicePath::DynGroup), firstNote));
+#ifdef RAVELBOX_FAUST_ANCHOR
+    players[2].reset(new AnchorPlayer(firstNote));
+#endif
 
     std::printf("voice = sawtooth x envelope x volume, held notes from %d up, blocks of %d; ns of wall time per "
                 "voice-sample, median of %d chunks (min..max)\n",
@@ -178,7 +190,7 @@ int main(int argc, char** argv)
     std::printf(" | last samples\n");
     Figure figures[kCounts][kPaths];
     for (int c = 0; c < kCounts; ++c) {
-        Measure(archives, kVoiceCounts[c], firstNote, chunks, figures[c]);
+        Measure(players, kVoiceCounts[c], chunks, figures[c]);
         std::printf("%6d", kVoiceCounts[c]);
         for (int p = 0; p < kPaths; ++p)
             std::printf(" | %6.2f (%5.2f..%6.2f)", figures[c][p].median, figures[c][p].least, figures[c][p].most);
@@ -191,6 +203,8 @@ int main(int argc, char** argv)
     for (int p = 0; p < kPaths; ++p)
         std::printf(" | x%-21.2f", figures[kIndexOf64][p].median / figures[kIndexOf16][p].median);
     std::printf("\n");
+    for (auto& player : players)
+        player.reset();
     AfxDllProcessDetach();
     return 0;
 }
