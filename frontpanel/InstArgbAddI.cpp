@@ -18,7 +18,9 @@ std::unique_ptr<CBytePlane> CInstArgbAddI::Compute()
     const CBytePlane* source = PullPlane(0);
     CInstInput* number = GetInput(kNumberInput);
     const int n = number ? number->GetInt(TakePassStamp()) : 0;
-    return MapPixels(source, [n](int v) { return std::clamp(v + n, 0, 255); });
+    // Beyond +-255 every byte clamps alike; bounding n first keeps v + n from overflowing.
+    const int step = std::clamp(n, -255, 255);
+    return MapPixels(source, [step](int v) { return std::clamp(v + step, 0, 255); });
 }
 
 void CInstArgbAddI::TriggerId(CInst* sender, UINT stamp, int index)

@@ -5,7 +5,6 @@
 #include "engine/InstInput.h"
 #include "frontpanel/ImageEncoder.h"
 #include "frontpanel/PlaneBitmap.h"
-#include "platform/MessageBox.h"
 
 namespace {
 
@@ -39,10 +38,6 @@ void CInstArgbSave::Save()
     if (!bitmapInput || !bitmapInput->GetBitmapLeft())
         return;
     const CString path = pathInput ? pathInput->GetString() : CString();
-    if (path.IsEmpty()) {
-        AfxMessageBox(kEmptyPathMessage, MB_OK);
-        return;
-    }
     CLSID png;
     if (GetEncoderClsid(L"image/png", &png) < 0)
         return;

@@ -1,6 +1,6 @@
 // CInstArgbSave: writes the bitmap at input 0 as a PNG file to the path at input 1 when
-// input 2 fires. Writing to the path the schematic gives is its job; an empty path is
-// refused with a message. A file that cannot be written is reported to nobody.
+// input 2 fires. Saves can fire on the audio thread, so a path that names no file or
+// cannot be written is reported to nobody; the failure stays in the bitmap's last status.
 // Its archive record is the generic component record, with no class data.
 #pragma once
 #include "engine/Inst.h"
@@ -20,7 +20,6 @@ public:
     static constexpr int kBitmapInput = 0;
     static constexpr int kPathInput = 1;
     static constexpr int kSaveInput = 2;
-    static constexpr const char* kEmptyPathMessage = "CInstArgbSave::Save> no file path: nothing saved";
 
 private:
     void Save();

@@ -92,20 +92,18 @@ TEST_F(ArgbSave, WithoutABitmapNothingIsWritten)
     EXPECT_FALSE(FileExists(path));
 }
 
-// Writing where the schematic says is the component's job; an empty path names no file
-// and is refused with a message. A path that cannot be written is reported to nobody.
-TEST_F(ArgbSave, AnEmptyPathIsRefusedWithAMessageAndAnUnwritablePathQuietly)
+// A save can be fired from the audio thread, so a path that names no file, or one that
+// cannot be written, is reported to nobody: the status stays in the bitmap object.
+TEST_F(ArgbSave, AFailedSaveIsReportedToNobody)
 {
     b.Link(m_source, 0, m_save, CInstArgbSave::kBitmapInput);
-    MessageRecorder messages;
-    Save("");
-    EXPECT_EQ((std::vector<std::string>{CInstArgbSave::kEmptyPathMessage}), messages.Texts());
-
-    messages.Clear();
-    const std::string unwritable = TempPngPath("no-such-folder-ravelbox\\image.png");
-    Save(unwritable);
-    EXPECT_FALSE(FileExists(unwritable));
-    EXPECT_TRUE(messages.Texts().empty());
+    for (const std::string& path : {std::string(), TempPngPath("no-such-folder-ravelbox\\image.png")}) {
+        MessageRecorder messages;
+        Save(path);
+        EXPECT_FALSE(!path.empty() && FileExists(path)) << path;
+        EXPECT_TRUE(messages.Texts().empty()) << "'" << path << "'";
+        EXPECT_NE(Gdiplus::Ok, m_record->m_pBitmap->GetLastStatus()) << "'" << path << "'";
+    }
 }
 
 }

@@ -3,6 +3,7 @@
 // that ask one producer twice.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -128,6 +129,8 @@ const OperationCase kOperationCases[] = {
     {"addI clamps at 255", Op::AddI, {{200, 10}}, {}, 100, {{255, 110}}},
     {"addI clamps at 0", Op::AddI, {{30, 80}}, {}, -50, {{0, 30}}},
     {"addI without a plane", Op::AddI, {}, {}, 5, {}},
+    {"addI with the largest n", Op::AddI, {{0, 1, 200}}, {}, INT_MAX, {{255, 255, 255}}},
+    {"addI with the smallest n", Op::AddI, {{0, 1, 255}}, {}, INT_MIN, {{0, 0, 0}}},
     {"Inv", Op::Inv, {{0, 1}, {128, 255}}, {}, 0, {{255, 254}, {127, 0}}},
     {"Inv without a plane", Op::Inv, {}, {}, 0, {}},
     {"Max over the larger size", Op::Max, {{10, 10}, {10, 10}}, {{5, 5, 5}}, 0, {{10, 10, 5}, {10, 10, 0}}},
