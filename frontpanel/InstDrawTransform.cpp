@@ -1,6 +1,7 @@
 #include "frontpanel/InstDrawTransform.h"
 
 #include "engine/Truncate.h"
+#include "frontpanel/RedrawRegion.h"
 #include "platform/GdiPlus.h"
 
 CInstDrawTransform::CInstDrawTransform(CSynth* synth, CInstModule* parent, CSymbol* symbol, int x, int y,
@@ -51,7 +52,7 @@ void CInstDrawTransform::RedrawAreaLeft(Gdiplus::Region* region, int index)
 {
     Gdiplus::Matrix m;
     PassMatrix(0.0f, 0.0f, 1.0f, &m);
-    if (region)
-        region->Transform(&m);
-    CInstDrawBase::RedrawAreaLeft(region, index);
+    // Turned as its corners, an area with a zero side survives the turn.
+    std::unique_ptr<Gdiplus::Region> turned = TransformedRegion(region, &m);
+    CInstDrawBase::RedrawAreaLeft(turned.get(), index);
 }

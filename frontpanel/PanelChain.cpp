@@ -9,6 +9,7 @@
 #include "engine/Link.h"
 #include "engine/Truncate.h"
 #include "engine/ViewBase.h"
+#include "frontpanel/RedrawRegion.h"
 #include "platform/Dc.h"
 
 namespace {
@@ -103,26 +104,29 @@ bool PanelRedrawRect(Gdiplus::Region* region, int zoom, PanelRect* rect)
 {
     if (!region || !rect)
         return false;
-    // The bounds are read from the region scaled to sixteenths of a pixel: a GDI+ that
-    // reads a region's bounds in whole units would lose the fractions of a grid unit, and
-    // a sixteenth of a pixel is below what the margins cover.
-    std::unique_ptr<Gdiplus::Region> scaled(region->Clone());
-    if (!scaled)
-        return false;
-    const Gdiplus::REAL z = Gdiplus::REAL(zoom) * kBoundsOversampling;
-    Gdiplus::Matrix toSubpixels(z, 0.0f, 0.0f, z, 0.0f, 0.0f);
-    scaled->Transform(&toSubpixels);
-    // Any graphics with the identity transform will do.
-    Gdiplus::Bitmap scratch(1, 1, PixelFormat32bppARGB);
-    Gdiplus::Graphics graphics(&scratch);
     Gdiplus::RectF bounds;
-    if (scaled->GetBounds(&bounds, &graphics) != Gdiplus::Ok)
-        return false;
-    const double sub = kBoundsOversampling;
-    rect->x = TruncToInt(double(bounds.X) / sub - kMarginBefore);
-    rect->y = TruncToInt(double(bounds.Y) / sub - kMarginBefore);
-    rect->width = TruncToInt(double(bounds.Width) / sub + kMarginAfter);
-    rect->height = TruncToInt(double(bounds.Height) / sub + kMarginAfter);
+    double scale = double(zoom);
+    if (!RegionBounds(region, &bounds)) {
+        // Data of another kind (an infinite region): GDI+'s own bounds, read from the region
+        // scaled to sixteenths of a pixel, since a GDI+ that reads a region's bounds in whole
+        // units would lose the fractions of a grid unit.
+        std::unique_ptr<Gdiplus::Region> scaled(region->Clone());
+        if (!scaled)
+            return false;
+        const Gdiplus::REAL z = Gdiplus::REAL(zoom) * kBoundsOversampling;
+        Gdiplus::Matrix toSubpixels(z, 0.0f, 0.0f, z, 0.0f, 0.0f);
+        scaled->Transform(&toSubpixels);
+        // Any graphics with the identity transform will do.
+        Gdiplus::Bitmap scratch(1, 1, PixelFormat32bppARGB);
+        Gdiplus::Graphics graphics(&scratch);
+        if (scaled->GetBounds(&bounds, &graphics) != Gdiplus::Ok)
+            return false;
+        scale = 1.0 / kBoundsOversampling;
+    }
+    rect->x = TruncToInt(double(bounds.X) * scale - kMarginBefore);
+    rect->y = TruncToInt(double(bounds.Y) * scale - kMarginBefore);
+    rect->width = TruncToInt(double(bounds.Width) * scale + kMarginAfter);
+    rect->height = TruncToInt(double(bounds.Height) * scale + kMarginAfter);
     return true;
 }
 

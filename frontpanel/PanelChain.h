@@ -52,8 +52,9 @@ struct PanelRect {
 // the target's and leaves out the bitmap's first row and column, without smoothing.
 void CopyPanelBitmap(Gdiplus::Graphics* target, Gdiplus::Bitmap* bitmap, int x, int y, int width, int height);
 
-// The pixel rectangle of a partial redraw: the region's bounds times the zoom, with a
-// 2-pixel margin before and 3 after, each value truncated. False without a region.
+// The pixel rectangle of a partial redraw: the region's bounds (RegionBounds, so an area
+// with a zero side counts) times the zoom, with a 2-pixel margin before and 3 after, each
+// value truncated. False without a region.
 bool PanelRedrawRect(Gdiplus::Region* region, int zoom, PanelRect* rect);
 // The part of the rectangle that can show in a width x height client area, with the one
 // pixel that the copy's clip leaves out before it; an empty rectangle when none can.

@@ -20,6 +20,10 @@ TEST(PanelChain, ARedrawRegionBecomesItsBoundsTimesTheZoomWithMargins)
         {{2.35f, 0.5f, 0.1f, 0.1f}, 10, {21, 3, 6, 6}},   // fractions kept, each value truncated
         {{-1.5f, -0.5f, 1.0f, 1.0f}, 4, {-8, -4, 9, 9}},  // toward zero
         {{3.0f, 3.0f, 1.0f, 1.0f}, 0, {-2, -2, 5, 5}},    // no zoom: the margins only
+        {{10.0f, 5.0f, 0.0f, 15.0f}, 8, {78, 38, 5, 125}}, // a vertical line
+        {{4.5f, 2.0f, 12.0f, 0.0f}, 10, {43, 18, 125, 5}}, // a horizontal line
+        {{6.0f, 7.0f, 0.0f, 0.0f}, 8, {46, 54, 5, 5}},     // a point: a rotation of radius 0
+        {{6.0f, 7.0f, 0.4f, 0.0f}, 1, {4, 5, 5, 5}},       // text less than a unit wide
     };
     for (const Row& row : rows) {
         Gdiplus::Region region(row.region);

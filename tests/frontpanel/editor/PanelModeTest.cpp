@@ -4,10 +4,13 @@
 // chain with the codes of a captured drag.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <algorithm>
 #include <string>
 #include <thread>
 #include "engine/PlayerApp.h"
 #include "frontpanel/InstCustomView.h"
+#include "frontpanel/InstDrawLine.h"
+#include "frontpanel/InstDrawRotate.h"
 #include "tests/frontpanel/editor/EditorFixtures.h"
 #include "tests/support/ChainElements.h"
 #include "tests/support/GdiplusSession.h"
@@ -159,6 +162,62 @@ TEST(PanelMode, RedrawsWithoutALiveWindowOrAPanelDoNothing)
     p.right->AskRedraw(20.0f, 5.0f, 10.0f, 10.0f);
     wnd->RedrawPanelRect(0, 0, 10, 10);
     EXPECT_EQ(draws + 1, p.left->m_draws);
+}
+
+// A line with a zero side moved on the panel: the redraw of its old and new area erases
+// the old place and draws the new one, and leaves the banner alone.
+TEST(PanelMode, AMovedLineOfWidthOrHeightZeroIsErasedAndDrawnAgain)
+{
+    GdiplusSession gdiplus;
+    const struct {
+        const char* name;
+        float from[4];  // the line's area, grid units
+        float to[4];
+        float turn;     // degrees about (20, 20), 0 for no rotation above the line
+        POINT oldPixel, newPixel;
+    } rows[] = {
+        {"vertical", {8, 16, 0, 12}, {30, 16, 0, 12}, 0.0f, {64, 176}, {240, 176}},
+        {"horizontal", {2, 17, 12, 0}, {2, 26, 12, 0}, 0.0f, {64, 136}, {64, 208}},
+        // A quarter turn shows the vertical line lying, moved down as it moves right.
+        {"vertical, turned", {20, 16, 0, 8}, {26, 16, 0, 8}, 90.0f, {160, 160}, {160, 208}},
+    };
+    for (const auto& row : rows) {
+        Panel p;
+        SchematicBuilder& b = p.rig.Builder();
+        CInst* above = p.right;
+        if (row.turn != 0.0f) {
+            auto* rotate = b.Add<CInstDrawRotate>(
+                b.Root(), b.Record("Rot", {"modviewInput", "floatInput", "floatInput", "floatInput", "floatInput"},
+                                   {"modviewOutput"}));
+            const float values[3] = {20.0f, 20.0f, row.turn};
+            for (int i = 0; i < 3; ++i) {
+                auto* value = b.Add<CRecordingInst>(b.Root(), b.Record("Value", {}, {"floatOutput"}));
+                value->m_floatAnswer = values[i];
+                b.Link(value, 0, rotate, 1 + i);
+            }
+            b.Link(above, 0, rotate, 0);
+            above = rotate;
+        }
+        auto* line = b.Add<CInstDrawLine>(
+            b.Root(), b.Record("Line", {"modviewInput", "areaInput", "penInput"}, {"modviewOutput"}));
+        auto* area = b.Add<CRecordingInst>(b.Root(), b.Record("Area", {}, {"areaOutput"}));
+        std::copy(row.from, row.from + 4, area->m_area);
+        b.Link(area, 0, line, 1);
+        b.Link(above, 0, line, 0);
+        p.Open();
+        const DWORD banner = p.Pixel(1, 1);
+        ASSERT_TRUE(RgbNear(0xFF808080, banner, 4)) << row.name << std::hex << " " << banner;
+        ASSERT_TRUE(RgbNear(0xFFFFFFFF, p.Pixel(row.oldPixel.x, row.oldPixel.y), 40)) << row.name;
+        ASSERT_TRUE(RgbNear(0xFF000000, p.Pixel(row.newPixel.x, row.newPixel.y), 4)) << row.name;
+
+        std::copy(row.to, row.to + 4, area->m_area);
+        line->TriggerId(area, 1, 1);
+        EXPECT_TRUE(RgbNear(0xFF000000, p.Pixel(row.oldPixel.x, row.oldPixel.y), 4))
+            << row.name << ": the old place is erased" << std::hex << " " << p.Pixel(row.oldPixel.x, row.oldPixel.y);
+        EXPECT_TRUE(RgbNear(0xFFFFFFFF, p.Pixel(row.newPixel.x, row.newPixel.y), 40))
+            << row.name << ": the new place is drawn" << std::hex << " " << p.Pixel(row.newPixel.x, row.newPixel.y);
+        EXPECT_EQ(banner, p.Pixel(1, 1)) << row.name << ": the banner is untouched";
+    }
 }
 
 // Mouse messages reach both elements in link order with the pointer in pixels and grid
