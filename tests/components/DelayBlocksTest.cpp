@@ -93,6 +93,8 @@ TEST(NDelayBlock, EachLaneReadsItsRingRowOfRoundedTicksAgoModulo65536)
         {"none and one tick", {0.0f, 1.0f / 44100, 2.0f / 44100, 10.0f / 44100}, {0, 1, 2, 10}},
         {"longest and wrapped", {1.486f, 1.5f, 65535.0f / 44100, 65536.0f / 44100}, {65533, 614, 65535, 0}},
         {"negative and in between", {-1.0f / 44100, -0.5f, 100.0f / 44100, 30000.0f / 44100}, {65535, 65536 - 22050, 100, 30000}},
+        // No integer: the conversion's 0x80000000, which the 16-bit mask takes as 0.
+        {"NaN, infinite and huge", {std::nanf(""), INFINITY, -INFINITY, 1e10f}, {0, 0, 0, 0}},
     };
     for (const auto& c : cases) {
         StreamFixture f;

@@ -131,6 +131,50 @@ TEST(DynOperatorLanes, PowerOfTwoReadsItsInputOfTheTickBeforeAndZeroAtALanesStar
     }
 }
 
+TEST(DynOperatorLanes, PowerOfTwoSeesTheInputOfThisTickWhenAnEarlierConsumerPlacedItsCode)
+{
+    // The sum places input 1's code before input 0's: x is computed before the power reads it.
+    DynGroup g;
+    CStreamProbe* probe = nullptr;
+    CInstEynIn* x = g.In({0, 0, 0, 0}, &probe);
+    CInstEynPower2* power = g.Op<CInstEynPower2>(x);
+    const CCodeClosure closure = g.Pull(g.Out(g.Op<CInstEynAdd>(power, x)));
+    const struct {
+        Row x, expected;
+    } ticks[] = {
+        {{1, -1, 0.5f, 0}, {3, -0.5f, 1.91421356f, 1}},
+        {{0, 1, -0.5f, -1}, {1, 3, 0.20710678f, -0.5f}},
+    };
+    for (const auto& t : ticks) {
+        probe->SetRow(t.x);
+        const Row result = g.Tick(closure);
+        for (size_t i = 0; i < 4; ++i)
+            EXPECT_NEAR(result[i], t.expected[i], 1e-6f) << i;
+    }
+}
+
+TEST(DynOperatorLanes, AMemberBehindAProducerWithoutASlotReadsZerosInsideTheBlock)
+{
+    // The phase comes through a sum with one input unlinked, which takes no slot; the saw
+    // still plays from its note input and reads phase index 0.
+    MessageRecorder rec;
+    BuildNoteSawTablesOnce();
+    DynGroup g;
+    CInstEynSaw* saw = g.Member<CInstEynSaw>();
+    CInstEynAdd* half = g.Op<CInstEynAdd>(g.In({100, 200, 300, 400}));
+    CInstEynToInt* phase = g.Op<CInstEynToInt>(half);
+    g.Link(phase, saw, 0);
+    g.Link(g.Op<CInstEynToInt>(g.In({60, 61, 62, 63})), saw, 1);
+    CInstEynOut* out = g.Out(saw);
+    const CCodeClosure closure = g.Pull(out);
+    ASSERT_NE(closure.code, 0u);
+    EXPECT_GE(phase->m_inputSlot, kDynFirstSlot);
+    EXPECT_LE(phase->m_inputSlot + 16, out->m_exit.m_blockSize);
+    EXPECT_EQ(g.Tick(closure), (Row{SawNoteTables[60 * kWaveTableSize], SawNoteTables[61 * kWaveTableSize],
+                                    SawNoteTables[62 * kWaveTableSize], SawNoteTables[63 * kWaveTableSize]}));
+    EXPECT_TRUE(rec.Texts().empty());
+}
+
 TEST(DynOperatorLanes, ToIntRoundsEachLaneAndAnUnlinkedInputGivesAFixedIndex)
 {
     const struct {

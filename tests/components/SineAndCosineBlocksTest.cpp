@@ -296,10 +296,11 @@ TEST(CosineWrapBlock, TheValuePullTruncatesAndSharesItsStampWithTheSpeedPull)
     EXPECT_EQ(cosine->GetSpeedLeft(shared, 0), 2);
     EXPECT_EQ(cosine->GetSpeedLeft(TakePassStamp(), 0), 0);
 
-    // Without a link: speed -1; GetFloat is 0.99 whatever the input.
+    // Without a link: speed -1, the value of x = 0.0; GetFloat is 0.99 whatever the input.
     StreamFixture g;
     CInstWrapFuncCosine* alone = AddCosine(g);
     EXPECT_EQ(alone->GetSpeedLeft(TakePassStamp(), 0), -1);
+    EXPECT_EQ(alone->GetValueLeft(g.Unit(), TakePassStamp(), 0), 1.0f);
     EXPECT_FLOAT_EQ(alone->GetFloat(TakePassStamp(), 0), 0.99f);
     EXPECT_FLOAT_EQ(cosine->GetFloat(TakePassStamp(), 0), 0.99f);
 }
