@@ -265,6 +265,35 @@ TEST(DynOperatorLanes, AFloatLeafHoldsItsValueThroughNotesAndZeroWithoutALink)
     EXPECT_EQ(h.Tick(zero), (Row{0, 0, 0, 0}));
 }
 
+TEST(DynOperatorLanes, AGroupOfEveryOperatorKeepsTheCallersEcxEsiEbpAndFpuStack)
+{
+    BuildDynTablesOnce();
+    BuildNoteSawTablesOnce();
+    DynGroup g;
+    CInstEynIn* x = g.In({0.25f, -0.5f, 0.75f, 1});
+    CInstEynIn* y = g.In({1, 2, 0.5f, 4});
+    CInstEynFloat* value = g.Member<CInstEynFloat>();
+    g.FloatSource(3.0f, value, 0);
+    CInst* sum = g.Op<CInstEynAdd>(g.Op<CInstEynMult>(x, y), g.Op<CInstEynWrap>(x, y));
+    CInst* roots = g.Op<CInstEynAdd>(g.Op<CInstEynSqrt>(y), g.Op<CInstEynOneOverX>(value));
+    CInst* power = g.Op<CInstEynPower2>(x);
+    CInstEynToInt* index = g.Op<CInstEynToInt>(g.Op<CInstEynMult>(y, value));
+    CInstEynTable* cosine = g.Member<CInstEynTable>(171);
+    g.Link(index, cosine, 0);
+    CInstEynSaw* saw = g.Member<CInstEynSaw>();
+    g.Link(index, saw, 0);
+    g.Link(g.Op<CInstEynFreqToTableIndex>(index), saw, 1);
+    CInst* all = g.Op<CInstEynAdd>(g.Op<CInstEynAdd>(sum, roots), g.Op<CInstEynAdd>(power, g.Op<CInstEynAdd>(cosine, saw)));
+    const CCodeClosure closure = g.Pull(g.Out(all));
+    ASSERT_NE(closure.code, 0u);
+    for (DWORD stamp : {0u, 1u, 1u, 2u}) {
+        alignas(16) float out[4];
+        EXPECT_EQ(CallClosureChecked(&closure, stamp, out), 0u) << "stamp " << stamp;
+        for (float lane : out)
+            EXPECT_TRUE(std::isfinite(lane));
+    }
+}
+
 TEST(DynTableLookups, EachTableTypeReadsItsEntryModulo65536InEveryLane)
 {
     BuildDynTablesOnce();

@@ -150,6 +150,25 @@ TEST(StreamTickTemplates, AUnitAnnouncedTravelsOnOnceWhateverInputItArrivesAt)
     }
 }
 
+TEST(StreamTickTemplates, EveryRoutineKeepsTheCallersEcxEsiEbpAndFpuStack)
+{
+    for (const RoomRow& row : Rows()) {
+        StreamFixture f;
+        CInst* component = row.make(f);
+        for (int i = 0; i < row.inputs; ++i)
+            f.Link(f.Probe(2, 0.5f), component, i);
+        CCodeClosure closure;
+        component->GetPointersLeft(f.Unit(), &closure.code, &closure.data, row.output);
+        ASSERT_NE(closure.code, 0u) << row.name;
+        f.StartAllVoices();
+        // New stamps and a stamp seen before (the cached answer).
+        for (DWORD stamp : {0u, 1u, 1u, 2u, 0xFFFFFFFFu}) {
+            alignas(16) float out[4];
+            EXPECT_EQ(CallClosureChecked(&closure, stamp, out), 0u) << row.name << " at stamp " << stamp;
+        }
+    }
+}
+
 TEST(StreamTickTemplates, ABlockPastTheWarningMarkIsCarvedAndOneThatFitsExactlyToo)
 {
     for (const RoomRow& row : Rows()) {

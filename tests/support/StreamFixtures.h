@@ -28,6 +28,10 @@ struct alignas(16) CountingBlock {
 const void* CountingRoutine();
 // Runs a single-voice (x87) routine for one tick and answers its st(0).
 extern "C" float CallClosureX87(const void* closure, DWORD stamp);
+// Runs a four-lane routine for one tick into out and answers what it broke of the tick
+// convention: kKeptEcx, kKeptEsi, kKeptEbp, kKeptFpuStack bits; 0 for none.
+extern "C" DWORD CallClosureChecked(const void* closure, DWORD stamp, float* out);
+constexpr DWORD kKeptEcx = 1, kKeptEsi = 2, kKeptEbp = 4, kKeptFpuStack = 8;
 // A recording component whose mono output answers the counting routine over the block.
 CRecordingInst* AddCountingSource(SchematicBuilder& b, CountingBlock* block);
 
