@@ -67,6 +67,15 @@ const std::vector<RoomRow>& Rows()
     return rows;
 }
 
+// The row's component with a per-sample probe at every input.
+CInst* MakeFed(StreamFixture& f, const RoomRow& row)
+{
+    CInst* component = row.make(f);
+    for (int i = 0; i < row.inputs; ++i)
+        f.Link(f.Probe(2, 0.5f), component, i);
+    return component;
+}
+
 struct Built {
     CCodeClosure closure;
     int fillAfter;
@@ -77,9 +86,7 @@ Built BuildWithFill(const RoomRow& row, int fill)
 {
     MessageRecorder rec;
     StreamFixture f;
-    CInst* component = row.make(f);
-    for (int i = 0; i < row.inputs; ++i)
-        f.Link(f.Probe(2, 0.5f), component, i);
+    CInst* component = MakeFed(f, row);
     f.Unit()->codeSize = fill;
     Built built;
     component->GetPointersLeft(f.Unit(), &built.closure.code, &built.closure.data, row.output);
@@ -113,9 +120,7 @@ TEST(StreamTickTemplates, EachBuildCarvesItsBlockAtTheFillLevelOncePerUnit)
 {
     for (const RoomRow& row : Rows()) {
         StreamFixture f;
-        CInst* component = row.make(f);
-        for (int i = 0; i < row.inputs; ++i)
-            f.Link(f.Probe(2, 0.5f), component, i);
+        CInst* component = MakeFed(f, row);
         for (int unit = 0; unit < 2; ++unit) {
             const int before = f.Unit()->codeSize;
             CCodeClosure closure, again;
@@ -154,9 +159,7 @@ TEST(StreamTickTemplates, EveryRoutineKeepsTheCallersEcxEsiEbpAndFpuStack)
 {
     for (const RoomRow& row : Rows()) {
         StreamFixture f;
-        CInst* component = row.make(f);
-        for (int i = 0; i < row.inputs; ++i)
-            f.Link(f.Probe(2, 0.5f), component, i);
+        CInst* component = MakeFed(f, row);
         CCodeClosure closure;
         component->GetPointersLeft(f.Unit(), &closure.code, &closure.data, row.output);
         ASSERT_NE(closure.code, 0u) << row.name;
