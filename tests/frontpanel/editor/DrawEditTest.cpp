@@ -14,6 +14,7 @@
 #include "frontpanel/RBCustomView.h"
 #include "platform/EditCtrl.h"
 #include "tests/frontpanel/editor/EditorFixtures.h"
+#include "tests/support/ComponentRecord.h"
 #include "tests/support/GdiplusSession.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/RecordingInst.h"
@@ -188,6 +189,83 @@ TEST(DrawEdit, NoControlWithoutAWindowOrOffTheWindowsThread)
     other.join();
     EXPECT_EQ(0, p.edit->m_edits.GetSize());
     EXPECT_TRUE(messages.Texts().empty());
+}
+
+// Where a control stands for an area and a pass: the area's own pixels at the pass's
+// scale, truncated toward zero, whatever origin the pass carries.
+struct Placement {
+    float area[4];
+    bool modulePass;  // DrawCustomRight at the grid origin (ox, oy) instead of a full pass
+    float ox, oy, scale;
+    std::vector<LONG> rect;  // left, top, right, bottom in the parent window
+};
+
+TEST(DrawEdit, TheControlStandsAtTheAreaTimesTheScaleTruncatedWhateverTheOrigin)
+{
+    const Placement rows[] = {
+        {{2, 3, 10, 2}, false, 35, 70, 10, {20, 30, 120, 50}},
+        {{2, 3, 10, 2}, false, -17, 4, 10, {20, 30, 120, 50}},
+        {{1.55f, 0.99f, 3.33f, 1.5f}, false, 0, 0, 10, {15, 9, 48, 24}},
+        {{2, 2, 4, 2}, true, -1.5f, 0, 7.5f, {15, 15, 45, 30}},
+        {{-0.05f, 1, 3.09f, 2.19f}, true, 3, 3, 10, {0, 10, 30, 31}},
+        {{4, 1, 6, 1}, false, 0, 0, 8, {32, 8, 80, 16}},
+    };
+    for (const Placement& row : rows) {
+        DrawEditPanel p;
+        std::copy(row.area, row.area + 4, p.source->m_area);
+        if (row.modulePass)
+            p.edit->DrawCustomRight(row.ox, row.oy, &p.customView, p.canvas.Graphics(), row.scale, 0);
+        else
+            p.Draw(&p.customView, int(row.ox), int(row.oy), int(row.scale));
+        CEdit* control = p.ControlIn(&p.customView);
+        ASSERT_NE(nullptr, control) << row.area[0];
+        const RECT rect = ControlRect(control);
+        EXPECT_EQ(row.rect, (std::vector<LONG>{rect.left, rect.top, rect.right, rect.bottom}))
+            << row.area[0] << "," << row.area[1] << " at " << row.scale;
+        const LONG style = GetWindowLongA(control->m_hWnd, GWL_STYLE);
+        const LONG wanted = WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL;
+        EXPECT_EQ(wanted, style & wanted);
+    }
+}
+
+TEST(DrawEdit, AnEventAtTheChainInputOrAChangeFromAnotherViewChangesNothing)
+{
+    DrawEditPanel p;
+    p.Draw(&p.customView);
+    p.source->m_stringAnswer = "unseen";
+    p.source->m_area[0] = 9.0f;
+    p.edit->TriggerId(p.source, 1, 0);
+    EXPECT_EQ(CString("first"), p.ControlIn(&p.customView)->GetWindowText());
+    EXPECT_EQ(CString("first"), p.edit->GetString(1));
+    EXPECT_EQ(2.0f, p.edit->m_area[0]);
+    // The editor window has no control of the component yet: nothing comes of its change.
+    p.edit->OnCtrlChange(&p.editorWnd);
+    EXPECT_TRUE(p.probe->m_calls.empty());
+    EXPECT_EQ(0, p.edit->m_bUpdating);
+    // The guard was let go: typing into the view still reaches the output.
+    CEdit* typed = p.ControlIn(&p.customView);
+    typed->SetSel(0, -1);
+    typed->ReplaceSel("typed");
+    PumpMessages();
+    EXPECT_EQ(1u, p.probe->m_calls.size());
+    EXPECT_EQ(CString("typed"), p.edit->GetString(1));
+}
+
+TEST(DrawEdit, ItsRecordHoldsTheTextWithLineBreaksAndQuotesEscaped)
+{
+    SchematicBuilder b;
+    auto* edit = b.Add<CInstDrawEdit>(b.Root(), TableRecord(CInstDrawEdit::kTypeId), 5, 6);
+    edit->m_text = "a\r\nb\"c\nd";
+    edit->m_caption = "k";
+    std::vector<BYTE> expected = {211, 0, 1, 0, 5, 6, edit->instId, 1, 'k', 9};
+    for (char c : std::string("a\\nb\\qc\nd"))
+        expected.push_back(BYTE(c));
+    const std::vector<BYTE> written = SaveComponentRecord(*edit);
+    EXPECT_EQ(expected, written);
+    CInstDrawEdit read(nullptr, nullptr, nullptr, 0, 0, 0, 0);
+    EXPECT_EQ(0u, LoadComponentRecord(read, written));
+    EXPECT_EQ(CString("a\r\nb\"c\nd"), read.m_text);
+    EXPECT_EQ(CString("a\r\nb\"c\nd"), read.GetString(1));
 }
 
 }
