@@ -5,7 +5,9 @@
 
 #include <string>
 #include <thread>
+#include <vector>
 #include "frontpanel/InstFileDialog.h"
+#include "engine/InstInput.h"
 #include "platform/FileDialog.h"
 #include "tests/frontpanel/editor/EditorFixtures.h"
 #include "tests/support/RecordingInst.h"
@@ -164,6 +166,59 @@ TEST(FileDialogFilter, TheFilterIsAlwaysHandedOverAsEndedPairs)
         const std::vector<char> pairs = CFileDialog::FilterPairs(row.filter);
         EXPECT_EQ(row.pairs, std::string(pairs.begin(), pairs.end())) << row.filter;
     }
+}
+
+// Pulls the path from its input when the event arrives.
+class CPathPuller : public CRecordingInst {
+public:
+    using CRecordingInst::CRecordingInst;
+    void TriggerId(CInst* sender, UINT stamp, int index) override
+    {
+        m_pulled.push_back(GetInput(0)->GetString());
+        CRecordingInst::TriggerId(sender, stamp, index);
+    }
+    std::vector<CString> m_pulled;
+};
+
+TEST(FileDialogCases, AnOpenDialogWithoutReadOnlyBoxWhoseConfirmedPathIsPulledAtTheEvent)
+{
+    EditorRig rig;
+    HostWindow host;
+    SchematicBuilder& b = rig.Builder();
+    auto* dialog = b.Add<CInstFileDialog>(b.Root(), TableRecord(CInstFileDialog::kTypeId));
+    auto* puller = b.Add<CPathPuller>(b.Root(), b.Record("Puller", {"stringInput"}, {}));
+    b.Link(dialog, 0, puller, 0);
+    CVstEditor* editor = rig.MakeEditor();
+    editor->open(host.m_hWnd);
+    char dir[MAX_PATH];
+    GetTempPathA(MAX_PATH, dir);
+    const std::string path = std::string(dir) + "ravelbox-pulled.txt";
+    CloseHandle(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    std::string okText;
+    std::string fileType;
+    bool readOnlyShown = true;
+    {
+        ModalScript script(
+            [&] {
+                HWND d = OpenFileDialog();
+                okText = TextOf(GetDlgItem(d, IDOK));
+                fileType = FirstFileType(d);
+                HWND readOnly = GetDlgItem(d, 0x410);
+                readOnlyShown = readOnly && IsWindowVisible(readOnly);
+                SetDlgItemTextA(d, kFileNameBox, path.c_str());
+                PostMessageA(d, WM_COMMAND, IDOK, 0);
+            },
+            [] { return OpenFileDialog() != nullptr; });
+        dialog->TriggerId(nullptr, 1, CInstFileDialog::kTriggerInput);  // the filter input is unlinked
+        EXPECT_TRUE(script.Ran());
+    }
+    EXPECT_NE(std::string::npos, okText.find("Open")) << okText;
+    EXPECT_EQ("All files (*.*)", fileType);
+    EXPECT_FALSE(readOnlyShown);
+    ASSERT_EQ(1u, puller->m_pulled.size());
+    EXPECT_EQ(0, lstrcmpiA(path.c_str(), puller->m_pulled[0]));
+    ASSERT_EQ(1u, puller->m_calls.size());
+    DeleteFileA(path.c_str());
 }
 
 }
