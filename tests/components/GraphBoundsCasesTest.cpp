@@ -42,17 +42,7 @@ TEST(GraphBoundsCases, ASectionFarPastItsInputReadsNothingOfIt)
     for (const SectionBound& row : rows) {
         for (bool byEvent : {true, false}) {
             SchematicBuilder b;
-            CGraphSource* source = AddGraphSource(b);
-            source->SetPoints(Ramp(20, 1.0f));
-            auto* section = b.Add<CInstGraphSection>(
-                b.Root(), b.Record("GraphSection", {"graphInput", "intInput", "intInput"}, {"graphOutput"}));
-            b.Link(source, 0, section, 0);
-            auto* start = b.Add<CRecordingInst>(b.Root(), b.Record("Int", {}, {"intOutput"}));
-            auto* length = b.Add<CRecordingInst>(b.Root(), b.Record("Int", {}, {"intOutput"}));
-            b.Link(start, 0, section, 1);
-            b.Link(length, 0, section, 2);
-            start->m_intAnswer = row.start;
-            length->m_intAnswer = row.length;
+            CInstGraphSection* section = AddSection(b, Ramp(20, 1.0f), row.start, row.length).section;
             if (byEvent) {
                 section->TriggerId(nullptr, 1, 1);
                 section->TriggerId(nullptr, 1, 2);
@@ -77,8 +67,7 @@ TEST(GraphBoundsCases, AnEmptyGraphOfAnUnholdableSizeHasNoPoints)
 {
     SchematicBuilder b;
     auto* start = b.Add<CInstGraphStart>(b.Root(), b.Record("GraphStart", {"intInput"}, {"graphOutput"}));
-    auto* size = b.Add<CRecordingInst>(b.Root(), b.Record("Int", {}, {"intOutput"}));
-    b.Link(size, 0, start, 0);
+    CRecordingInst* size = AddIntSource(b, start, 0, 0);
     for (int n : {kUnholdable, INT_MAX, -5, INT_MIN}) {
         size->m_intAnswer = n;
         GraphRef graph = GraphOf(start);
@@ -93,13 +82,11 @@ TEST(GraphBoundsCases, ACaptureIntoAGraphThatCouldNotBeMadeWritesNothing)
 {
     SchematicBuilder b;
     auto* probe = b.Add<CStreamProbe>(b.Root(), b.Record("Probe", {}, {"polyBipolarOutput"}));
-    auto* points = b.Add<CRecordingInst>(b.Root(), b.Record("Int", {}, {"intOutput"}));
     auto* wave = b.Add<CInstRTWave>(b.Root(), ToolboxRecord("RTWave"));
     auto* consumer = b.Add<CRecordingInst>(b.Root(), b.Record("Consumer", {"graphInput"}, {}));
     b.Link(probe, 0, wave, 0);
-    b.Link(points, 0, wave, 1);
+    AddIntSource(b, wave, 1, kUnholdable);
     b.Link(wave, 0, consumer, 0);
-    points->m_intAnswer = kUnholdable;
     wave->InitValues();  // after load without the bound of an event
     CDynCode* unit = new CDynCode(DynCodeIdCounter++);
     wave->BuildCodeRight(unit, 0);

@@ -21,14 +21,6 @@
 
 namespace {
 
-CRecordingInst* IntSource(SchematicBuilder& b, CInst* to, int input, int value)
-{
-    auto* source = b.Add<CRecordingInst>(b.Root(), b.Record("Int", {}, {"intOutput"}));
-    source->m_intAnswer = value;
-    b.Link(source, 0, to, input);
-    return source;
-}
-
 CRecordingInst* AddConsumer(SchematicBuilder& b, CInst* from)
 {
     auto* consumer = b.Add<CRecordingInst>(b.Root(), b.Record("Consumer", {"graphInput"}, {}));
@@ -48,7 +40,7 @@ TEST(GraphStartCases, AGraphOfZerosOfTheAskedSizeKeptWhileTheSizeStays)
 {
     SchematicBuilder b;
     auto* start = b.Add<CInstGraphStart>(b.Root(), b.Record("GraphStart", {"intInput"}, {"graphOutput"}));
-    CRecordingInst* size = IntSource(b, start, 0, 0);
+    CRecordingInst* size = AddIntSource(b, start, 0, 0);
     const StartAsk rows[] = {
         {16, 16, false}, {16, 16, true}, {8, 8, false}, {8, 8, true}, {300, 300, false}, {0, 0, false},
     };
@@ -69,7 +61,7 @@ TEST(GraphStartCases, AnEventAtItsInputMakesANewGraphOfZerosAndFires)
 {
     SchematicBuilder b;
     auto* start = b.Add<CInstGraphStart>(b.Root(), b.Record("GraphStart", {"intInput"}, {"graphOutput"}));
-    IntSource(b, start, 0, 4);
+    AddIntSource(b, start, 0, 4);
     CRecordingInst* consumer = AddConsumer(b, start);
     GraphRef before = GraphOf(start);
     before->data[1] = 7.0f;
@@ -101,13 +93,7 @@ TEST(GraphSectionCases, PointsFromTheStartAndZerosPastTheInputsEnd)
     };
     for (const SectionCase& c : cases) {
         SchematicBuilder b;
-        CGraphSource* source = AddGraphSource(b);
-        source->SetPoints(c.input);
-        auto* section = b.Add<CInstGraphSection>(
-            b.Root(), b.Record("GraphSection", {"graphInput", "intInput", "intInput"}, {"graphOutput"}));
-        b.Link(source, 0, section, 0);
-        IntSource(b, section, 1, c.start);
-        IntSource(b, section, 2, c.length);
+        CInstGraphSection* section = AddSection(b, c.input, c.start, c.length).section;
         CRecordingInst* consumer = AddConsumer(b, section);
         section->InitValues();
         EXPECT_EQ(0, EventsAt(consumer)) << "after load nothing fires";
@@ -135,13 +121,10 @@ TEST(GraphSectionCases, StartAndLengthByEventTakeOnlyNewValidValues)
         {2, 1, 0, 1, 1},
     };
     SchematicBuilder b;
-    CGraphSource* source = AddGraphSource(b);
-    source->SetPoints(Ramp(40, 0.0f));
-    auto* section = b.Add<CInstGraphSection>(
-        b.Root(), b.Record("GraphSection", {"graphInput", "intInput", "intInput"}, {"graphOutput"}));
-    b.Link(source, 0, section, 0);
-    CRecordingInst* start = IntSource(b, section, 1, 0);
-    CRecordingInst* length = IntSource(b, section, 2, 32);
+    const SectionRig rig = AddSection(b, Ramp(40, 0.0f), 0, 32);
+    CInstGraphSection* section = rig.section;
+    CRecordingInst* start = rig.start;
+    CRecordingInst* length = rig.length;
     CRecordingInst* consumer = AddConsumer(b, section);
     for (const SectionEvent& row : rows) {
         (row.input == 1 ? start : length)->m_intAnswer = row.value;
@@ -188,7 +171,7 @@ TEST(RTWaveCases, ANewNumberOfPointsByEventIsBoundedAndAfterLoadItIsNot)
     for (const PointsCase& c : cases) {
         SchematicBuilder b;
         auto* wave = b.Add<CInstRTWave>(b.Root(), ToolboxRecord("RTWave"));
-        CRecordingInst* n = IntSource(b, wave, 1, c.start);
+        CRecordingInst* n = AddIntSource(b, wave, 1, c.start);
         if (c.start != 256)
             wave->TriggerId(nullptr, 1, 1);
         ASSERT_EQ(c.start, wave->m_points);
@@ -210,7 +193,7 @@ TEST(RTWaveCases, AnEventAtTheStreamInputChangesNothing)
 {
     SchematicBuilder b;
     auto* wave = b.Add<CInstRTWave>(b.Root(), ToolboxRecord("RTWave"));
-    IntSource(b, wave, 1, 64);
+    AddIntSource(b, wave, 1, 64);
     GraphRef before = GraphOf(wave);
     wave->TriggerId(nullptr, 1, 0);
     EXPECT_EQ(256, wave->m_points);

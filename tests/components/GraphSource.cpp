@@ -1,5 +1,7 @@
 #include "tests/components/GraphSource.h"
 
+#include "components/InstGraphSection.h"
+
 CGraphSource::CGraphSource(CSynth* synth, CInstModule* parent, CSymbol* symbol, int x, int y, int frontX,
                            int frontY)
     : CInst(synth, parent, symbol, x, y, frontX, frontY),
@@ -61,4 +63,25 @@ int EventsAt(const CRecordingInst* consumer)
     for (const std::string& call : consumer->m_calls)
         n += call.rfind("TriggerId(", 0) == 0;
     return n;
+}
+
+CRecordingInst* AddIntSource(SchematicBuilder& b, CInst* to, int input, int value)
+{
+    auto* source = b.Add<CRecordingInst>(b.Root(), b.Record("Int", {}, {"intOutput"}));
+    source->m_intAnswer = value;
+    b.Link(source, 0, to, input);
+    return source;
+}
+
+SectionRig AddSection(SchematicBuilder& b, const std::vector<float>& points, int start, int length)
+{
+    SectionRig rig;
+    rig.source = AddGraphSource(b);
+    rig.source->SetPoints(points);
+    rig.section = b.Add<CInstGraphSection>(
+        b.Root(), b.Record("GraphSection", {"graphInput", "intInput", "intInput"}, {"graphOutput"}));
+    b.Link(rig.source, 0, rig.section, 0);
+    rig.start = AddIntSource(b, rig.section, 1, start);
+    rig.length = AddIntSource(b, rig.section, 2, length);
+    return rig;
 }

@@ -10,6 +10,8 @@
 #include "tests/support/RecordingInst.h"
 #include "tests/support/SchematicBuilder.h"
 
+class CInstGraphSection;
+
 class CGraphSource : public CInst {
 public:
     CGraphSource(CSynth* synth, CInstModule* parent, CSymbol* symbol, int x, int y, int frontX, int frontY);
@@ -44,3 +46,14 @@ GraphRef GraphOf(CInst* component);
 std::vector<float> Ramp(int n, float first);
 // The events a recording consumer received.
 int EventsAt(const CRecordingInst* consumer);
+
+// A recording source of an integer at the component's input.
+CRecordingInst* AddIntSource(SchematicBuilder& b, CInst* to, int input, int value);
+// A graph source of the points -> a section, with integer sources at its start and length.
+struct SectionRig {
+    CGraphSource* source;
+    CInstGraphSection* section;
+    CRecordingInst* start;
+    CRecordingInst* length;
+};
+SectionRig AddSection(SchematicBuilder& b, const std::vector<float>& points, int start, int length);

@@ -18,6 +18,11 @@ std::string RectText(const Gdiplus::RectF& rect)
     return text;
 }
 
+bool InkNear(TestCanvas& canvas, int x, int y, Gdiplus::ARGB colour, int r, int tolerance)
+{
+    return canvas.CountMatching(x - r, y - r, 2 * r + 1, 2 * r + 1, colour, tolerance) > 0;
+}
+
 Gdiplus::RectF FineBounds(Gdiplus::Region* region)
 {
     constexpr float kFine = 1024.0f;

@@ -90,3 +90,24 @@ private:
 
 // "x,y,w,h" with %g.
 std::string RectText(const Gdiplus::RectF& rect);
+
+// Some pixel of the colour within the square of side 2r + 1 about (x, y).
+bool InkNear(TestCanvas& canvas, int x, int y, Gdiplus::ARGB colour, int r = 1, int tolerance = 24);
+
+// The elements' connectors as the catalogue gives them: input 0 the modview input.
+inline const std::vector<const char*> kArcInputs = {"modviewInput", "areaInput", "penInput", "floatInput", "floatInput"};
+inline const std::vector<const char*> kBitmapInputs = {"modviewInput", "bitmapInput", "areaInput"};
+inline const std::vector<const char*> kDefTextInputs = {"modviewInput", "stringInput", "areaInput"};
+inline const std::vector<const char*> kFillInputs = {"modviewInput", "colorInput"};
+inline const std::vector<const char*> kRectInputs = {"modviewInput", "areaInput", "colorInput"};
+inline const std::vector<const char*> kRRectInputs = {"modviewInput", "areaInput", "penInput"};
+inline const std::vector<const char*> kGraphInputs = {"modviewInput", "graphInput", "areaInput", "penInput"};
+inline const std::vector<const char*> kGridInputs = {"modviewInput", "penInput"};
+inline const std::vector<const char*> kTextInputs = {"modviewInput", "stringInput", "fontInput", "areaInput",
+                                                     "colorInput", "stringFormatInput"};
+inline const std::vector<const char*> kLineInputs = {"modviewInput", "areaInput", "penInput"};
+inline const std::vector<const char*> kRotateInputs = {"modviewInput", "floatInput", "floatInput", "floatInput",
+                                                       "floatInput"};
+inline const std::vector<const char*> kTransposeInputs = {"modviewInput", "floatInput", "floatInput"};
+// The rounded rectangles' outputs: the chain, then the mouse.
+inline const std::vector<const char*> kRectOutputs = {"modviewOutput", "mouseOutput"};

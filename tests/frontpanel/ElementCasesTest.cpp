@@ -29,25 +29,24 @@ constexpr Gdiplus::ARGB kBlack = 0xFF000000;
 constexpr Gdiplus::ARGB kWhite = 0xFFFFFFFF;
 constexpr Gdiplus::ARGB kRed = 0xFFFF0000;
 
-bool InkNear(TestCanvas& canvas, int x, int y, Gdiplus::ARGB colour, int r = 1, int tolerance = 40)
+// A DrawRotate on the bench about the centre (x, y) by the angle, radius unlinked.
+CInstDrawRotate* AddRotate(ElementBench& bench, float x, float y, float angle)
 {
-    return canvas.CountMatching(x - r, y - r, 2 * r + 1, 2 * r + 1, colour, tolerance) > 0;
+    auto* rotate = bench.Element<CInstDrawRotate>(kRotateInputs);
+    bench.FloatSource(rotate, 1, x);
+    bench.FloatSource(rotate, 2, y);
+    bench.FloatSource(rotate, 3, angle);
+    return rotate;
 }
 
-const std::vector<const char*> kArc = {"modviewInput", "areaInput", "penInput", "floatInput", "floatInput"};
-const std::vector<const char*> kBitmap = {"modviewInput", "bitmapInput", "areaInput"};
-const std::vector<const char*> kDefText = {"modviewInput", "stringInput", "areaInput"};
-const std::vector<const char*> kFill = {"modviewInput", "colorInput"};
-const std::vector<const char*> kRect = {"modviewInput", "areaInput", "colorInput"};
-const std::vector<const char*> kRRect = {"modviewInput", "areaInput", "penInput"};
-const std::vector<const char*> kGraph = {"modviewInput", "graphInput", "areaInput", "penInput"};
-const std::vector<const char*> kGrid = {"modviewInput", "penInput"};
-const std::vector<const char*> kText = {"modviewInput", "stringInput", "fontInput", "areaInput", "colorInput",
-                                        "stringFormatInput"};
-const std::vector<const char*> kLine = {"modviewInput", "areaInput", "penInput"};
-const std::vector<const char*> kRotate = {"modviewInput", "floatInput", "floatInput", "floatInput", "floatInput"};
-const std::vector<const char*> kTranspose = {"modviewInput", "floatInput", "floatInput"};
-const std::vector<const char*> kMouseOutputs = {"modviewOutput", "mouseOutput"};
+// A DrawTranspose on the bench by the offset (x, y).
+CInstDrawTranspose* AddTranspose(ElementBench& bench, float x, float y)
+{
+    auto* transpose = bench.Element<CInstDrawTranspose>(kTransposeInputs);
+    bench.FloatSource(transpose, 1, x);
+    bench.FloatSource(transpose, 2, y);
+    return transpose;
+}
 
 // The element of a row made on the bench with its area at its Area input: the area source.
 using MakeElement = std::function<CInst*(ElementBench&, CRecordingInst** area)>;
@@ -78,32 +77,32 @@ TEST(ElementCases, EachInputEventAsksForTheRedrawItsElementsRuleGives)
     const std::string b = "2,3,4,5";
     const std::string wholeA = "1,2,3,4";
     const RedrawRow rows[] = {
-        {"Arc", With<CInstDrawArc>(kArc, 1), 1, {a, b}},
-        {"Arc", With<CInstDrawArc>(kArc, 1), 2, {a}},
-        {"Arc", With<CInstDrawArc>(kArc, 1), 4, {a}},
-        {"DefText", With<CInstDrawDefText>(kDefText, 2), 2, {wholeA, b}},
-        {"DefText", With<CInstDrawDefText>(kDefText, 2), 1, {b}},
-        {"Fill", With<CInstDrawFill>(kFill, 0), 1, {"all"}},
-        {"Fill", With<CInstDrawFill>(kFill, 0), 0, {"all"}},
-        {"FRRect", With<CInstDrawFRRect>(kRect, 1, kMouseOutputs), 1, {a, b}},
-        {"FRRect", With<CInstDrawFRRect>(kRect, 1, kMouseOutputs), 2, {a}},
-        {"FRRect", With<CInstDrawFRRect>(kRect, 1, kMouseOutputs), 0, {}},
-        {"RRect", With<CInstDrawRRect>(kRRect, 1, kMouseOutputs), 1, {a, b}},
-        {"RRect", With<CInstDrawRRect>(kRRect, 1, kMouseOutputs), 2, {a}},
-        {"RRect", With<CInstDrawRRect>(kRRect, 1, kMouseOutputs), 0, {}},
-        {"Graph", With<CInstDrawGraph>(kGraph, 2), 2, {a, b}},
-        {"Graph", With<CInstDrawGraph>(kGraph, 2), 1, {b}},
-        {"Graph", With<CInstDrawGraph>(kGraph, 2), 3, {a}},
-        {"Graph", With<CInstDrawGraph>(kGraph, 2), 0, {}},
-        {"Grid", With<CInstDrawGrid>(kGrid, 0), 1, {"all"}},
-        {"Grid", With<CInstDrawGrid>(kGrid, 0), 0, {}},
-        {"Text", With<CInstDrawText>(kText, 3), 3, {"0,1,5,6", "1,2,6,7"}},
-        {"Text", With<CInstDrawText>(kText, 3), 4, {"0,1,5,6"}},
-        {"Text", With<CInstDrawText>(kText, 3), 1, {"0,1,5,6"}},
-        {"Line", With<CInstDrawLine>(kLine, 1), 1, {a, b}},
-        {"Line", With<CInstDrawLine>(kLine, 1), 2, {a}},
-        {"Bitmap without an image", With<CInstDrawBitmap>(kBitmap, 2), 2, {"0,0,0,0", b}},
-        {"Bitmap without an image", With<CInstDrawBitmap>(kBitmap, 2), 1, {}},
+        {"Arc", With<CInstDrawArc>(kArcInputs, 1), 1, {a, b}},
+        {"Arc", With<CInstDrawArc>(kArcInputs, 1), 2, {a}},
+        {"Arc", With<CInstDrawArc>(kArcInputs, 1), 4, {a}},
+        {"DefText", With<CInstDrawDefText>(kDefTextInputs, 2), 2, {wholeA, b}},
+        {"DefText", With<CInstDrawDefText>(kDefTextInputs, 2), 1, {b}},
+        {"Fill", With<CInstDrawFill>(kFillInputs, 0), 1, {"all"}},
+        {"Fill", With<CInstDrawFill>(kFillInputs, 0), 0, {"all"}},
+        {"FRRect", With<CInstDrawFRRect>(kRectInputs, 1, kRectOutputs), 1, {a, b}},
+        {"FRRect", With<CInstDrawFRRect>(kRectInputs, 1, kRectOutputs), 2, {a}},
+        {"FRRect", With<CInstDrawFRRect>(kRectInputs, 1, kRectOutputs), 0, {}},
+        {"RRect", With<CInstDrawRRect>(kRRectInputs, 1, kRectOutputs), 1, {a, b}},
+        {"RRect", With<CInstDrawRRect>(kRRectInputs, 1, kRectOutputs), 2, {a}},
+        {"RRect", With<CInstDrawRRect>(kRRectInputs, 1, kRectOutputs), 0, {}},
+        {"Graph", With<CInstDrawGraph>(kGraphInputs, 2), 2, {a, b}},
+        {"Graph", With<CInstDrawGraph>(kGraphInputs, 2), 1, {b}},
+        {"Graph", With<CInstDrawGraph>(kGraphInputs, 2), 3, {a}},
+        {"Graph", With<CInstDrawGraph>(kGraphInputs, 2), 0, {}},
+        {"Grid", With<CInstDrawGrid>(kGridInputs, 0), 1, {"all"}},
+        {"Grid", With<CInstDrawGrid>(kGridInputs, 0), 0, {}},
+        {"Text", With<CInstDrawText>(kTextInputs, 3), 3, {"0,1,5,6", "1,2,6,7"}},
+        {"Text", With<CInstDrawText>(kTextInputs, 3), 4, {"0,1,5,6"}},
+        {"Text", With<CInstDrawText>(kTextInputs, 3), 1, {"0,1,5,6"}},
+        {"Line", With<CInstDrawLine>(kLineInputs, 1), 1, {a, b}},
+        {"Line", With<CInstDrawLine>(kLineInputs, 1), 2, {a}},
+        {"Bitmap without an image", With<CInstDrawBitmap>(kBitmapInputs, 2), 2, {"0,0,0,0", b}},
+        {"Bitmap without an image", With<CInstDrawBitmap>(kBitmapInputs, 2), 1, {}},
     };
     GdiplusSession gdiplus;
     for (const RedrawRow& row : rows) {
@@ -128,8 +127,8 @@ TEST(ElementCases, AReadAtTheGraphsAndTheBitmapsOtherInputBecomesTheirNextOldAre
     for (bool graph : {true, false}) {
         ElementBench bench;
         CRecordingInst* area = nullptr;
-        CInst* element = graph ? With<CInstDrawGraph>(kGraph, 2)(bench, &area)
-                               : With<CInstDrawBitmap>(kBitmap, 2)(bench, &area);
+        CInst* element = graph ? With<CInstDrawGraph>(kGraphInputs, 2)(bench, &area)
+                               : With<CInstDrawBitmap>(kBitmapInputs, 2)(bench, &area);
         const int other = graph ? 1 : 1;
         const float next[4] = {2.0f, 3.0f, 4.0f, 5.0f};
         std::copy(next, next + 4, area->m_area);
@@ -152,20 +151,20 @@ TEST(ElementCases, APassWithOriginTenTwentyAndScaleEightFillsTheAreaLessTheOrigi
 {
     GdiplusSession gdiplus;
     ElementBench bench;
-    auto* rect = bench.Element<CInstDrawFRRect>(kRect, kMouseOutputs);
+    auto* rect = bench.Element<CInstDrawFRRect>(kRectInputs, kRectOutputs);
     bench.AreaSource(rect, 1, 2.0f, 3.0f, 4.0f, 1.0f);
     bench.Colour(rect, 2, 255, 255, 0, 0);
     TestCanvas canvas(60, 30, kBlack);
     bench.Draw(rect, canvas, 10, 20, 8);
-    // The pixel rectangle (6, 4, 32, 8), with corners of radius 4.
-    EXPECT_TRUE(PixelNear(canvas, 22, 8, kRed));
-    EXPECT_TRUE(PixelNear(canvas, 10, 8, kRed));
-    EXPECT_TRUE(PixelNear(canvas, 34, 8, kRed));
-    EXPECT_TRUE(PixelNear(canvas, 4, 8, kBlack));
-    EXPECT_TRUE(PixelNear(canvas, 39, 8, kBlack));
-    EXPECT_TRUE(PixelNear(canvas, 22, 2, kBlack));
-    EXPECT_TRUE(PixelNear(canvas, 22, 13, kBlack));
-    EXPECT_TRUE(PixelNear(canvas, 6, 4, kBlack)) << "a rounded corner";
+    // The pixel rectangle (6, 4, 32, 8), with corners of radius 4 (6, 4 lies in one).
+    struct Probe {
+        int x, y;
+        Gdiplus::ARGB colour;
+    };
+    const Probe probes[] = {{22, 8, kRed},   {10, 8, kRed},    {34, 8, kRed},   {4, 8, kBlack},
+                            {39, 8, kBlack}, {22, 2, kBlack},  {22, 13, kBlack}, {6, 4, kBlack}};
+    for (const Probe& probe : probes)
+        EXPECT_TRUE(PixelNear(canvas, probe.x, probe.y, probe.colour));
 }
 
 // A module pass (DrawCustomRight) at grid origin (x, y) and scale: the origin VDraw gets.
@@ -216,24 +215,21 @@ TEST(ElementCases, TheLargestAreaOverAnArcAndATextAndItStopsAtAFill)
     GdiplusSession gdiplus;
     ElementBench bench;
     SchematicBuilder& b = bench.Builder();
-    auto* arc = bench.Element<CInstDrawArc>(kArc);
+    auto* arc = bench.Element<CInstDrawArc>(kArcInputs);
     bench.AreaSource(arc, 1, 1.0f, 1.0f, 2.0f, 2.0f);
-    auto* text = b.Add<CInstDrawText>(b.Root(), b.Record("Text", kText, {"modviewOutput"}));
+    auto* text = b.Add<CInstDrawText>(b.Root(), b.Record("Text", kTextInputs, {"modviewOutput"}));
     b.Link(arc, 0, text, 0);
     bench.AreaSource(text, 3, 0.0f, 5.0f, 3.0f, 1.0f);
-    auto* fill = b.Add<CInstDrawFill>(b.Root(), b.Record("Fill", kFill, {"modviewOutput"}));
+    auto* fill = b.Add<CInstDrawFill>(b.Root(), b.Record("Fill", kFillInputs, {"modviewOutput"}));
     b.Link(text, 0, fill, 0);
-    auto* line = b.Add<CInstDrawLine>(b.Root(), b.Record("Line", kLine, {"modviewOutput"}));
+    auto* line = b.Add<CInstDrawLine>(b.Root(), b.Record("Line", kLineInputs, {"modviewOutput"}));
     b.Link(fill, 0, line, 0);
     bench.AreaSource(line, 1, -50.0f, -50.0f, 200.0f, 200.0f);
     TestCanvas canvas(40, 40, kBlack);
     bench.Draw(arc, canvas, 0, 0, 10);
     float left = 1000.0f, top = 1000.0f, right = -1000.0f, bottom = -1000.0f;
     arc->GetMaxAreaRight(&left, &top, &right, &bottom, 0);
-    EXPECT_EQ(0.0f, left);
-    EXPECT_EQ(1.0f, top);
-    EXPECT_EQ(3.0f, right);
-    EXPECT_EQ(6.0f, bottom);
+    EXPECT_EQ((std::vector<float>{0.0f, 1.0f, 3.0f, 6.0f}), (std::vector<float>{left, top, right, bottom}));
 }
 
 // The rounded rectangle's hit test over the area (2, 2, 4, 4): the event, and whether it
@@ -257,8 +253,8 @@ TEST(ElementCases, TheRectanglesSendEventsInsideTheirAreaAndEveryMoveAndDragEnd)
         for (const HitRow& row : rows) {
             ElementBench bench;
             SchematicBuilder& b = bench.Builder();
-            CInst* rect = filled ? static_cast<CInst*>(bench.Element<CInstDrawFRRect>(kRect, kMouseOutputs))
-                                 : static_cast<CInst*>(bench.Element<CInstDrawRRect>(kRRect, kMouseOutputs));
+            CInst* rect = filled ? static_cast<CInst*>(bench.Element<CInstDrawFRRect>(kRectInputs, kRectOutputs))
+                                 : static_cast<CInst*>(bench.Element<CInstDrawRRect>(kRRectInputs, kRectOutputs));
             bench.AreaSource(rect, 1, 2.0f, 2.0f, 4.0f, 4.0f);
             ChainJournal journal;
             auto* below = b.Add<CRecordingElement>(b.Root(), b.Record("Below", {"modviewInput"}, {}));
@@ -284,7 +280,7 @@ TEST(ElementCases, TheGridDraws251LinesEachWayOnTheViewsZoomWhateverThePassesZoo
 {
     GdiplusSession gdiplus;
     ElementBench bench;
-    auto* grid = bench.Element<CInstDrawGrid>(kGrid);
+    auto* grid = bench.Element<CInstDrawGrid>(kGridInputs);
     TestCanvas canvas(2000, 2000, kBlack);
     bench.View().m_zoom = 8;
     grid->RedrawAreaRight(&bench.View(), canvas.Graphics(), 13, 0, 2000, 2000, 10, 0);
@@ -307,24 +303,6 @@ TEST(ElementCases, TheGridDraws251LinesEachWayOnTheViewsZoomWhateverThePassesZoo
     EXPECT_TRUE(PixelNear(canvas, 3, 4, 0xFF808080, 12));
 }
 
-TEST(ElementCases, FourGraphValuesMakeThreeSegmentsFromOneStepInToTheRightEdge)
-{
-    GdiplusSession gdiplus;
-    ElementBench bench;
-    auto* graph = bench.Element<CInstDrawGraph>(kGraph);
-    bench.Graph(graph, 1, {0.0f, 1.0f, 0.0f, 1.0f});
-    bench.AreaSource(graph, 2, 1.0f, 1.0f, 8.0f, 4.0f);
-    bench.Pen(graph, 3, kRed, 0.1f);
-    TestCanvas canvas(110, 60, kBlack);
-    bench.Draw(graph, canvas, 0, 0, 10);
-    // (30, 50) to (50, 10) to (70, 50) to (90, 10).
-    EXPECT_TRUE(InkNear(canvas, 40, 30, kRed));
-    EXPECT_TRUE(InkNear(canvas, 60, 30, kRed));
-    EXPECT_TRUE(InkNear(canvas, 80, 30, kRed));
-    EXPECT_EQ(0, canvas.CountDiffering(0, 0, 28, 60, kBlack)) << "nothing before the first step";
-    EXPECT_EQ(0, canvas.CountDiffering(93, 0, 17, 60, kBlack)) << "nothing past the right edge";
-}
-
 // A line from the area's top-left to its bottom-right corner with the default pen.
 struct LineRow {
     float area[4];
@@ -343,7 +321,7 @@ TEST(ElementCases, TheLineRunsCornerToCornerAndANegativeSizeTurnsIt)
     GdiplusSession gdiplus;
     for (const LineRow& row : rows) {
         ElementBench bench;
-        auto* line = bench.Element<CInstDrawLine>(kLine);
+        auto* line = bench.Element<CInstDrawLine>(kLineInputs);
         bench.AreaSource(line, 1, row.area[0], row.area[1], row.area[2], row.area[3]);
         TestCanvas canvas(60, 40, kBlack);
         bench.Draw(line, canvas, 0, 0, 10);
@@ -378,11 +356,8 @@ TEST(ElementCases, ARotationTurnsTheLineBelowClockwiseAboutTheCentresPixelInEver
     for (const TurnRow& row : rows) {
         ElementBench bench;
         SchematicBuilder& b = bench.Builder();
-        auto* rotate = bench.Element<CInstDrawRotate>(kRotate);
-        bench.FloatSource(rotate, 1, 5.0f);
-        bench.FloatSource(rotate, 2, 5.0f);
-        bench.FloatSource(rotate, 3, 90.0f);
-        auto* line = b.Add<CInstDrawLine>(b.Root(), b.Record("Line", kLine, {"modviewOutput"}));
+        CInstDrawRotate* rotate = AddRotate(bench, 5.0f, 5.0f, 90.0f);
+        auto* line = b.Add<CInstDrawLine>(b.Root(), b.Record("Line", kLineInputs, {"modviewOutput"}));
         b.Link(rotate, 0, line, 0);
         bench.AreaSource(line, 1, 5.0f, 5.0f, 2.0f, 0.0f);
         TestCanvas canvas(100, 100, kBlack);
@@ -412,10 +387,7 @@ TEST(ElementCases, AMousePointIsTurnedBackwardsAboutTheCentre)
     for (const MouseTurn& row : rows) {
         ElementBench bench;
         SchematicBuilder& b = bench.Builder();
-        auto* rotate = bench.Element<CInstDrawRotate>(kRotate);
-        bench.FloatSource(rotate, 1, 5.0f);
-        bench.FloatSource(rotate, 2, 5.0f);
-        bench.FloatSource(rotate, 3, 90.0f);
+        CInstDrawRotate* rotate = AddRotate(bench, 5.0f, 5.0f, 90.0f);
         auto* below = b.Add<CRecordingInst>(b.Root(), b.Record("Below", {"modviewInput"}, {}));
         b.Link(rotate, 0, below, 0);
         TestCanvas canvas(8, 8);
@@ -434,10 +406,7 @@ TEST(ElementCases, AnyInputOfTheRotationAsksForTheRadiusSquareAboutTheCentre)
     GdiplusSession gdiplus;
     for (int input = 0; input <= 4; ++input) {
         ElementBench bench;
-        auto* rotate = bench.Element<CInstDrawRotate>(kRotate);
-        bench.FloatSource(rotate, 1, 10.0f);
-        bench.FloatSource(rotate, 2, 10.0f);
-        bench.FloatSource(rotate, 3, 33.0f);
+        CInstDrawRotate* rotate = AddRotate(bench, 10.0f, 10.0f, 33.0f);
         bench.FloatSource(rotate, 4, 3.0f);
         rotate->TriggerId(nullptr, 1, input);
         EXPECT_EQ(std::vector<std::string>{"7,7,6,6"}, bench.Requests()) << input;
@@ -452,14 +421,9 @@ TEST(ElementCases, ARegionFromBelowIsTurnedOrMovedIntoTheHeadsUnits)
         SchematicBuilder& b = bench.Builder();
         CInst* transform;
         if (rotate) {
-            transform = bench.Element<CInstDrawRotate>(kRotate);
-            bench.FloatSource(transform, 1, 5.0f);
-            bench.FloatSource(transform, 2, 5.0f);
-            bench.FloatSource(transform, 3, 90.0f);
+            transform = AddRotate(bench, 5.0f, 5.0f, 90.0f);
         } else {
-            transform = bench.Element<CInstDrawTranspose>(kTranspose);
-            bench.FloatSource(transform, 1, 2.0f);
-            bench.FloatSource(transform, 2, 1.0f);
+            transform = AddTranspose(bench, 2.0f, 1.0f);
         }
         auto* below = b.Add<CRecordingElement>(b.Root(), b.Record("Below", {"modviewInput"}, {}));
         b.Link(transform, 0, below, 0);
@@ -477,9 +441,7 @@ TEST(ElementCases, AnOffsetMovesTheOriginOfAFullPassAndTheTransformOfAModulePass
     GdiplusSession gdiplus;
     ElementBench bench;
     SchematicBuilder& b = bench.Builder();
-    auto* transpose = bench.Element<CInstDrawTranspose>(kTranspose);
-    bench.FloatSource(transpose, 1, 2.0f);
-    bench.FloatSource(transpose, 2, 1.0f);
+    CInstDrawTranspose* transpose = AddTranspose(bench, 2.0f, 1.0f);
     ChainJournal journal;
     auto* below = b.Add<CRecordingElement>(b.Root(), b.Record("Below", {"modviewInput"}, {}));
     below->m_pJournal = &journal;
@@ -506,7 +468,7 @@ TEST(ElementCases, ANewOffsetAsksForTheSquareAtTheOldOffsetThenAtTheNew)
 {
     GdiplusSession gdiplus;
     ElementBench bench;
-    auto* transpose = bench.Element<CInstDrawTranspose>(kTranspose);
+    auto* transpose = bench.Element<CInstDrawTranspose>(kTransposeInputs);
     CRecordingInst* x = bench.FloatSource(transpose, 1, 0.0f);
     CRecordingInst* y = bench.FloatSource(transpose, 2, 0.0f);
     x->m_floatAnswer = 3.0f;
@@ -549,10 +511,8 @@ TEST(ElementCases, BelowAnOffsetTheMouseAndTheViewsMouseOffsetMoveOnlyWhileTheEv
     GdiplusSession gdiplus;
     ElementBench bench;
     SchematicBuilder& b = bench.Builder();
-    auto* outer = bench.Element<CInstDrawTranspose>(kTranspose);
-    bench.FloatSource(outer, 1, 2.0f);
-    bench.FloatSource(outer, 2, 1.0f);
-    auto* inner = b.Add<CInstDrawTranspose>(b.Root(), b.Record("Inner", kTranspose, {"modviewOutput"}));
+    CInstDrawTranspose* outer = AddTranspose(bench, 2.0f, 1.0f);
+    auto* inner = b.Add<CInstDrawTranspose>(b.Root(), b.Record("Inner", kTransposeInputs, {"modviewOutput"}));
     b.Link(outer, 0, inner, 0);
     bench.FloatSource(inner, 1, 0.5f);
     bench.FloatSource(inner, 2, -3.0f);
@@ -575,6 +535,13 @@ TEST(ElementCases, BelowAnOffsetTheMouseAndTheViewsMouseOffsetMoveOnlyWhileTheEv
 }
 
 // Producers.
+
+// A consumer of the producer under test, at one input of that connector.
+CRecordingInst* AddSink(ElementBench& bench, const char* input)
+{
+    SchematicBuilder& b = bench.Builder();
+    return b.Add<CRecordingInst>(b.Root(), b.Record("Sink", {input}, {}));
+}
 struct PenRow {
     float thick;
     bool linked;
@@ -629,8 +596,7 @@ TEST(ProducerCases, AColourIsTheLowByteOfEachInput)
     GdiplusSession gdiplus;
     for (const ColourRow& row : rows) {
         ElementBench bench;
-        SchematicBuilder& b = bench.Builder();
-        auto* sink = b.Add<CRecordingInst>(b.Root(), b.Record("Sink", {"colorInput"}, {}));
+        CRecordingInst* sink = AddSink(bench, "colorInput");
         CInstColour* colour = bench.Colour(sink, 0, row.a, row.r, row.g, row.b);
         BYTE a = 1, r = 1, g = 1, bl = 1;
         colour->GetColorLeft(&a, &r, &g, &bl, 1, 0);
@@ -660,8 +626,7 @@ TEST(ProducerCases, AFormatTakesItsFlagsAsTheyAreAndMapsBothAlignments)
     GdiplusSession gdiplus;
     for (const FormatRow& row : rows) {
         ElementBench bench;
-        SchematicBuilder& b = bench.Builder();
-        auto* sink = b.Add<CRecordingInst>(b.Root(), b.Record("Sink", {"stringFormatInput"}, {}));
+        CRecordingInst* sink = AddSink(bench, "stringFormatInput");
         CInstStringFormat* format = bench.Format(sink, 0, row.flags, row.align, row.lineAlign);
         Gdiplus::StringFormat* answered = format->GetStringFormatLeft(1, 0);
         ASSERT_NE(nullptr, answered);
@@ -688,8 +653,7 @@ TEST(ProducerCases, AFontOfTheFaceAtTheZoomTimesItsSizeInPixelsWithItsStyle)
     GdiplusSession gdiplus;
     for (const FontRow& row : rows) {
         ElementBench bench;
-        SchematicBuilder& b = bench.Builder();
-        auto* sink = b.Add<CRecordingInst>(b.Root(), b.Record("Sink", {"fontInput"}, {}));
+        CRecordingInst* sink = AddSink(bench, "fontInput");
         CInstFactoryFont* font = bench.Font(sink, 0, row.face, row.size, row.style);
         Gdiplus::Font* answered = font->GetFontLeft(1, row.zoom, 0);
         ASSERT_NE(nullptr, answered);

@@ -29,17 +29,6 @@ constexpr Gdiplus::ARGB kWhite = 0xFFFFFFFF;
 constexpr Gdiplus::ARGB kRed = 0xFFFF0000;
 constexpr Gdiplus::ARGB kGreen = 0xFF00C000;
 
-// Some pixel of the colour within the square of side 2r + 1 about (x, y).
-bool InkNear(TestCanvas& canvas, int x, int y, Gdiplus::ARGB colour, int r = 1, int tolerance = 24)
-{
-    return canvas.CountMatching(x - r, y - r, 2 * r + 1, 2 * r + 1, colour, tolerance) > 0;
-}
-
-const std::vector<const char*> kArcInputs = {"modviewInput", "areaInput", "penInput", "floatInput", "floatInput"};
-const std::vector<const char*> kLineInputs = {"modviewInput", "areaInput", "penInput"};
-const std::vector<const char*> kRectInputs = {"modviewInput", "areaInput", "colorInput"};
-const std::vector<const char*> kRectOutputs = {"modviewOutput", "mouseOutput"};
-
 TEST(DrawArc, WithoutAPenAWhiteQuarterArcTwoPixelsWideFromTheRightEndClockwise)
 {
     GdiplusSession gdiplus;

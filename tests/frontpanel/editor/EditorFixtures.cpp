@@ -28,6 +28,23 @@ EditorRig::~EditorRig()
     m_builder.reset();
 }
 
+CVstWnd* OpenOnScreen(EditorRig& rig)
+{
+    CVstEditor* editor = rig.MakeEditor();
+    editor->open(SharedVisibleHostWindow());
+    CVstWnd* wnd = editor->m_pWnd;
+    RedrawWindow(wnd->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    PumpMessages();
+    GdiFlush();
+    return wnd;
+}
+
+DWORD ShownPixel(CWnd* wnd, int x, int y)
+{
+    GdiFlush();
+    return WindowPixel(wnd->m_hWnd, x, y);
+}
+
 CVstEditor* EditorRig::MakeEditor(bool withSynth)
 {
     m_editor = new CVstEditor(m_effect.get(), withSynth ? &m_builder->Synth() : nullptr);

@@ -35,6 +35,10 @@ class CInstCustomView;
 // The synth's panel view: a VSTView in the root level whose Area is (0, 0, width, height)
 // and whose GridS is the grid size, both from one probe.
 CInstCustomView* AddPanelView(SchematicBuilder& b, float width, float height, int gridSize);
+// Makes the rig's editor, opens it on the shared visible host window and paints it.
+CVstWnd* OpenOnScreen(EditorRig& rig);
+// A window's client pixel as the display shows it, after GDI has flushed.
+DWORD ShownPixel(CWnd* wnd, int x, int y);
 
 // Counts the editor-side calls a component receives.
 class ControlProbe : public CInst {

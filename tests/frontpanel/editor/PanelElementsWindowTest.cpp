@@ -39,15 +39,7 @@ struct ElementPanel {
     ElementPanel()
     {
         SchematicBuilder& b = rig.Builder();
-        view = b.Add<CInstCustomView>(b.Root(), b.Record("VSTView", {"areaInput", "intInput", "binaryInput"},
-                                                           {"modviewOutput"}));
-        rig.Synth().m_pVstView = view;
-        auto* settings = b.Add<CRecordingInst>(b.Root(), b.Record("Settings", {}, {"areaOutput", "intOutput"}));
-        settings->m_area[2] = 40.0f;
-        settings->m_area[3] = 30.0f;
-        settings->m_intAnswer = 10;
-        b.Link(settings, 0, view, 0);
-        b.Link(settings, 1, view, 1);
+        view = AddPanelView(b, 40.0f, 30.0f, 10);
 
         auto* fill = b.Add<CInstDrawFill>(b.Root(), TableRecord(CInstDrawFill::kTypeId));
         AddColour(b, fill, 1, 255, 0x30, 0x30, 0x30);
@@ -72,21 +64,8 @@ struct ElementPanel {
         b.Link(rect, 1, down, 0);
         b.Link(down, 0, probe, 0);
     }
-    CVstWnd* Open()
-    {
-        editor = rig.MakeEditor();
-        editor->open(SharedVisibleHostWindow());
-        wnd = editor->m_pWnd;
-        RedrawWindow(wnd->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-        PumpMessages();
-        GdiFlush();
-        return wnd;
-    }
-    DWORD Pixel(int x, int y)
-    {
-        GdiFlush();
-        return WindowPixel(wnd->m_hWnd, x, y);
-    }
+    CVstWnd* Open() { return wnd = OpenOnScreen(rig); }
+    DWORD Pixel(int x, int y) { return ShownPixel(wnd, x, y); }
 
     GdiplusSession gdiplus;
     EditorRig rig;
@@ -94,7 +73,6 @@ struct ElementPanel {
     CInstDrawFRRect* rect;
     CRecordingInst* yOffset;
     CRecordingInst* probe;
-    CVstEditor* editor = nullptr;
     CVstWnd* wnd = nullptr;
 };
 

@@ -57,19 +57,11 @@ struct Panel {
     // Opens the editor on the visible host window and paints it.
     CVstWnd* Open()
     {
-        editor = rig.MakeEditor();
-        editor->open(SharedVisibleHostWindow());
-        wnd = editor->m_pWnd;
-        RedrawWindow(wnd->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-        PumpMessages();
-        GdiFlush();
+        wnd = OpenOnScreen(rig);
+        editor = rig.Editor();
         return wnd;
     }
-    DWORD Pixel(int x, int y)
-    {
-        GdiFlush();
-        return WindowPixel(wnd->m_hWnd, x, y);
-    }
+    DWORD Pixel(int x, int y) { return ShownPixel(wnd, x, y); }
     EditorRig rig;
     CInstCustomView* view;
     CRecordingElement* left;
