@@ -84,6 +84,7 @@ void CInstEynADSR::DataPass(CDynCode* unit)
         PutRow(unit, s + c.row, c.value);
     PutMaskRow(Block(unit), s + kExponentRow, kFloatExponentBits);
     PutRow(unit, s + kMinusUlpScaleRow, -kUlpScale);
+    PutRow(unit, s + kUlpScaleRow, kUlpScale);
     // The level is kept when a note restarts its lane: the new attack starts from there.
     PutLaneRow(unit, s + kLevelRow, 0.0f, false);
     PutLaneRow(unit, s + kStageRow, kIdleStage);
@@ -139,15 +140,21 @@ void CInstEynADSR::CodePass(CDynCode*, BYTE* buffer, int* pPosition)
     CGlobal::Assemble1("movaps xmm5,dword ptr[ebp+i1]", s + kStageRow, buffer, pPosition);
     CGlobal::Assemble2("cmpps xmm5,dword ptr[ebp+i1],i2", s + kFiveRow, kLessThan, buffer, pPosition);
 
-    // Attack lanes rise by a, decay lanes fall by d, release lanes fall by r.
+    // Attack lanes rise by a, decay lanes fall by d, release lanes fall by r. The attack
+    // step is at least 0.63 ulp of a level below 1, so it always moves the level.
     CGlobal::Assemble("movaps xmm7,xmm1", buffer, pPosition);
     CGlobal::Assemble1("andps xmm7,dword ptr[ebp+i1]", s + kAttackStepRow, buffer, pPosition);
     CGlobal::Assemble("addps xmm0,xmm7", buffer, pPosition);
-    CGlobal::Assemble("movaps xmm7,xmm2", buffer, pPosition);
-    CGlobal::Assemble1("andps xmm7,dword ptr[ebp+i1]", s + kDecayStepRow, buffer, pPosition);
+    // Decay and release steps too small to move the level (a long decay from the attack's
+    // overshoot above 1, a small sustain) are raised to one ulp of the level, its power of
+    // two times 2^-23, so that every decaying lane reaches its sustain level and every
+    // released lane ends.
+    CGlobal::Assemble("movaps xmm7,xmm0", buffer, pPosition);
+    CGlobal::Assemble1("andps xmm7,dword ptr[ebp+i1]", s + kExponentRow, buffer, pPosition);
+    CGlobal::Assemble1("mulps xmm7,dword ptr[ebp+i1]", s + kUlpScaleRow, buffer, pPosition);
+    CGlobal::Assemble1("maxps xmm7,dword ptr[ebp+i1]", s + kDecayStepRow, buffer, pPosition);
+    CGlobal::Assemble("andps xmm7,xmm2", buffer, pPosition);
     CGlobal::Assemble("subps xmm0,xmm7", buffer, pPosition);
-    // A release step too small to move the level is raised to one ulp of the level (its
-    // power of two times 2^-23), so that every released lane falls and ends.
     CGlobal::Assemble("movaps xmm7,xmm0", buffer, pPosition);
     CGlobal::Assemble1("andps xmm7,dword ptr[ebp+i1]", s + kExponentRow, buffer, pPosition);
     CGlobal::Assemble1("mulps xmm7,dword ptr[ebp+i1]", s + kMinusUlpScaleRow, buffer, pPosition);

@@ -1,7 +1,8 @@
 // CInstEynADSR: a branch-free attack, decay, sustain and release envelope inside a Dyn group.
 // Lane masks select what each lane does in its stage; the stage row lies in the group block,
-// where the unit's note-on, note-off and voice-end logic reads and writes it. A released lane
-// falls by at least one ulp of its level per tick, so it always ends.
+// where the unit's note-on, note-off and voice-end logic reads and writes it. A decaying or
+// released lane falls by at least one ulp of its level per tick, so it always reaches its
+// sustain level or ends.
 #pragma once
 #include "components/InstEynBase.h"
 
@@ -12,8 +13,8 @@ public:
 
     static constexpr WORD kTypeId = 176;
 
-    // The member's 15 rows, from its result slot.
-    static constexpr int kSlotBytes = 240;
+    // The member's 16 rows, from its result slot.
+    static constexpr int kSlotBytes = 256;
     static constexpr int kLevelRow = 0x00;
     static constexpr int kAttackStepRow = 0x10;
     static constexpr int kDecayStepRow = 0x20;
@@ -29,6 +30,7 @@ public:
     static constexpr int kZeroRow = 0xC0;
     static constexpr int kExponentRow = 0xD0;       // the exponent bits of a float
     static constexpr int kMinusUlpScaleRow = 0xE0;  // -2^-23: a float's exponent part to minus its ulp
+    static constexpr int kUlpScaleRow = 0xF0;       // 2^-23: a float's exponent part to its ulp
 
     // The four steps and the sustain level of a unit, from its inputs' values.
     struct CSteps {

@@ -86,6 +86,7 @@ const Form kForms1[] = {
     {"mulps xmm0,dword ptr[ebp+i1]",    3, {0x0F, 0x59, 0x85},       kImm32},
     {"mulps xmm7,dword ptr[ebp+i1]",    3, {0x0F, 0x59, 0xBD},       kImm32},
     {"minps xmm7,dword ptr[ebp+i1]",    3, {0x0F, 0x5D, 0xBD},       kImm32},
+    {"maxps xmm7,dword ptr[ebp+i1]",    3, {0x0F, 0x5F, 0xBD},       kImm32},
 };
 
 // Forms with two integers, trimmed first: 0F C2, the register byte, i1 (4 bytes), i2 (1 byte).

@@ -49,6 +49,7 @@ const Row kRows[] = {
     {"0F 59 85 d",     "mulps xmm0,dword ptr [ebp+%d]\n"},
     {"0F 59 BD d",     "mulps xmm7,dword ptr [ebp+%d]\n"},
     {"0F 5D BD d",     "minps xmm7,dword ptr [ebp+%d]\n"},
+    {"0F 5F BD d",     "maxps xmm7,dword ptr [ebp+%d]\n"},
     {"0F 5C C1",       "subps xmm0,xmm1\n"},
     {"0F 5C C7",       "subps xmm0,xmm7\n"},
     {"0F 84 d",        "je %d\n"},

@@ -91,6 +91,7 @@ const FormCase kForms[] = {
     {kAsm1, "mulps xmm0,dword ptr[ebp+i1]",    256,        0, "0F 59 85 00 01 00 00",    "mulps xmm0,dword ptr [ebp+256]\n"},
     {kAsm1, "mulps xmm7,dword ptr[ebp+i1]",    272,        0, "0F 59 BD 10 01 00 00",    "mulps xmm7,dword ptr [ebp+272]\n"},
     {kAsm1, "minps xmm7,dword ptr[ebp+i1]",    288,        0, "0F 5D BD 20 01 00 00",    "minps xmm7,dword ptr [ebp+288]\n"},
+    {kAsm1, "maxps xmm7,dword ptr[ebp+i1]",    304,        0, "0F 5F BD 30 01 00 00",    "maxps xmm7,dword ptr [ebp+304]\n"},
 
     {kAsm2, "cmpps xmm0,dword ptr[ebp+i1],i2", 48,  1, "0F C2 85 30 00 00 00 01", "cmpps xmm0,dword ptr [ebp+48],1\n"},
     {kAsm2, "cmpps xmm1,dword ptr[ebp+i1],i2", 64,  2, "0F C2 8D 40 00 00 00 02", "cmpps xmm1,dword ptr [ebp+64],2\n"},
@@ -178,7 +179,7 @@ void CheckWrites(const FormCase& form)
 
 TEST(Assembler, EveryFormWritesItsBytes)
 {
-    EXPECT_EQ(sizeof(kForms) / sizeof(kForms[0]), 65u);
+    EXPECT_EQ(sizeof(kForms) / sizeof(kForms[0]), 66u);
     for (const FormCase& form : kForms)
         CheckWrites(form);
 }

@@ -96,6 +96,8 @@ std::vector<ExecCase> ExecCases()
                                {kAsm1, "movaps dword ptr[ebp+i1],xmm7", kSlot}}, {Bits(8), Bits(-48), Bits(0.125f), Bits(1)}, false},
         {"minps xmm7 memory", {{kAsm1, "movaps xmm7,dword ptr[ebp+i1]", kRowA}, {kAsm1, "minps xmm7,dword ptr[ebp+i1]", kRowB},
                                {kAsm1, "movaps dword ptr[ebp+i1],xmm7", kSlot}}, {Bits(2), Bits(-3), Bits(0.25f), Bits(1)}, false},
+        {"maxps xmm7 memory", {{kAsm1, "movaps xmm7,dword ptr[ebp+i1]", kRowA}, {kAsm1, "maxps xmm7,dword ptr[ebp+i1]", kRowB},
+                               {kAsm1, "movaps dword ptr[ebp+i1],xmm7", kSlot}}, {Bits(4), Bits(16), Bits(0.5f), Bits(1)}, false},
         {"subps xmm1", {{kAsm1, "movaps xmm1,dword ptr[ebp+i1]", kRowB}, {kAsm1, "movaps xmm0,dword ptr[ebp+i1]", kRowA},
                         {kAsm, "subps xmm0,xmm1"}, {kAsm1, "movaps dword ptr[ebp+i1],xmm0", kSlot}}, diff, false},
         {"subps xmm7", {{kAsm1, "movaps xmm7,dword ptr[ebp+i1]", kRowB}, {kAsm1, "movaps xmm0,dword ptr[ebp+i1]", kRowA},
