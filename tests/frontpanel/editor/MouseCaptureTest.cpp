@@ -8,10 +8,12 @@
 #include <windows.h>
 #include <memory>
 #include <string>
+#include <vector>
 #include "components/InstConv.h"
 #include "engine/InstInput.h"
 #include "engine/InstOutput.h"
 #include "frontpanel/InstCustomView.h"
+#include "frontpanel/InstModStart2.h"
 #include "frontpanel/InstMouseDrag.h"
 #include "frontpanel/InstMouseToXY.h"
 #include "tests/frontpanel/editor/EditorFixtures.h"
@@ -27,14 +29,31 @@ constexpr int kFrameHeight = 400;
 
 // What the left button holds when the drag loses the mouse.
 enum class DragKind { NewLink, RewiredEnd, Move };
-// How it loses it.
-enum class Loss { EditorClosed, CaptureTaken };
+// How it loses it: the host closes the editor, another window of the thread takes the
+// capture, something lets the capture go with no one taking it (the button then goes up
+// over the editor itself), or the window is told to cancel its modes as Windows does when
+// a dialog comes up.
+enum class Loss { EditorClosed, CaptureTaken, CaptureReleased, ModeCancelled };
+const Loss kLosses[] = {Loss::EditorClosed, Loss::CaptureTaken, Loss::CaptureReleased, Loss::ModeCancelled};
 
 const char* Name(DragKind kind)
 {
     return kind == DragKind::NewLink ? "a new link" : kind == DragKind::RewiredEnd ? "a re-wired link end" : "a move";
 }
-const char* Name(Loss loss) { return loss == Loss::EditorClosed ? "the editor closed" : "the capture taken"; }
+const char* Name(Loss loss)
+{
+    switch (loss) {
+    case Loss::EditorClosed:
+        return "the editor closed";
+    case Loss::CaptureTaken:
+        return "the capture taken";
+    case Loss::CaptureReleased:
+        return "the capture released";
+    case Loss::ModeCancelled:
+        return "the mode cancelled";
+    }
+    return "";
+}
 
 POINT Pixel(int gx, int gy) { return POINT{kZoom * gx, kZoom * gy}; }
 
@@ -124,30 +143,43 @@ void WanderAndClick(HostedEditor& hosted)
     }
 }
 
-// The press, a move on the way, and the loss; the button then goes up where it is.
-void LoseMouse(HostedEditor& hosted, POINT start, POINT way, Loss loss, CaptureThief& thief)
+// The loss in the middle of a drag; the button then goes up where it is.
+void Lose(HostedEditor& hosted, POINT way, Loss loss, CaptureThief& thief)
 {
-    RealLeftDown(hosted.Handle(), start.x, start.y);
-    ASSERT_EQ(hosted.Handle(), ::GetCapture()) << "the press took the mouse";
-    RealMouseMove(hosted.Handle(), way.x, way.y);
     if (loss == Loss::EditorClosed) {
         HWND old = hosted.Handle();
         hosted.Close();
         EXPECT_FALSE(::IsWindow(old));
         RealLeftUp(SharedForegroundHostWindow(), way.x, way.y);
         hosted.Open();
-    } else {
+    } else if (loss == Loss::CaptureTaken) {
         thief.Take();
         RealLeftUp(hosted.Handle(), way.x, way.y);
         thief.LetGo();
+    } else {
+        if (loss == Loss::CaptureReleased)
+            ::ReleaseCapture();
+        else
+            ::SendMessage(hosted.Handle(), WM_CANCELMODE, 0, 0);
+        EXPECT_EQ(nullptr, ::GetCapture()) << Name(loss);
+        RealLeftUp(hosted.Handle(), way.x, way.y);
     }
+}
+
+// The press, a move on the way, and the loss.
+void LoseMouse(HostedEditor& hosted, POINT start, POINT way, Loss loss, CaptureThief& thief)
+{
+    RealLeftDown(hosted.Handle(), start.x, start.y);
+    ASSERT_EQ(hosted.Handle(), ::GetCapture()) << "the press took the mouse";
+    RealMouseMove(hosted.Handle(), way.x, way.y);
+    Lose(hosted, way, loss, thief);
 }
 
 TEST(MouseCapture, ADragThatLosesTheMouseEndsUndoneAndTheEditorStartsClean)
 {
     GdiplusSession gdiplus;
     CaptureThief thief;
-    for (Loss loss : {Loss::EditorClosed, Loss::CaptureTaken}) {
+    for (Loss loss : kLosses) {
         for (DragKind kind : {DragKind::NewLink, DragKind::RewiredEnd, DragKind::Move}) {
             const std::string what = std::string(Name(kind)) + ", " + Name(loss);
             EditorRig rig;
@@ -159,6 +191,70 @@ TEST(MouseCapture, ADragThatLosesTheMouseEndsUndoneAndTheEditorStartsClean)
             WanderAndClick(hosted);
             pair.ExpectUnchanged(what);
             EXPECT_EQ(nullptr, ::GetCapture()) << what << ": the clicks gave the mouse back";
+            hosted.Close();
+        }
+    }
+}
+
+// The window's client pixels as the display shows them.
+std::vector<DWORD> Snapshot(HWND window)
+{
+    RECT client;
+    ::GetClientRect(window, &client);
+    const int w = client.right;
+    const int h = client.bottom;
+    HDC dc = ::GetDC(window);
+    HDC memory = ::CreateCompatibleDC(dc);
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = -h;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP bitmap = ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = ::SelectObject(memory, bitmap);
+    ::BitBlt(memory, 0, 0, w, h, dc, 0, 0, SRCCOPY);
+    ::GdiFlush();
+    std::vector<DWORD> pixels(static_cast<const DWORD*>(bits), static_cast<const DWORD*>(bits) + w * h);
+    ::SelectObject(memory, old);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(memory);
+    ::ReleaseDC(window, dc);
+    return pixels;
+}
+
+int DifferentPixels(const std::vector<DWORD>& a, const std::vector<DWORD>& b)
+{
+    int count = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        count += RgbNear(a[i], b[i], 2) ? 0 : 1;
+    return count + int(a.size() > b.size() ? a.size() - b.size() : b.size() - a.size());
+}
+
+// The rubber band or the move frame drawn on the way goes with the drag that the loss
+// ends: the window shows the level as it was before the press.
+TEST(MouseCapture, TheBandOrFrameOfADragThatLosesTheMouseGoesWithIt)
+{
+    GdiplusSession gdiplus;
+    CaptureThief thief;
+    for (Loss loss : {Loss::CaptureTaken, Loss::CaptureReleased, Loss::ModeCancelled}) {
+        for (DragKind kind : {DragKind::NewLink, DragKind::RewiredEnd, DragKind::Move}) {
+            const std::string what = std::string(Name(kind)) + ", " + Name(loss);
+            EditorRig rig;
+            Pair pair(rig.Builder(), rig.Builder().Root());
+            HostedEditor hosted(rig);
+            RealMouseMove(hosted.Handle(), Pair::Way().x, Pair::Way().y);
+            PumpMessages();
+            const std::vector<DWORD> before = Snapshot(hosted.Handle());
+            const POINT start = Pair::Start(kind);
+            RealLeftDown(hosted.Handle(), start.x, start.y);
+            RealMouseMove(hosted.Handle(), Pair::Way().x, Pair::Way().y);
+            EXPECT_LT(0, DifferentPixels(before, Snapshot(hosted.Handle()))) << what << ": the drag drew its band";
+            Lose(hosted, Pair::Way(), loss, thief);
+            PumpMessages();
+            EXPECT_EQ(0, DifferentPixels(before, Snapshot(hosted.Handle()))) << what;
+            pair.ExpectUnchanged(what);
             hosted.Close();
         }
     }
@@ -189,7 +285,7 @@ TEST(MouseCapture, APanelsDragGetsItsReleaseWhenTheWindowLosesTheMouse)
 {
     GdiplusSession gdiplus;
     CaptureThief thief;
-    for (Loss loss : {Loss::EditorClosed, Loss::CaptureTaken}) {
+    for (Loss loss : kLosses) {
         EditorRig rig;
         DragPanel panel(rig.Builder());
         HostedEditor hosted(rig);
@@ -247,6 +343,82 @@ TEST(MouseCapture, ADragEndsWhenTheViewedLevelChanges)
         outer.ExpectUnchanged(std::string(Name(kind)) + ", the parent level");
         nested.ExpectUnchanged(std::string(Name(kind)) + ", the level left");
         EXPECT_EQ(nullptr, ::GetCapture()) << Name(kind);
+        hosted.Close();
+    }
+}
+
+// A module of the viewed level whose own panel holds a mouse drag, in schematic mode: the
+// press on the panel gives the drag the mouse, and every way of losing it, the viewed
+// level's change among them, gives the drag its release; the module stays where it was.
+struct ModuleDragPanel {
+    ModuleDragPanel(SchematicBuilder& b, CInstModule* level)
+    {
+        module = b.AddModule(level, 40, 30);
+        auto* start = b.Add<CInstModStart2>(module, ToolboxRecord("ModStart2"));
+        module->m_pPanelStart = start;
+        drag = b.Add<CInstMouseDrag>(module, ToolboxRecord("MouseDrag"));
+        probe = b.Add<CRecordingInst>(module, b.Record("Probe", {"mouseeventInput"}, {}));
+        b.Link(start, 0, drag, 0, module);
+        b.Link(drag, 0, probe, 0, module);
+    }
+    static POINT Press() { return POINT{332, 260}; }
+    static POINT Way() { return POINT{336, 264}; }
+    CInstModule* module;
+    CInstMouseDrag* drag;
+    CRecordingInst* probe;
+};
+
+TEST(MouseCapture, AModulesPanelDragGetsItsReleaseHoweverTheWindowLosesTheMouse)
+{
+    GdiplusSession gdiplus;
+    CaptureThief thief;
+    const struct {
+        const char* name;
+        bool levelChange;
+        Loss loss;
+    } cases[] = {
+        {"the editor closed", false, Loss::EditorClosed},
+        {"the capture taken", false, Loss::CaptureTaken},
+        {"the capture released", false, Loss::CaptureReleased},
+        {"the mode cancelled", false, Loss::ModeCancelled},
+        {"the viewed level changed", true, Loss::EditorClosed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorRig rig;
+        SchematicBuilder& b = rig.Builder();
+        CInstModule* inner = b.AddModule(b.Root(), 50, 46);
+        ModuleDragPanel panel(b, inner);
+        rig.Synth().m_pViewModule = inner;
+        HostedEditor hosted(rig);
+        ASSERT_FALSE(hosted.wnd->IsPanelMode());
+        const POINT press = ModuleDragPanel::Press();
+        const POINT way = ModuleDragPanel::Way();
+        RealLeftDown(hosted.Handle(), press.x, press.y);
+        ASSERT_EQ(panel.drag, hosted.wnd->m_pCapture) << "the panel's drag took the mouse";
+        ASSERT_EQ(hosted.Handle(), ::GetCapture());
+        RealMouseMove(hosted.Handle(), way.x, way.y);
+        if (c.levelChange) {
+            RealRightClick(hosted.Handle(), way.x, way.y);
+            hosted.editor->idle();
+            PumpMessages();
+            ASSERT_EQ(b.Root(), rig.Synth().m_pViewModule);
+            RealLeftUp(hosted.Handle(), way.x, way.y);
+        } else {
+            Lose(hosted, way, c.loss, thief);
+        }
+        EXPECT_EQ(0, panel.drag->m_bDragging);
+        EXPECT_EQ(nullptr, hosted.wnd->m_pCapture);
+        EXPECT_EQ(nullptr, ::GetCapture());
+        EXPECT_EQ(0, hosted.wnd->m_bDragging);
+        EXPECT_EQ(nullptr, hosted.wnd->m_pMovedInst);
+        // The pointer wanders with no button held: nothing reaches past the drag.
+        panel.probe->Clear();
+        for (POINT p : {POINT{340, 268}, POINT{120, 90}})
+            RealMouseMove(hosted.Handle(), p.x, p.y);
+        EXPECT_TRUE(panel.probe->m_calls.empty()) << panel.probe->Last();
+        EXPECT_EQ(40, panel.module->m_x);
+        EXPECT_EQ(30, panel.module->m_y);
         hosted.Close();
     }
 }

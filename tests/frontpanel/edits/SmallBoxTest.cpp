@@ -151,6 +151,50 @@ TEST_F(SmallBox, WhatEachTypeDoesWithAnArrivingEvent)
     }
 }
 
+// A value that arrives before the box has its control, or a snapshot's value set then,
+// shows in the control from its first draw on.
+TEST_F(SmallBox, AValueTakenBeforeTheControlIsMadeShowsInIt)
+{
+    const struct {
+        const char* key;
+        const char* caption;
+        const char* text;
+        bool snapshot;  // the value comes from a state snapshot, not an event
+        const char* shown;
+    } rows[] = {
+        {"EditSmallFloat", "", "", false, "2.500000"},
+        {"EditSmallFloat", "_max", "9", false, "9"},
+        {"EditSmallFloatPreset", "", "", false, "2.500000"},
+        {"EditSmallIntPreset", "", "", false, "-3"},
+        {"EditSmallBoolean", "", "false", false, "true"},
+        {"EditSmallFormatFloat", "", "%.2f", false, "%.2f"},
+        {"EditSmallString", "", "", false, "from input"},
+        {"EditSmallFloatPreset", "", "1", true, "0.750000"},
+        {"EditSmallIntPreset", "", "1", true, "0"},
+    };
+    int y = 0;
+    for (const auto& row : rows) {
+        const std::string what = std::string(row.key) + " '" + row.caption + (row.snapshot ? "' snapshot" : "' event");
+        Wired w = MakeWired(bench, row.key, row.caption, y);
+        y += 8;
+        w.box->m_text = row.text;
+        if (row.snapshot) {
+            w.box->SetPresetValue(0.75f);
+        } else {
+            w.source->m_floatAnswer = 2.5f;
+            w.source->m_intAnswer = -3;
+            w.source->m_boolAnswer = true;
+            w.source->m_stringAnswer = "from input";
+            w.source->m_outputs.GetAt(0)->TriggerId(w.source, 700);
+        }
+        ASSERT_FALSE(w.box->HasEditWindow()) << what;
+        bench.Draw(w.box);
+        ASSERT_TRUE(w.box->HasEditWindow()) << what;
+        EXPECT_STREQ(row.shown, w.box->GetEdit()->GetWindowText().GetString()) << what;
+        EXPECT_STREQ(row.shown, w.box->m_text.GetString()) << what;
+    }
+}
+
 // Unlike the edit base, a small box handles every event, whatever its stamp.
 TEST_F(SmallBox, EveryEventIsHandledEvenWithTheSameStamp)
 {
