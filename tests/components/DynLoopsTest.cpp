@@ -1,7 +1,7 @@
 // Dyn groups whose exits feed entries: loops through an exit of the same group, two groups
 // feeding each other, several units at once; entries left without a routine wherever they
-// stand in the code; delays in loops and unlinked; envelope stages whose step is too small
-// for the level. Each shape is run through the closure thunk against counts by hand.
+// stand in the code; delays in loops and unlinked. Each shape is run through the closure
+// thunk against counts by hand.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,7 +9,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-#include "components/InstEynADSR.h"
 #include "components/InstEynAdd.h"
 #include "components/InstEynDelay.h"
 #include "components/InstEynFloat.h"
@@ -313,72 +312,6 @@ TEST(DynLoops, DelaysInALoopDelayInWhateverOrderTheyCompile)
         CInst* read = c.read == kSum ? static_cast<CInst*>(sum) : c.read == kFirstDelay ? d1 : d2;
         const CCodeClosure closure = g.Pull(g.Out(read));
         EXPECT_EQ(Ticks(g, closure, 6), c.expected);
-    }
-}
-
-namespace {
-
-// An envelope straight into an exit, its times from float sources.
-struct Envelope {
-    DynGroup g;
-    CInstEynADSR* adsr = nullptr;
-    CCodeClosure closure;
-
-    Envelope(float a, float d, float s, float r)
-    {
-        adsr = g.Member<CInstEynADSR>();
-        const float values[4] = {a, d, s, r};
-        for (int i = 0; i < 4; ++i)
-            g.FloatSource(values[i], adsr, i);
-        closure = g.Pull(g.Out(adsr));
-        g.StartVoice(0);
-    }
-    float Level() { return g.Tick(closure)[0]; }
-    float Stage() const { return BlockRow(closure.data, adsr->m_resultSlot + CInstEynADSR::kStageRow)[0]; }
-};
-
-}  // namespace
-
-TEST(DynLoops, EveryEnvelopeStageMovesItsLevelEachTick)
-{
-    // Steps below half a float step of the level: a long decay from the attack's overshoot
-    // above 1, a release from above 1 with a small sustain, and the longest attack. Each
-    // stage must move its level every tick in its direction, and reach its next stage.
-    const struct {
-        const char* name;
-        float a, d, s, r;
-        int releaseAt;      // tick of the note-off, -1 for none
-        float fromStage;    // the stage whose ticks are watched
-        int watched;        // ticks watched from the stage's start
-        long long reachBy;  // the next stage within this many ticks of the stage's start
-    } cases[] = {
-        {"decay of 600 s from above 1", 0.001f, 600.0f, 0.5f, 1.0f, -1, 2.0f, 200000, 26500000},
-        {"decay of 400 s from above 1", 0.0005f, 400.0f, 0.9f, 1.0f, -1, 2.0f, 100000, 4500000},
-        {"release from above 1, sustain 0.01", 0.001f, 600.0f, 0.01f, 5.0f, 50, 4.0f, 200000, 40000000},
-        {"attack of 600 s", 600.0f, 1.0f, 0.5f, 1.0f, -1, 1.0f, 200000, 26500000},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        Envelope e(c.a, c.d, c.s, c.r);
-        long long tick = 0;
-        float level = 0.0f;
-        while (std::floor(e.Stage()) < c.fromStage && tick < 1000000) {
-            if (tick == c.releaseAt)
-                e.g.Unit()->NoteOff(0);
-            level = e.Level();
-            ++tick;
-        }
-        ASSERT_EQ(std::floor(e.Stage()), c.fromStage) << "tick " << tick;
-        const float sign = c.fromStage == 1.0f ? 1.0f : -1.0f;
-        int stuck = 0;
-        long long stageTicks = 0;
-        for (; std::floor(e.Stage()) == c.fromStage && stageTicks < c.reachBy; ++stageTicks) {
-            const float next = e.Level();
-            if (stageTicks < c.watched && !(sign * (next - level) > 0.0f) && ++stuck < 3)
-                ADD_FAILURE() << "tick " << stageTicks << " of the stage: " << level << " to " << next;
-            level = next;
-        }
-        EXPECT_GT(std::floor(e.Stage()), c.fromStage) << "after " << stageTicks << " ticks at " << level;
     }
 }
 

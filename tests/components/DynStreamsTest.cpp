@@ -365,6 +365,50 @@ TEST(DynStreams, AReleaseStepTooSmallToMoveTheLevelFallsByOneUlpAndTheLaneEnds)
     }
 }
 
+TEST(DynStreams, EveryEnvelopeStageMovesItsLevelEachTick)
+{
+    // Steps below half a float step of the level: a long decay from the attack's overshoot
+    // above 1, a release from above 1 with a small sustain, and the longest attack. Each
+    // stage must move its level every tick in its direction, and reach its next stage.
+    const struct {
+        const char* name;
+        float a, d, s, r;
+        int releaseAt;      // tick of the note-off, -1 for none
+        float fromStage;    // the stage whose ticks are watched
+        int watched;        // ticks watched from the stage's start
+        long long reachBy;  // the next stage within this many ticks of the stage's start
+    } cases[] = {
+        {"decay of 600 s from above 1", 0.001f, 600.0f, 0.5f, 1.0f, -1, 2.0f, 200000, 26500000},
+        {"decay of 400 s from above 1", 0.0005f, 400.0f, 0.9f, 1.0f, -1, 2.0f, 100000, 4500000},
+        {"release from above 1, sustain 0.01", 0.001f, 600.0f, 0.01f, 5.0f, 50, 4.0f, 200000, 40000000},
+        {"attack of 600 s", 600.0f, 1.0f, 0.5f, 1.0f, -1, 1.0f, 200000, 26500000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EnvelopeGroup e(c.a, c.d, c.s, c.r);
+        e.g.StartVoice(0);
+        long long tick = 0;
+        float level = 0.0f;
+        while (std::floor(e.Stage()) < c.fromStage && tick < 1000000) {
+            if (tick == c.releaseAt)
+                e.g.Unit()->NoteOff(0);
+            level = e.Level();
+            ++tick;
+        }
+        ASSERT_EQ(std::floor(e.Stage()), c.fromStage) << "tick " << tick;
+        const float sign = c.fromStage == 1.0f ? 1.0f : -1.0f;
+        int stuck = 0;
+        long long stageTicks = 0;
+        for (; std::floor(e.Stage()) == c.fromStage && stageTicks < c.reachBy; ++stageTicks) {
+            const float next = e.Level();
+            if (stageTicks < c.watched && !(sign * (next - level) > 0.0f) && ++stuck < 3)
+                ADD_FAILURE() << "tick " << stageTicks << " of the stage: " << level << " to " << next;
+            level = next;
+        }
+        EXPECT_GT(std::floor(e.Stage()), c.fromStage) << "after " << stageTicks << " ticks at " << level;
+    }
+}
+
 TEST(DynStreams, ARestartedLaneAttacksFromItsLevel)
 {
     EnvelopeGroup e(0.001f, 0.001f, 0.5f, 0.001f);
