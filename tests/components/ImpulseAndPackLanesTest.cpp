@@ -14,6 +14,7 @@
 #include "engine/InstInput.h"
 #include "engine/PassStamp.h"
 #include "tests/components/StreamFixture.h"
+#include "tests/support/MessageRecorder.h"
 #include "tests/support/StreamFixtures.h"
 
 namespace {
@@ -179,6 +180,7 @@ TEST(PackLanes, LaneIIsLaneIOfInputIWhateverTheOtherLanesHold)
          {0, 0, 7, 8}},
     };
     for (const auto& c : cases) {
+        MessageRecorder rec;
         PackChain chain(c.rows, c.linked, c.hasCode);
         const CCodeClosure closure = chain.f.Pull(chain.pack);
         const Row out = RunClosure(&closure, 3);
@@ -189,6 +191,7 @@ TEST(PackLanes, LaneIIsLaneIOfInputIWhateverTheOtherLanesHold)
         EXPECT_EQ(RunClosure(&closure, 3)[2], out[2]);
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(chain.inputs[i]->Calls(), c.linked[i] && c.hasCode[i] ? 1u : 0u) << c.name << " input " << i;
+        EXPECT_TRUE(rec.Texts().empty()) << c.name;
     }
 }
 
@@ -272,6 +275,7 @@ TEST(UnPackLanes, EachOutputBuildsItsOwnBlockAndCopiesItsLane)
 TEST(UnPackLanes, WithoutInputCodeAnOutputKeepsItsLastRow)
 {
     for (bool linked : {false, true}) {
+        MessageRecorder rec;
         StreamFixture f;
         CInstUnPack* unpack = f.Add<CInstUnPack>(TableRecord(CInstUnPack::kTypeId));
         CStreamProbe* input = f.Probe(2, 9.0f);
@@ -286,5 +290,6 @@ TEST(UnPackLanes, WithoutInputCodeAnOutputKeepsItsLastRow)
                 EXPECT_EQ(RunClosure(&closure, stamp), (Row{0, 0, 0, 0})) << i;
         }
         EXPECT_EQ(input->Calls(), 0u);
+        EXPECT_TRUE(rec.Texts().empty());
     }
 }

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <vector>
+#include "components/InstGen.h"
 #include "components/InstSineSync.h"
 #include "components/InstWrapFuncCosine.h"
 #include "components/tables/WaveTables.h"
@@ -192,6 +193,50 @@ TEST(SineSyncBlock, WithoutAnyInputItStaysAtOneTableEntryAndSaysNothing)
         for (float lane : f.Tick(closure))
             EXPECT_EQ(lane, SineTable[0]);
     EXPECT_TRUE(rec.Texts().empty());
+}
+
+namespace {
+
+// MIDI -> note-to-voice frequency -> the oscillator -> mix-down -> both outputs.
+struct OscillatorPatch {
+    SchematicBuilder b;
+    VelocityChain chain;
+    explicit OscillatorPatch(bool sineSync)
+    {
+        chain = BuildVoiceEnds(b);
+        CInst* oscillator = sineSync ? static_cast<CInst*>(b.Add<CInstSineSync>(b.Root(), TableRecord(CInstSineSync::kTypeId)))
+                                     : b.Add<CInstGen>(b.Root(), TableRecord(120));
+        b.Link(chain.notes, CInstNoteToGF::kFreqOutput, oscillator, 0);
+        b.Link(oscillator, 0, chain.mono, 0);
+    }
+    std::vector<float> Render(int n)
+    {
+        std::vector<float> left(static_cast<size_t>(n)), right(static_cast<size_t>(n));
+        RenderReplacing(b.Synth(), n, left.data(), right.data());
+        return left;
+    }
+};
+
+}  // namespace
+
+TEST(SineSyncBlock, InARenderedSchematicWithoutSyncItPlaysWhatTheSineOscillatorPlays)
+{
+    OscillatorPatch sync(true);
+    OscillatorPatch sine(false);
+    // The first block, then a MIDI note in a new unit, a second note in the same unit, and
+    // one note ended.
+    EXPECT_EQ(sync.Render(256), sine.Render(256));
+    const int events[][3] = {{0x90, 69, 100}, {0x90, 76, 90}, {0x80, 69, 0}};
+    for (const auto& e : events) {
+        sync.b.Synth().MidiEvent(e[0], 0, e[1], e[2], 0);
+        sine.b.Synth().MidiEvent(e[0], 0, e[1], e[2], 0);
+        const std::vector<float> a = sync.Render(256);
+        ASSERT_EQ(a, sine.Render(256)) << "after event " << e[0] << " " << e[1];
+        double energy = 0;
+        for (float v : a)
+            energy += double(v) * v;
+        EXPECT_GT(energy, 1.0) << "after event " << e[0] << " " << e[1];
+    }
 }
 
 namespace {
