@@ -44,7 +44,15 @@ void CVstWnd::SendPanelMouseEvent(int code, int x, int y)
 
 void CVstWnd::OnPanelLButtonDown(int x, int y) { SendPanelMouseEvent(kMouseDown, x, y); }
 
-void CVstWnd::OnPanelLButtonUp(int x, int y) { SendPanelMouseEvent(m_pCapture ? kMouseEnd : kMouseUp, x, y); }
+void CVstWnd::OnPanelLButtonUp(int x, int y)
+{
+    const bool captured = m_pCapture != nullptr;
+    SendPanelMouseEvent(captured ? kMouseEnd : kMouseUp, x, y);
+    // The end travels down the chain, where a mouse switch turned off since the press keeps
+    // it from the holder: the holder still gets it, or the window would keep the mouse.
+    if (captured && m_pCapture)
+        EndDrags();
+}
 
 void CVstWnd::OnPanelMouseMove(int x, int y)
 {

@@ -12,6 +12,7 @@
 #include "components/InstConv.h"
 #include "engine/InstInput.h"
 #include "engine/InstOutput.h"
+#include "frontpanel/InstBSwitchMouse.h"
 #include "frontpanel/InstCustomView.h"
 #include "frontpanel/InstModStart2.h"
 #include "frontpanel/InstMouseDrag.h"
@@ -309,6 +310,38 @@ TEST(MouseCapture, APanelsDragGetsItsReleaseWhenTheWindowLosesTheMouse)
         EXPECT_EQ(nullptr, ::GetCapture()) << Name(loss);
         hosted.Close();
     }
+}
+
+// A mouse switch between the view and the drag that turns off while the drag holds the
+// mouse: the button's release must still reach the drag, or the editor window would keep
+// the mouse of the whole display after the button is up.
+TEST(MouseCapture, ADragBehindASwitchThatTurnsOffGetsItsRelease)
+{
+    GdiplusSession gdiplus;
+    EditorRig rig;
+    SchematicBuilder& b = rig.Builder();
+    CInstCustomView* view = AddPanelView(b, 40.0f, 30.0f, 10);
+    CInst* toMouse = b.Add<CInstConv>(b.Root(), TableRecord(31));
+    CInst* gate = b.Add<CInstBSwitchMouse>(b.Root(), ToolboxRecord("BSwitchMouse"));
+    auto* drag = b.Add<CInstMouseDrag>(b.Root(), ToolboxRecord("MouseDrag"));
+    auto* on = b.Add<CRecordingInst>(b.Root(), b.Record("Bool", {}, {"binaryOutput"}));
+    on->m_boolAnswer = true;
+    b.Link(view, 0, toMouse, 0);
+    b.Link(toMouse, 0, gate, 0);
+    b.Link(on, 0, gate, 1);
+    b.Link(gate, 0, drag, 0);
+    HostedEditor hosted(rig);
+    ASSERT_TRUE(hosted.wnd->IsPanelMode());
+    RealLeftDown(hosted.Handle(), 55, 23);
+    ASSERT_EQ(drag, hosted.wnd->m_pCapture);
+    ASSERT_EQ(hosted.Handle(), ::GetCapture());
+    on->m_boolAnswer = false;
+    RealMouseMove(hosted.Handle(), 65, 33);
+    RealLeftUp(hosted.Handle(), 65, 33);
+    EXPECT_EQ(0, drag->m_bDragging);
+    EXPECT_EQ(nullptr, hosted.wnd->m_pCapture);
+    EXPECT_EQ(nullptr, ::GetCapture());
+    hosted.Close();
 }
 
 // A right click in the middle of a drag asks for the parent level, which the next idle
