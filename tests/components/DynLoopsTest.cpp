@@ -335,3 +335,42 @@ TEST(DynLoops, NestedGroupsWithDelaysAndLoopsCallTheInnerGroupOncePerTick)
     EXPECT_EQ(Ticks(g, closure, 5), (Values{0, 2, 4, 6, 8}));
     EXPECT_TRUE(rec.Texts().empty()) << rec.Texts().front();
 }
+
+TEST(DynLoops, AMonoExitsUnitsEachReadTheirOwnBlockOfAnExitFedBackIntoItself)
+{
+    // counter = entry(counter) + 1 per unit; the mono group adds 1 to it, so each unit
+    // gives four lanes of counter + 1. A unit adopted two ticks later counts from 1.
+    MessageRecorder rec;
+    DynGroup g;
+    CInstEynOut* counter = g.Out(nullptr);
+    g.Link(g.Op<CInstEynAdd>(EntryOf(g, counter), Constant(g, 1)), counter, 0);
+    CInstEynToMono* mono = g.ToMono(g.Op<CInstEynAdd>(EntryOf(g, counter), Constant(g, 1)));
+    CDynCode* first = new CDynCode(DynCodeIdCounter++);
+    CDynCode* second = new CDynCode(DynCodeIdCounter++);
+    CDynCode* late = new CDynCode(DynCodeIdCounter++);
+    for (CDynCode* unit : {first, second, late})
+        unit->NoteOn(0);
+    mono->BuildCodeRight(first, 0);
+    mono->BuildCodeRight(second, 0);
+    const struct {
+        bool adoptLate;
+        float sample;  // per unit: 4 x (count + 1)
+    } ticks[] = {
+        {false, 2 * 4 * 2.0f},
+        {false, 2 * 4 * 3.0f},
+        {true, 2 * 4 * 4.0f + 4 * 2.0f},
+        {false, 2 * 4 * 5.0f + 4 * 3.0f},
+    };
+    UINT stamp = 10;
+    for (const auto& t : ticks) {
+        if (t.adoptLate)
+            mono->BuildCodeRight(late, 0);
+        EXPECT_EQ(mono->GetSampleLeft(stamp, 0), t.sample) << "stamp " << stamp;
+        ++stamp;
+    }
+    EXPECT_EQ(mono->Count(), 3);
+    EXPECT_TRUE(rec.Texts().empty()) << rec.Texts().front();
+    for (CDynCode* unit : {first, second, late})
+        unit->Release();
+    EXPECT_EQ(mono->Count(), 0);
+}
