@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "components/InstAdd.h"
 #include "components/InstEynAdd.h"
 #include "components/InstEynDelay.h"
 #include "components/InstEynFloat.h"
@@ -93,6 +94,18 @@ TEST(DynLoops, AnExitFeedingEntriesOfItsOwnGroupReadsItsResultOfTheTickBefore)
              return g.Op<CInstEynDelay>(g.Op<CInstEynAdd>(EntryOf(g, x), Constant(g, 1)));
          },
          {0, 1, 1, 2, 2}},
+        // The entry reads a poly sum outside the group that reads the exit: its block is
+        // built inside the exit's build, and its tick gets the exit's row of the tick before.
+        {"entry(poly sum of e and 0.5) + 1",
+         [](DynGroup& g, CInstEynOut* x) {
+             CInstAdd* sum = g.Add<CInstAdd>(ToolboxRecord("AddPoly"));
+             g.Link(x, sum, 0);
+             g.Link(g.Probe(2, 0.5f), sum, 1);
+             CInstEynIn* entry = g.Member<CInstEynIn>();
+             g.Link(sum, entry, 0);
+             return g.Op<CInstEynAdd>(entry, Constant(g, 1));
+         },
+         {1.5f, 3, 4.5f, 6, 7.5f}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
