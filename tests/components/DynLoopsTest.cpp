@@ -289,6 +289,10 @@ TEST(DynLoops, UnlinkedDelaysReadZeros)
         {"straight into the exit", [](DynGroup&, CInst* d) { return d; }, {0, 0, 0, 0}},
         {"through a reciprocal", [](DynGroup& g, CInst* d) { return g.Op<CInstEynOneOverX>(d); }, {0, 0, 0, 0}},
         {"through a delay", [](DynGroup& g, CInst* d) { return g.Op<CInstEynDelay>(d); }, {0, 0, 0, 0}},
+        {"through a delay of a sum with it", [](DynGroup& g, CInst* d) {
+             return g.Op<CInstEynDelay>(g.Op<CInstEynAdd>(g.In({1, 2, 3, 4}), d)); }, {0, 0, 0, 0}},
+        {"through a sum with it", [](DynGroup& g, CInst* d) { return g.Op<CInstEynAdd>(d, g.In({1, 2, 3, 4})); },
+         {0, 0, 0, 0}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
