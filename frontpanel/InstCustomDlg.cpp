@@ -34,6 +34,9 @@ void CInstCustomDlg::TriggerId(CInst*, UINT, int index)
 
 void CInstCustomDlg::RedrawAreaLeft(Gdiplus::Region* region, int)
 {
+    // The view's destructor clears m_pView under this lock, on the dialog's thread, while a
+    // chain element may ask from the host's audio or event thread.
+    CGuiLock lock;
     if (m_pView)
         m_pView->RedrawPanelRegion(region);
 }

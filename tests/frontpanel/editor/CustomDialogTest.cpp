@@ -5,8 +5,10 @@
 // view on its own, at zoom 0 and with edit notifications, and the caption dialog.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <atomic>
 #include <string>
 #include <thread>
+#include "engine/GuiLock.h"
 #include "frontpanel/ComponentPropsDlg.h"
 #include "frontpanel/InstCustomDlg.h"
 #include "frontpanel/PlayerDlg.h"
@@ -207,6 +209,66 @@ TEST(CustomDialog, AnOpenOnAnotherThreadIsPostedToTheEditorWindowsThread)
     d.rig.Builder().Root()->GetSchematic()->DeleteSelected();
     EXPECT_TRUE(d.editor->m_pWnd->m_pendingDialogs.IsEmpty());
     PumpMessages();
+}
+
+// A redraw that a chain asks for on another thread reads the dialog's view under the GUI
+// lock, which the view's destructor holds while it clears that reference: the request
+// waits for whoever holds the lock, and one that comes after the view has gone finds none.
+TEST(CustomDialog, ARedrawFromAnotherThreadReadsTheViewUnderTheGuiLock)
+{
+    GdiplusSession gdiplus;
+    Dialog d(20.0f, 20.0f, 8, false);
+    HostWindow host;
+    auto openView = [&] {
+        auto* view = new CRBCustomView;
+        view->Create(nullptr, "", WS_CHILD | WS_VISIBLE, RECT{0, 0, 200, 150}, host.m_hWnd, 0);
+        view->m_pDialogInst = d.dlg;
+        d.dlg->m_pView = view;
+        return view;
+    };
+    auto askRedraw = [&] {
+        Gdiplus::Region region(Gdiplus::RectF(2.0f, 2.0f, 10.0f, 10.0f));
+        d.dlg->RedrawAreaLeft(&region, 0);
+    };
+
+    CRBCustomView* view = openView();
+    std::atomic<bool> returned{false};
+    std::thread audio;
+    {
+        CGuiLock lock;
+        audio = std::thread([&] {
+            askRedraw();
+            returned = true;
+        });
+        // Without the lock the request is through in far less than this.
+        for (int ms = 0; ms < 300 && !returned; ++ms)
+            ::Sleep(1);
+        EXPECT_FALSE(returned) << "the view was read while another thread held the GUI lock";
+        delete view;
+    }
+    audio.join();
+    EXPECT_EQ(nullptr, d.dlg->m_pView);
+
+    // Views opened and destroyed while another thread keeps asking. The redraws it posts
+    // wait in the queue until it stops, so that pumping them ends.
+    std::atomic<bool> stop{false};
+    std::atomic<int> asked{0};
+    std::thread hammer([&] {
+        while (!stop) {
+            askRedraw();
+            ++asked;
+        }
+    });
+    for (int i = 0; i < 200; ++i) {
+        view = openView();
+        ::Sleep(0);
+        delete view;
+    }
+    stop = true;
+    hammer.join();
+    PumpMessages();
+    EXPECT_GT(asked, 0);
+    EXPECT_EQ(nullptr, d.dlg->m_pView);
 }
 
 TEST(CustomDialog, WithoutAnEditorWindowNothingOpens)
