@@ -24,6 +24,7 @@
 #include "engine/Synth.h"
 #include "engine/wiring/VstSynth.h"
 #include "platform/vst/AEffect.h"
+#include "tests/support/LoadedPlugin.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/SchematicArchive.h"
 #include "tests/support/StreamFixtures.h"
@@ -32,11 +33,6 @@
 namespace {
 
 constexpr int kBlock = 256;
-
-VstIntPtr VSTCALLBACK Host(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
-{
-    return opcode == audioMasterVersion ? 2400 : 0;
-}
 
 // The number boxes, the note-to-voice component and a Dyn group per voice whose exit the
 // mix-down adopts, as the schematic holds them.
@@ -101,46 +97,7 @@ struct SineSynth : DynPatch {
     }
 };
 
-struct Plugin {
-    AEffect* effect = nullptr;
-    explicit Plugin(const ArchiveBytes& archive)
-    {
-        ScopedSchematicFile file(archive);
-        effect = RavelboxMain(&Host);
-    }
-    ~Plugin()
-    {
-        if (effect)
-            effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
-    }
-    CSynth& Synth() { return *static_cast<VstSynth*>(static_cast<AudioEffect*>(effect->object))->m_pSynth; }
-    void Midi(int status, int note, int velocity) { SendMidi(effect, status, note, velocity); }
-    // n samples in host blocks; the left channel, checked against the right one.
-    std::vector<float> Render(int n)
-    {
-        std::vector<float> left(static_cast<size_t>(n)), right(static_cast<size_t>(n));
-        for (int at = 0; at < n; at += kBlock) {
-            float* outputs[2] = {left.data() + at, right.data() + at};
-            effect->processReplacing(effect, nullptr, outputs, n - at < kBlock ? n - at : kBlock);
-        }
-        EXPECT_EQ(left, right);
-        return left;
-    }
-    // Renders blocks until the synth holds no voice unit; the samples that took, or -1 when
-    // a unit is still there after `most`.
-    long long RenderUntilNoVoiceUnit(long long most)
-    {
-        constexpr int kLongBlock = 4096;
-        std::vector<float> left(kLongBlock), right(kLongBlock);
-        for (long long at = 0; at < most; at += kLongBlock) {
-            float* outputs[2] = {left.data(), right.data()};
-            effect->processReplacing(effect, nullptr, outputs, kLongBlock);
-            if (Synth().m_voiceUnits.GetSize() == 0)
-                return at + kLongBlock;
-        }
-        return -1;
-    }
-};
+using Plugin = LoadedPlugin;
 
 // The test program carries no trailer; the schematic came from the memory file.
 void ExpectOnlyTheSignatureMessage(const MessageRecorder& rec)

@@ -73,6 +73,8 @@ CInst* AddNumberBox(SchematicBuilder& b, float value)
 {
     CInstEdit* box = b.Add<CInstEdit>(b.Root(), ToolboxRecord("EditSmallFloat"));
     box->m_text.Format("%g", double(value));
+    // As the after-load pass leaves a box read from its record.
+    box->m_fValue = value;
     return box;
 }
 

@@ -49,7 +49,8 @@ VelocityChain BuildVelocityChain(SchematicBuilder& b);
 // voice path between them is the caller's.
 VelocityChain BuildVoiceEnds(SchematicBuilder& b);
 
-// An edit box of the catalogue that holds the number, as a float source of the schematic.
+// An edit box of the catalogue that holds the number, as a float source of the schematic:
+// its text and value as a box read from an archive has them after the load.
 CInst* AddNumberBox(SchematicBuilder& b, float value);
 // One MIDI event through the plug-in's effProcessEvents, as a host sends it.
 void SendMidi(AEffect* effect, int status, int data1, int data2);
