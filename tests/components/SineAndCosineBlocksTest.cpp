@@ -209,12 +209,7 @@ struct OscillatorPatch {
         b.Link(chain.notes, CInstNoteToGF::kFreqOutput, oscillator, 0);
         b.Link(oscillator, 0, chain.mono, 0);
     }
-    std::vector<float> Render(int n)
-    {
-        std::vector<float> left(static_cast<size_t>(n)), right(static_cast<size_t>(n));
-        RenderReplacing(b.Synth(), n, left.data(), right.data());
-        return left;
-    }
+    std::vector<float> Render(int n) { return RenderLeft(b.Synth(), n); }
 };
 
 }  // namespace

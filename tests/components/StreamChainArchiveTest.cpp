@@ -75,12 +75,7 @@ struct StreamChain {
             Link(split, 3 - i, pack, i);
         Link(pack, 0, ends.mono, 0);
     }
-    std::vector<float> Render(int n)
-    {
-        std::vector<float> left(static_cast<size_t>(n)), right(static_cast<size_t>(n));
-        RenderReplacing(b.Synth(), n, left.data(), right.data());
-        return left;
-    }
+    std::vector<float> Render(int n) { return RenderLeft(b.Synth(), n); }
 };
 
 }  // namespace

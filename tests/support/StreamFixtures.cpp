@@ -1,5 +1,7 @@
 #include "tests/support/StreamFixtures.h"
 
+#include <gtest/gtest.h>
+
 #include "catalogue/Registration.h"
 #include "catalogue/TypeTable.h"
 #include "engine/Registries.h"
@@ -98,4 +100,12 @@ void RenderReplacing(CSynth& synth, int n, float* left, float* right)
 {
     float* outputs[2] = {left, right};
     synth.ProcessBlock(nullptr, outputs, n, BlockMode::Replacing);
+}
+
+std::vector<float> RenderLeft(CSynth& synth, int n)
+{
+    std::vector<float> left(static_cast<size_t>(n)), right(static_cast<size_t>(n));
+    RenderReplacing(synth, n, left.data(), right.data());
+    EXPECT_EQ(left, right);
+    return left;
 }

@@ -2,6 +2,7 @@
 // type records, a probe routine that counts its computations, and the small schematic
 // that plays the velocities of the sounding voices.
 #pragma once
+#include <vector>
 #include <windows.h>
 #include "components/InstLeftOut.h"
 #include "components/InstMidiExtIn.h"
@@ -57,6 +58,8 @@ void SendMidi(AEffect* effect, int status, int data1, int data2);
 
 // Renders one block of n samples with processReplacing's mode into left and right.
 void RenderReplacing(CSynth& synth, int n, float* left, float* right);
+// The same block's left channel, checked against the right one.
+std::vector<float> RenderLeft(CSynth& synth, int n);
 
 // How often the component stands in one of the synth's lists.
 int CountOf(const CInstArray& list, const CInst* inst);
