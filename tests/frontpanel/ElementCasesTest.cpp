@@ -534,6 +534,143 @@ TEST(ElementCases, BelowAnOffsetTheMouseAndTheViewsMouseOffsetMoveOnlyWhileTheEv
     EXPECT_EQ(0.0f, bench.View().m_mouseOffset.y);
 }
 
+// The largest-area request at each element, drawn first with the area (1, 2, 3, 4): whether
+// it grows the box by its area and whether it passes the request on to an element below
+// with the area (-5, 0, 1, 1).
+struct MaxAreaRow {
+    const char* element;
+    MakeElement make;
+    bool grows;
+    bool passes;
+};
+
+TEST(ElementCases, TheLargestAreaGrowsAtElementsWithAnAreaAndStopsAtTheOthers)
+{
+    auto areaAt = [](MakeElement make) {
+        return [make](ElementBench& bench, CRecordingInst** area) -> CInst* {
+            CInst* element = make(bench, area);
+            if (*area) {
+                const float a[4] = {1.0f, 2.0f, 3.0f, 4.0f};
+                std::copy(a, a + 4, (*area)->m_area);
+            }
+            return element;
+        };
+    };
+    const MaxAreaRow rows[] = {
+        {"Arc", areaAt(With<CInstDrawArc>(kArcInputs, 1)), true, true},
+        {"DefText", areaAt(With<CInstDrawDefText>(kDefTextInputs, 2)), true, true},
+        {"FRRect", areaAt(With<CInstDrawFRRect>(kRectInputs, 1, kRectOutputs)), true, true},
+        {"Text", areaAt(With<CInstDrawText>(kTextInputs, 3)), true, true},
+        {"Line", areaAt(With<CInstDrawLine>(kLineInputs, 1)), true, true},
+        {"RRect", areaAt(With<CInstDrawRRect>(kRRectInputs, 1, kRectOutputs)), false, false},
+        {"Graph", areaAt(With<CInstDrawGraph>(kGraphInputs, 2)), false, false},
+        {"Bitmap", areaAt(With<CInstDrawBitmap>(kBitmapInputs, 2)), false, false},
+        {"Fill", With<CInstDrawFill>(kFillInputs, 0), false, false},
+        {"Grid", With<CInstDrawGrid>(kGridInputs, 0), false, false},
+        {"Rotate", With<CInstDrawRotate>(kRotateInputs, 0), false, false},
+        {"Transpose", With<CInstDrawTranspose>(kTransposeInputs, 0), false, false},
+    };
+    GdiplusSession gdiplus;
+    for (const MaxAreaRow& row : rows) {
+        ElementBench bench;
+        SchematicBuilder& b = bench.Builder();
+        CRecordingInst* area = nullptr;
+        CInst* element = row.make(bench, &area);
+        auto* below = b.Add<CRecordingElement>(b.Root(), b.Record("Below", {"modviewInput"}, {"modviewOutput"}));
+        const float belowArea[4] = {-5.0f, 0.0f, 1.0f, 1.0f};
+        std::copy(belowArea, belowArea + 4, below->m_area);
+        below->m_hasArea = true;
+        b.Link(element, 0, below, 0);
+        TestCanvas canvas(20, 20, kBlack);
+        bench.Draw(element, canvas, 0, 0, 10);
+        float box[4] = {1000.0f, 1000.0f, -1000.0f, -1000.0f};
+        element->GetMaxAreaRight(&box[0], &box[1], &box[2], &box[3], 0);
+        std::vector<float> expected = {1000.0f, 1000.0f, -1000.0f, -1000.0f};
+        if (row.grows)
+            expected = {1.0f, 2.0f, 4.0f, 6.0f};
+        if (row.passes)
+            expected = {-5.0f, 0.0f, 4.0f, 6.0f};
+        EXPECT_EQ(expected, std::vector<float>(box, box + 4)) << row.element;
+    }
+}
+
+// Regions asked for by areas with negative or fractional corners: the float form keeps
+// them, the whole forms truncate toward zero.
+struct RegionFormRow {
+    const char* element;
+    MakeElement make;
+    int input;  // an input that asks for the current area
+    std::string region;
+};
+
+TEST(ElementCases, WholeRegionsTruncateTowardZeroAndFloatRegionsKeepTheArea)
+{
+    auto areaAt = [](MakeElement make) {
+        return [make](ElementBench& bench, CRecordingInst** area) -> CInst* {
+            CInst* element = make(bench, area);
+            const float a[4] = {-1.5f, -2.75f, 3.9f, 1.25f};
+            std::copy(a, a + 4, (*area)->m_area);
+            return element;
+        };
+    };
+    const RegionFormRow rows[] = {
+        {"Arc", areaAt(With<CInstDrawArc>(kArcInputs, 1)), 2, "-1.5,-2.75,3.9,1.25"},
+        {"DefText", areaAt(With<CInstDrawDefText>(kDefTextInputs, 2)), 1, "-1,-2,3,1"},
+        // grown: (trunc(-2.5), trunc(-3.75), trunc(5.9), trunc(3.25))
+        {"Text", areaAt(With<CInstDrawText>(kTextInputs, 3)), 1, "-2,-3,5,3"},
+        {"Line", areaAt(With<CInstDrawLine>(kLineInputs, 1)), 2, "-1.5,-2.75,3.9,1.25"},
+    };
+    GdiplusSession gdiplus;
+    for (const RegionFormRow& row : rows) {
+        ElementBench bench;
+        CRecordingInst* area = nullptr;
+        CInst* element = row.make(bench, &area);
+        TestCanvas canvas(20, 20, kBlack);
+        bench.Draw(element, canvas, 0, 0, 10);
+        bench.ClearRequests();
+        element->TriggerId(nullptr, 1, row.input);
+        ASSERT_EQ(1u, bench.Requests().size()) << row.element;
+        // Bounds come to 1/1024 of a unit.
+        float got[4];
+        ASSERT_EQ(4, sscanf(bench.Requests()[0].c_str(), "%f,%f,%f,%f", &got[0], &got[1], &got[2], &got[3]));
+        float want[4];
+        ASSERT_EQ(4, sscanf(row.region.c_str(), "%f,%f,%f,%f", &want[0], &want[1], &want[2], &want[3]));
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NEAR(want[i], got[i], 1.0f / 512) << row.element << " " << bench.Requests()[0];
+    }
+}
+
+// An element whose chain input has no link: draws, events and mouse go nowhere, and
+// nothing breaks.
+TEST(ElementCases, AnElementWithoutAChainLinkAsksNothingOfAnyone)
+{
+    const std::vector<std::pair<const char*, std::function<CInst*(SchematicBuilder&)>>> makers = {
+        {"Arc", [](SchematicBuilder& b) -> CInst* { return b.Add<CInstDrawArc>(b.Root(), b.Record("E", kArcInputs, {"modviewOutput"})); }},
+        {"Text", [](SchematicBuilder& b) -> CInst* { return b.Add<CInstDrawText>(b.Root(), b.Record("E", kTextInputs, {"modviewOutput"})); }},
+        {"Fill", [](SchematicBuilder& b) -> CInst* { return b.Add<CInstDrawFill>(b.Root(), b.Record("E", kFillInputs, {"modviewOutput"})); }},
+        {"Grid", [](SchematicBuilder& b) -> CInst* { return b.Add<CInstDrawGrid>(b.Root(), b.Record("E", kGridInputs, {"modviewOutput"})); }},
+        {"FRRect", [](SchematicBuilder& b) -> CInst* { return b.Add<CInstDrawFRRect>(b.Root(), b.Record("E", kRectInputs, kRectOutputs)); }},
+        {"Rotate", [](SchematicBuilder& b) -> CInst* { return b.Add<CInstDrawRotate>(b.Root(), b.Record("E", kRotateInputs, {"modviewOutput"})); }},
+        {"Transpose", [](SchematicBuilder& b) -> CInst* { return b.Add<CInstDrawTranspose>(b.Root(), b.Record("E", kTransposeInputs, {"modviewOutput"})); }},
+        {"RRect without connectors", [](SchematicBuilder& b) -> CInst* { return b.Add<CInstDrawRRect>(b.Root(), nullptr); }},
+    };
+    GdiplusSession gdiplus;
+    for (const auto& [name, make] : makers) {
+        SchematicBuilder b;
+        CInst* element = make(b);
+        for (int input = 0; input < 7; ++input)
+            element->TriggerId(nullptr, 1, input);
+        CViewBase view;
+        TestCanvas canvas(8, 8);
+        element->MouseEventRight(&view, 0, POINT{1, 1}, 0.5f, 0.5f, canvas.Graphics(), 10, 0);
+        element->RedrawAreaRight(&view, canvas.Graphics(), 0, 0, 8, 8, 10, 0);
+        Gdiplus::Region region(Gdiplus::RectF(0, 0, 1, 1));
+        element->RedrawAreaLeft(&region, 0);
+        element->RedrawArea2Left(0);
+        SUCCEED() << name;
+    }
+}
+
 // Producers.
 
 // A consumer of the producer under test, at one input of that connector.
