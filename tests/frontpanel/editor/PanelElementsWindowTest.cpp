@@ -50,6 +50,7 @@ struct ElementPanel {
         yOffset = b.Add<CRecordingInst>(b.Root(), b.Record("OffsetY", {}, {"floatOutput"}));
         yOffset->m_floatAnswer = 1.0f;
         b.Link(yOffset, 0, transpose, 2);
+        transposer = transpose;
         rect = b.Add<CInstDrawFRRect>(b.Root(), TableRecord(CInstDrawFRRect::kTypeId));
         auto* area = b.Add<CRecordingInst>(b.Root(), b.Record("Area", {}, {"areaOutput"}));
         const float a[4] = {2.0f, 2.0f, 4.0f, 4.0f};
@@ -71,6 +72,7 @@ struct ElementPanel {
     EditorRig rig;
     CInstCustomView* view;
     CInstDrawFRRect* rect;
+    CInstDrawTranspose* transposer;
     CRecordingInst* yOffset;
     CRecordingInst* probe;
     CVstWnd* wnd = nullptr;
@@ -134,6 +136,30 @@ TEST(PanelElementsWindow, AButtonDownReachesTheButtonOnlyStrictlyInsideTheShownR
     wnd->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(60, 85));
     wnd->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(60, 85));
     EXPECT_EQ(1u, p.probe->m_calls.size());
+}
+
+// A new offset redraws the squares at the old and the new offset at once: the rectangle
+// shows at its new place and its old place is filled again, with no full paint.
+TEST(PanelElementsWindow, ANewOffsetRedrawsTheOldAndTheNewPlaceAtOnce)
+{
+    ElementPanel p;
+    CVstWnd* wnd = p.Open();
+    ASSERT_TRUE(RgbNear(kScreenRed, p.Pixel(60, 40), 24));
+    p.yOffset->m_floatAnswer = 3.0f;
+    p.transposer->TriggerId(p.yOffset, 1, 2);
+    GdiFlush();
+    // Nothing is waiting to be painted: the redraw drew at once.
+    RECT pending;
+    EXPECT_FALSE(GetUpdateRect(wnd->m_hWnd, &pending, FALSE));
+    struct Probe {
+        int x, y;
+        DWORD colour;
+    };
+    // Now at (40, 50) to (80, 90).
+    const Probe probes[] = {{60, 40, kScreenGrey}, {60, 80, kScreenRed}, {45, 55, kScreenRed}, {60, 95, kScreenGrey}};
+    for (const Probe& probe : probes)
+        EXPECT_TRUE(RgbNear(probe.colour, p.Pixel(probe.x, probe.y), 24))
+            << probe.x << "," << probe.y << ": " << std::hex << p.Pixel(probe.x, probe.y);
 }
 
 }  // namespace
