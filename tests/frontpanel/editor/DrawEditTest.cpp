@@ -268,4 +268,28 @@ TEST(DrawEdit, ItsRecordHoldsTheTextWithLineBreaksAndQuotesEscaped)
     EXPECT_EQ(CString("a\r\nb\"c\nd"), read.GetString(1));
 }
 
+// A new text from the host's audio thread: kept at once, shown by the window's thread
+// later, never waiting for it, and typing it is not: nothing leaves output 1.
+TEST(DrawEdit, ANewTextFromAnotherThreadShowsLaterWithoutWaitingAndFiresNothing)
+{
+    DrawEditPanel p;
+    p.Draw(&p.editorWnd);
+    p.Draw(&p.customView);
+    p.source->m_stringAnswer = "from audio";
+    HANDLE done = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    std::thread audio([&] {
+        p.edit->TriggerId(p.source, 9, CInstDrawEdit::kTextInput);
+        SetEvent(done);
+    });
+    // This thread takes no messages meanwhile: the other one must finish on its own.
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(done, 5000));
+    audio.join();
+    CloseHandle(done);
+    EXPECT_EQ(CString("from audio"), p.edit->GetString(1));
+    PumpMessages();
+    EXPECT_EQ(CString("from audio"), p.ControlIn(&p.editorWnd)->GetWindowText());
+    EXPECT_EQ(CString("from audio"), p.ControlIn(&p.customView)->GetWindowText());
+    EXPECT_TRUE(p.probe->m_calls.empty());
+}
+
 }
