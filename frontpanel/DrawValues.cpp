@@ -16,6 +16,13 @@ float ClampFinite(float value, float limit)
     return std::clamp(value, -limit, limit);
 }
 
+float ArcStartAngle(float degrees)
+{
+    return std::isfinite(degrees) ? std::fmod(degrees, 360.0f) : 0.0f;
+}
+
+float ArcSweepAngle(float degrees) { return ClampFinite(degrees, 360.0f); }
+
 DrawArea ClampArea(const DrawArea& area)
 {
     return DrawArea{ClampGrid(area.x), ClampGrid(area.y), ClampGrid(area.w), ClampGrid(area.h)};

@@ -24,6 +24,11 @@ constexpr float kPixelLimit = 10000000.0f;
 float ClampFinite(float value, float limit);
 inline float ClampGrid(float value) { return ClampFinite(value, kGridLimit); }
 DrawArea ClampArea(const DrawArea& area);
+// Arc angles in degrees as GDI+ draws them: a start taken modulo 360 and a sweep held within
+// +-360 (a longer sweep draws the whole ellipse all the same); NaN gives 0. GDI+ given a NaN
+// or an enormous angle can recurse without end.
+float ArcStartAngle(float degrees);
+float ArcSweepAngle(float degrees);
 
 // The area at the input, asked with a fresh pass stamp and clamped; an unlinked input
 // leaves it as it was.

@@ -21,8 +21,8 @@ void CInstDrawArc::VDraw(int originX, int originY, CViewBase*, Gdiplus::Graphics
 {
     ReadDrawnArea(kAreaInput);
     const PixelArea p = ToPixels(m_area, originX, originY, scale);
-    const float start = ReadFloat(this, kStartInput);
-    const float sweep = ReadFloat(this, kSweepInput);
+    const float start = ArcStartAngle(ReadFloat(this, kStartInput));
+    const float sweep = ArcSweepAngle(ReadFloat(this, kSweepInput));
     Gdiplus::Pen* pen = ReadPen(this, kPenInput, scale);
     if (!g)
         return;

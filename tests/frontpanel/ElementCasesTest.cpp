@@ -4,7 +4,9 @@
 // moves of the transforms, and what the pen, font, format, colour and area producers answer.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
+#include <limits>
 #include <functional>
 #include <string>
 #include <vector>
@@ -668,6 +670,108 @@ TEST(ElementCases, AnElementWithoutAChainLinkAsksNothingOfAnyone)
         element->RedrawAreaLeft(&region, 0);
         element->RedrawArea2Left(0);
         SUCCEED() << name;
+    }
+}
+
+// Values from producers that GDI+ cannot take as they are: each row builds one element with
+// them, a full pass draws it, and the elements below it still draw: a fill paints, unless a
+// transform with those values rightly turns or moves it off the canvas. Nothing may stop
+// the pass or break the process.
+struct HostileRow {
+    const char* what;
+    std::function<CInst*(ElementBench&)> make;
+    bool fillShows = true;
+};
+
+TEST(ElementCases, ProducerValuesGdiplusCannotTakeLeaveThePassGoingOn)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    auto line = [](float thick) {
+        return [thick](ElementBench& bench) -> CInst* {
+            auto* element = bench.Element<CInstDrawLine>(kLineInputs);
+            bench.AreaSource(element, 1, 0.0f, 0.0f, 2.0f, 2.0f);
+            bench.Pen(element, 2, kRed, thick);
+            return element;
+        };
+    };
+    auto text = [](float size, int style, int flags, int align) {
+        return [=](ElementBench& bench) -> CInst* {
+            auto* element = bench.Element<CInstDrawText>(kTextInputs);
+            bench.TextSource(element, 1, "Text");
+            bench.Font(element, 2, "", size, style);
+            bench.AreaSource(element, 3, 0.0f, 0.0f, 2.0f, 1.0f);
+            bench.Colour(element, 4, 255, 255, 255, 255);
+            bench.Format(element, 5, flags, align, align);
+            return element;
+        };
+    };
+    auto graph = [](std::vector<float> points) {
+        return [points](ElementBench& bench) -> CInst* {
+            auto* element = bench.Element<CInstDrawGraph>(kGraphInputs);
+            bench.Graph(element, 1, points);
+            bench.AreaSource(element, 2, 0.0f, 0.0f, 2.0f, 2.0f);
+            bench.Pen(element, 3, kRed, 0.2f);
+            return element;
+        };
+    };
+    auto arc = [](float start, float sweep) {
+        return [=](ElementBench& bench) -> CInst* {
+            auto* element = bench.Element<CInstDrawArc>(kArcInputs);
+            bench.AreaSource(element, 1, 0.0f, 0.0f, 2.0f, 2.0f);
+            bench.FloatSource(element, 3, start);
+            bench.FloatSource(element, 4, sweep);
+            return element;
+        };
+    };
+    auto rotate = [](float x, float angle) {
+        return [=](ElementBench& bench) -> CInst* { return AddRotate(bench, x, 1.0f, angle); };
+    };
+    auto transpose = [](float x) {
+        return [=](ElementBench& bench) -> CInst* { return AddTranspose(bench, x, 1.0f); };
+    };
+    const HostileRow rows[] = {
+        {"pen NaN", line(nan)},
+        {"pen infinite", line(inf)},
+        {"pen huge", line(3e38f)},
+        {"pen negative", line(-5.0f)},
+        {"font NaN", text(nan, 0, 0, 0)},
+        {"font huge", text(3e38f, 0, 0, 0)},
+        {"font negative", text(-2.0f, 0, 0, 0)},
+        {"font style bits all", text(1.0f, -1, 0, 0)},
+        {"format flags all", text(1.0f, 0, -1, 0)},
+        {"format flags high", text(1.0f, 0, 0x7FFF0000, 0)},
+        {"format align far out", text(1.0f, 0, 0, INT_MIN)},
+        {"graph NaN and huge", graph({nan, 3e38f, -inf, inf, 0.5f})},
+        {"arc NaN angles", arc(nan, nan)},
+        {"arc huge angles", arc(3e38f, -3e38f)},
+        {"rotate NaN", rotate(nan, nan)},
+        {"rotate huge", rotate(3e38f, 3e38f), false},
+        {"transpose NaN", transpose(nan)},
+        {"transpose huge", transpose(-3e38f)},
+    };
+    GdiplusSession gdiplus;
+    for (const HostileRow& row : rows) {
+        ElementBench bench;
+        SchematicBuilder& b = bench.Builder();
+        CInst* element = row.make(bench);
+        auto* fill = b.Add<CInstDrawFill>(b.Root(), b.Record("Fill", kFillInputs, {"modviewOutput"}));
+        bench.Colour(fill, 1, 255, 0, 0xC0, 0);
+        b.Link(element, 0, fill, 0);
+        auto* last = b.Add<CRecordingElement>(b.Root(), b.Record("Last", {"modviewInput"}, {}));
+        b.Link(fill, 0, last, 0);
+        TestCanvas canvas(20, 20, kBlack);
+        bench.Draw(element, canvas, 0, 0, 10);
+        EXPECT_EQ(1, last->m_draws) << row.what;
+        if (row.fillShows)
+            EXPECT_TRUE(PixelNear(canvas, 10, 10, 0xFF00C000)) << row.what;
+        // A module pass and an input event with the same values.
+        element->DrawCustomRight(-1.0f, -1.0f, &bench.View(), canvas.Graphics(), 10.0f, 0);
+        for (int input = 1; input < 6; ++input)
+            element->TriggerId(nullptr, 1, input);
+        element->MouseEventRight(&bench.View(), 0, POINT{1, 1}, 0.5f, 0.5f, canvas.Graphics(), 10, 0);
+        for (const std::string& region : bench.Requests())
+            EXPECT_EQ(std::string::npos, region.find("nan")) << row.what << ": " << region;
     }
 }
 
