@@ -64,6 +64,15 @@ MakeElement With(const std::vector<const char*>& inputs, int areaInput, std::vec
     };
 }
 
+// The row's element made on the bench and drawn once by a full pass at zoom 10.
+CInst* MadeAndDrawn(ElementBench& bench, const MakeElement& make, CRecordingInst** area)
+{
+    CInst* element = make(bench, area);
+    TestCanvas canvas(80, 80, 0xFF000000);
+    bench.Draw(element, canvas, 0, 0, 10);
+    return element;
+}
+
 // Drawn once with the area A = (1.25, 2.5, 3.5, 4.75), then the area source changed to
 // B = (2, 3, 4, 5) and an event sent at one input: the regions asked for, in order.
 struct RedrawRow {
@@ -110,9 +119,7 @@ TEST(ElementCases, EachInputEventAsksForTheRedrawItsElementsRuleGives)
     for (const RedrawRow& row : rows) {
         ElementBench bench;
         CRecordingInst* area = nullptr;
-        CInst* element = row.make(bench, &area);
-        TestCanvas canvas(80, 80, kBlack);
-        bench.Draw(element, canvas, 0, 0, 10);
+        CInst* element = MadeAndDrawn(bench, row.make, &area);
         if (area) {
             const float next[4] = {2.0f, 3.0f, 4.0f, 5.0f};
             std::copy(next, next + 4, area->m_area);
@@ -626,9 +633,7 @@ TEST(ElementCases, WholeRegionsTruncateTowardZeroAndFloatRegionsKeepTheArea)
     for (const RegionFormRow& row : rows) {
         ElementBench bench;
         CRecordingInst* area = nullptr;
-        CInst* element = row.make(bench, &area);
-        TestCanvas canvas(20, 20, kBlack);
-        bench.Draw(element, canvas, 0, 0, 10);
+        CInst* element = MadeAndDrawn(bench, row.make, &area);
         bench.ClearRequests();
         element->TriggerId(nullptr, 1, row.input);
         ASSERT_EQ(1u, bench.Requests().size()) << row.element;
