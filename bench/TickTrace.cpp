@@ -74,8 +74,11 @@ int main(int argc, char** argv)
             demo.Block();
         std::printf("%d voices in %d units\n", voices, demo.synth.m_voiceUnits.GetSize());
         if (dyn)
-            std::printf("Dyn group code buffer: %08lx to %08lx\n", DWORD(UINT_PTR(DynOutCodeBuffer().Data())),
-                        DWORD(UINT_PTR(DynOutCodeBuffer().Data() + DynOutCodeBuffer().WriteIndex())));
+            for (int i = 0; i < DynOutCodeBuffers().GetSize(); ++i) {
+                const CCodeBuffer& code = DynOutCodeBuffers().GetAt(i);
+                std::printf("Dyn group code buffer: %08lx to %08lx\n", DWORD(UINT_PTR(code.Data())),
+                            DWORD(UINT_PTR(code.Data() + code.WriteIndex())));
+            }
         PVOID handler = AddVectoredExceptionHandler(1, Step);
         TraceOn();
         demo.Block();

@@ -264,7 +264,7 @@ void CInstEynBase::PutLaneRow(CDynCode* unit, int offset, float value, bool rese
 
 // ---- The exits' build ----
 
-bool CInstEynBase::BuildExitForUnit(CDynCode* unit, CCodeBuffer& buffer, CEynExitRecord& record, CString* listing)
+bool CInstEynBase::BuildExitForUnit(CDynCode* unit, CCodeBufferList& buffers, CEynExitRecord& record, CString* listing)
 {
     if (unit->m_id == m_builtUnitId)
         return record.m_pDataBlock != nullptr;
@@ -297,11 +297,11 @@ bool CInstEynBase::BuildExitForUnit(CDynCode* unit, CCodeBuffer& buffer, CEynExi
                 in->GetDynCodeEndLeft(unit, base, at);
                 in->GetDynCodeEnd2Left(unit, base, at);
             };
-        const CSectionRoutine routine = WriteSectionRoutine(buffer, code);
+        const CSectionRoutine routine = WriteSectionRoutine(buffers, code);
         record.m_pEntry = routine.m_pEntry;
         record.m_blockSize = next;
         if (routine.m_pEntry && listing)
-            *listing = ListSectionBody(buffer, routine);
+            *listing = ListSectionBody(*routine.m_pBuffer, routine);
     }
     if (!record.m_pEntry)
         return false;

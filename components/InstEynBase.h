@@ -10,7 +10,7 @@
 #include "engine/Inst.h"
 #include "platform/String.h"
 
-class CCodeBuffer;
+class CCodeBufferList;
 
 constexpr int kDynBlockResultRow = 0x10;  // the exit's result row in a group block
 constexpr int kDynFirstSlot = 0x20;       // the first member slot
@@ -109,7 +109,7 @@ protected:
     // room: the exit then answers {0, 0} for the unit. The listing of the first build goes
     // to *listing when given. Asked again for the unit from its own data pass (an entry that
     // the exit feeds), it answers the pair: the block is carved before that pass.
-    bool BuildExitForUnit(CDynCode* unit, CCodeBuffer& buffer, CEynExitRecord& record, CString* listing);
+    bool BuildExitForUnit(CDynCode* unit, CCodeBufferList& buffers, CEynExitRecord& record, CString* listing);
 
 private:
     // Whether this member answers the exit whose build is under way (and takes the exit as

@@ -7,15 +7,15 @@
 #include "engine/codegen/DynCode.h"
 #include "engine/codegen/EngineMutex.h"
 
-CCodeBuffer& DynOutCodeBuffer()
+CCodeBufferList& DynOutCodeBuffers()
 {
-    static CCodeBuffer buffer;
-    return buffer;
+    static CCodeBufferList buffers;
+    return buffers;
 }
 
 CInstEynOut::CInstEynOut(CSynth* synth, CInstModule* parent, CSymbol* symbol, int x, int y, int frontX,
                          int frontY)
-    : CInstEynBase(synth, parent, symbol, x, y, frontX, frontY), m_pCodeBuffer(&DynOutCodeBuffer())
+    : CInstEynBase(synth, parent, symbol, x, y, frontX, frontY), m_pCodeBuffers(&DynOutCodeBuffers())
 {
 }
 
@@ -33,7 +33,7 @@ void CInstEynOut::GetPointersLeft(CDynCode* unit, DWORD* pCode, DWORD* pData, in
     {
         CSingleLock lock(&EngineMutex, true);
         firstBuild = !m_bCompiled;
-        served = BuildExitForUnit(unit, *m_pCodeBuffer, m_exit, &m_listing);
+        served = BuildExitForUnit(unit, *m_pCodeBuffers, m_exit, &m_listing);
     }
     if (firstBuild && m_exit.m_pEntry)
         if (CInstOutput* out = GetOutput(kListingOutput))

@@ -1,10 +1,10 @@
 // CInstEynOut: the usual exit of a Dyn group. It compiles the group into one routine in the
-// process-wide DynOutCodeBuffer and hands that routine out, with a group block per code unit,
+// process-wide DynOutCodeBuffers and hands that routine out, with a group block per code unit,
 // as an ordinary poly stream; its second output carries the routine's listing.
 #pragma once
 #include "components/InstEynBase.h"
 
-class CCodeBuffer;
+class CCodeBufferList;
 
 class CInstEynOut : public CInstEynBase {
 public:
@@ -24,15 +24,15 @@ public:
 
     CEynExitRecord m_exit;
     CString m_listing;
-    // The buffer it compiles into: the process-wide DynOutCodeBuffer (a test may give one of
-    // its own before the first build).
-    CCodeBuffer* m_pCodeBuffer;
+    // The buffers it compiles into: the process-wide DynOutCodeBuffers (a test may give a
+    // list of its own before the first build).
+    CCodeBufferList* m_pCodeBuffers;
 
 protected:
     bool IsExit() const override { return true; }
     short Speed(UINT stamp) override;
 };
 
-// The 5000-byte readable, writable and executable buffer shared by every DynOut of the
-// process; made on first use, never reset.
-CCodeBuffer& DynOutCodeBuffer();
+// The 5000-byte readable, writable and executable buffers shared by every DynOut of the
+// process; the first made on first use, none reset or freed before the library unloads.
+CCodeBufferList& DynOutCodeBuffers();

@@ -7,15 +7,15 @@
 #include "engine/codegen/EngineMutex.h"
 #include "platform/MessageBox.h"
 
-CCodeBuffer& DynToMonoCodeBuffer()
+CCodeBufferList& DynToMonoCodeBuffers()
 {
-    static CCodeBuffer buffer;
-    return buffer;
+    static CCodeBufferList buffers;
+    return buffers;
 }
 
 CInstEynToMono::CInstEynToMono(CSynth* synth, CInstModule* parent, CSymbol* symbol, int x, int y, int frontX,
                                int frontY)
-    : CInstEynBase(synth, parent, symbol, x, y, frontX, frontY), m_pCodeBuffer(&DynToMonoCodeBuffer())
+    : CInstEynBase(synth, parent, symbol, x, y, frontX, frontY), m_pCodeBuffers(&DynToMonoCodeBuffers())
 {
     std::memset(m_pairSpace, 0, sizeof m_pairSpace);
     m_pPairs = reinterpret_cast<CCodeClosure*>((reinterpret_cast<uintptr_t>(m_pairSpace) + 15) & ~uintptr_t(15));
@@ -40,7 +40,7 @@ void CInstEynToMono::BuildCodeRight(CDynCode* unit, int)
         AfxMessageBox("CInstEynToMono::BuildCodeRight> pair table full", MB_OK);
         return;
     }
-    if (!BuildExitForUnit(unit, *m_pCodeBuffer, m_exit, nullptr))
+    if (!BuildExitForUnit(unit, *m_pCodeBuffers, m_exit, nullptr))
         return;
     m_registrations.Register(unit, this);
     unit->m_bNotAdopted = 0;

@@ -1,12 +1,12 @@
 // CInstEynToMono: the exit of a Dyn group with a mono output. It adopts every code unit that
-// reaches it, compiles the group into one routine in the process-wide DynToMonoCodeBuffer
+// reaches it, compiles the group into one routine in the process-wide DynToMonoCodeBuffers
 // and answers a mono sample: the sum of the four lanes of every adopted unit.
 #pragma once
 #include "components/InstEynBase.h"
 #include "components/UnitRegistrations.h"
 #include "engine/codegen/Closure.h"
 
-class CCodeBuffer;
+class CCodeBufferList;
 
 class CInstEynToMono : public CInstEynBase {
 public:
@@ -35,9 +35,9 @@ public:
 
     CArrayOf<CDynCode*> m_units;  // in adoption order, parallel to the pairs; not owned
     CEynExitRecord m_exit;
-    // The buffer it compiles into: the process-wide DynToMonoCodeBuffer (a test may give one
-    // of its own before the first build).
-    CCodeBuffer* m_pCodeBuffer;
+    // The buffers it compiles into: the process-wide DynToMonoCodeBuffers (a test may give
+    // a list of its own before the first build).
+    CCodeBufferList* m_pCodeBuffers;
 
 protected:
     bool IsExit() const override { return true; }
@@ -52,6 +52,6 @@ private:
     BYTE m_pairSpace[kMaxPairs * sizeof(CCodeClosure) + 16];
 };
 
-// The 5000-byte readable, writable and executable buffer shared by every DynToMono of the
-// process; made on first use, never reset.
-CCodeBuffer& DynToMonoCodeBuffer();
+// The 5000-byte readable, writable and executable buffers shared by every DynToMono of the
+// process; the first made on first use, none reset or freed before the library unloads.
+CCodeBufferList& DynToMonoCodeBuffers();

@@ -1,6 +1,7 @@
 #include "engine/codegen/CodeContract.h"
 
 #include <cstring>
+#include <vector>
 #include "engine/codegen/CodeBuffer.h"
 #include "engine/codegen/DynCode.h"
 #include "engine/codegen/Global.h"
@@ -56,20 +57,17 @@ bool WriteGuardedCall(int closureOffset, BYTE* buffer, int* position)
 }
 
 namespace {
-constexpr int kJumpDisplacementBytes = 4;
-}
 
-CSectionRoutine WriteSectionRoutine(CCodeBuffer& buffer, const CSectionCode& code)
+constexpr int kJumpDisplacementBytes = 4;
+
+// Writes the standard routine at start in base, bounded by capacity; its layout goes to
+// *routine and the offset behind it to *pEnd. False, with a message for the room, when it
+// does not fit or a text failed.
+bool EmitSectionRoutine(BYTE* base, int capacity, int start, const CSectionCode& code, CSectionRoutine* routine,
+                        int* pEnd)
 {
-    CSectionRoutine routine;
-    BYTE* base = buffer.Data();
-    if (!base) {
-        AfxMessageBox("WriteSectionRoutine> code buffer not executable", MB_OK);
-        return routine;
-    }
-    const int start = buffer.WriteIndex();
     int at = start;
-    CCodeWriteGuard guard(base, buffer.Size());
+    CCodeWriteGuard guard(base, capacity);
 
     CGlobal::Assemble("push esi", base, &at);
     CGlobal::Assemble("push ebp", base, &at);
@@ -83,10 +81,10 @@ CSectionRoutine WriteSectionRoutine(CCodeBuffer& buffer, const CSectionCode& cod
     const int displacementAt = at - kJumpDisplacementBytes;
     CGlobal::Assemble("mov [ebp],ecx", base, &at);
 
-    routine.m_bodyStart = at;
+    routine->m_bodyStart = at;
     if (code.body)
         code.body(base, &at);
-    routine.m_bodyLength = at - routine.m_bodyStart;
+    routine->m_bodyLength = at - routine->m_bodyStart;
     // Without an input there is no value to store: the result row keeps its 0.
     if (code.resultSlot >= 0) {
         CGlobal::Assemble1("movaps xmm0,dword ptr[ebp+i1]", code.resultSlot, base, &at);
@@ -104,13 +102,58 @@ CSectionRoutine WriteSectionRoutine(CCodeBuffer& buffer, const CSectionCode& cod
     if (guard.Failed()) {
         if (guard.OutOfRoom())
             AfxMessageBox("WriteSectionRoutine> routine does not fit into the code buffer", MB_OK);
-        return CSectionRoutine{};
+        return false;
     }
     CGlobal::PutU32(base + displacementAt, DWORD(cachedLoadAt - (displacementAt + kJumpDisplacementBytes)));
-    buffer.Advance(at - start);
-    buffer.Flush(start, at - start);
-    routine.m_pEntry = base + start;
+    *pEnd = at;
+    return true;
+}
+
+// Keeps the routine written at start in the buffer: the write index moves behind it and
+// the instruction cache is flushed.
+CSectionRoutine CommitSectionRoutine(CCodeBuffer& buffer, int start, int end, CSectionRoutine routine)
+{
+    buffer.Advance(end - start);
+    buffer.Flush(start, end - start);
+    routine.m_pEntry = buffer.Data() + start;
+    routine.m_pBuffer = &buffer;
     return routine;
+}
+
+}  // namespace
+
+CSectionRoutine WriteSectionRoutine(CCodeBuffer& buffer, const CSectionCode& code)
+{
+    if (!buffer.Data()) {
+        AfxMessageBox("WriteSectionRoutine> code buffer not executable", MB_OK);
+        return CSectionRoutine{};
+    }
+    CSectionRoutine routine;
+    const int start = buffer.WriteIndex();
+    int end;
+    if (!EmitSectionRoutine(buffer.Data(), buffer.Size(), start, code, &routine, &end))
+        return CSectionRoutine{};
+    return CommitSectionRoutine(buffer, start, end, routine);
+}
+
+CSectionRoutine WriteSectionRoutine(CCodeBufferList& buffers, const CSectionCode& code)
+{
+    // Written aside first, since its length decides the buffer it goes to; the code holds
+    // no address of its own place, so its bytes run wherever they are copied.
+    std::vector<BYTE> aside(static_cast<size_t>(kCodeBufferBytes));
+    CSectionRoutine routine;
+    int length;
+    if (!EmitSectionRoutine(aside.data(), kCodeBufferBytes, 0, code, &routine, &length))
+        return CSectionRoutine{};
+    CCodeBuffer* buffer = buffers.RoomFor(length);
+    if (!buffer) {
+        AfxMessageBox("WriteSectionRoutine> code buffer not executable", MB_OK);
+        return CSectionRoutine{};
+    }
+    const int start = buffer->WriteIndex();
+    std::memcpy(buffer->Data() + start, aside.data(), size_t(length));
+    routine.m_bodyStart += start;
+    return CommitSectionRoutine(*buffer, start, start + length, routine);
 }
 
 CString ListSectionBody(const CCodeBuffer& buffer, const CSectionRoutine& routine)

@@ -9,6 +9,7 @@
 
 class CDynCode;
 class CCodeBuffer;
+class CCodeBufferList;
 
 // Data-block layout, in bytes from the block's start.
 constexpr int kRowBytes = 16;         // one four-lane row
@@ -83,6 +84,7 @@ struct CSectionCode {
 // Where a written section routine lies in its buffer.
 struct CSectionRoutine {
     BYTE* m_pEntry = nullptr;  // null: refused, nothing kept
+    CCodeBuffer* m_pBuffer = nullptr;  // the buffer it lies in
     int m_bodyStart = 0;       // offset in the buffer of the nodes' code
     int m_bodyLength = 0;      // from there to the load of the section's value
 };
@@ -94,6 +96,10 @@ struct CSectionRoutine {
 // refused (the write index stays; with a message for the room); otherwise the write
 // index moves behind it and the instruction cache is flushed.
 CSectionRoutine WriteSectionRoutine(CCodeBuffer& buffer, const CSectionCode& code);
+// The same into the last of the buffers, or into a further one when it does not fit into
+// the rest of the last; refused, with the message for the room, only when it is longer
+// than a whole buffer.
+CSectionRoutine WriteSectionRoutine(CCodeBufferList& buffers, const CSectionCode& code);
 
 // The listing of a written routine's body (the code between the stamp store and the
 // load of the section's value; that load is its last line).

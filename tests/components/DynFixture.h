@@ -1,5 +1,5 @@
 // A Dyn group under test: its members made from the catalogue's type records in one level,
-// poly probes and float sources at its edges, its exits compiling into a code buffer of the
+// poly probes and float sources at its edges, its exits compiling into code buffers of the
 // test's own, and the unit and ticks of the stream fixture to run the routine.
 #pragma once
 #include <array>
@@ -27,7 +27,7 @@ public:
     CInstEynOut* Out(CInst* input)
     {
         CInstEynOut* out = Member<CInstEynOut>();
-        out->m_pCodeBuffer = &m_code;
+        out->m_pCodeBuffers = &m_codeBuffers;
         if (input)
             Link(input, out, 0);
         return out;
@@ -35,7 +35,7 @@ public:
     CInstEynToMono* ToMono(CInst* input)
     {
         CInstEynToMono* mono = Member<CInstEynToMono>();
-        mono->m_pCodeBuffer = &m_monoCode;
+        mono->m_pCodeBuffers = &m_monoCodeBuffers;
         if (input)
             Link(input, mono, 0);
         return mono;
@@ -70,8 +70,11 @@ public:
         return op;
     }
 
-    CCodeBuffer m_code;
-    CCodeBuffer m_monoCode;
+    CCodeBufferList m_codeBuffers;
+    CCodeBufferList m_monoCodeBuffers;
+    // The first buffer of each list, where the routines go while they fit.
+    CCodeBuffer& m_code = m_codeBuffers.GetAt(0);
+    CCodeBuffer& m_monoCode = m_monoCodeBuffers.GetAt(0);
 };
 
 // Within the relative error of the processor's estimate instructions (1.5 x 2^-12), which

@@ -1,7 +1,7 @@
 // The stream compiler's passes and exits: slot layouts and emitted bytes for small groups,
 // the speed of diamonds and loops, groups run through the closure thunk, the exits' guards
-// for a second unit, a second exit, a full code buffer and unlinked inputs, entries without
-// a routine and a loop through the exit.
+// for a second unit, a second exit, a full code buffer, a routine longer than a buffer and
+// unlinked inputs, entries without a routine and a loop through the exit.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -300,13 +300,18 @@ TEST(DynGroup, ExitsInTheProcessBufferFollowOneAnother)
     g.Link(g.In({1, 2, 3, 4}), first, 0);
     CInstEynOut* second = g.Member<CInstEynOut>();
     g.Link(g.In({5, 6, 7, 8}), second, 0);
-    const int start = DynOutCodeBuffer().WriteIndex();
+    // Each routine goes behind the one before, or to the start of a further buffer when the
+    // last one's rest is too small.
+    const CCodeBuffer* before = &DynOutCodeBuffers().Last();
+    const int start = before->WriteIndex();
     const CCodeClosure a = g.Pull(first);
-    const int end = DynOutCodeBuffer().WriteIndex();
+    const CCodeBuffer& buffer = DynOutCodeBuffers().Last();
+    EXPECT_EQ(a.code, DWORD(UINT_PTR(buffer.Data() + (&buffer == before ? start : 0))));
+    const int end = buffer.WriteIndex();
     const CCodeClosure b = g.Pull(second);
-    EXPECT_EQ(a.code, DWORD(UINT_PTR(DynOutCodeBuffer().Data() + start)));
-    EXPECT_EQ(b.code, DWORD(UINT_PTR(DynOutCodeBuffer().Data() + end)));
-    EXPECT_GT(DynOutCodeBuffer().WriteIndex(), end);
+    const CCodeBuffer& next = DynOutCodeBuffers().Last();
+    EXPECT_EQ(b.code, DWORD(UINT_PTR(next.Data() + (&next == &buffer ? end : 0))));
+    EXPECT_GT(next.WriteIndex(), &next == &buffer ? end : 0);
     EXPECT_EQ(g.Tick(a), (std::array<float, 4>{1, 2, 3, 4}));
     EXPECT_EQ(g.Tick(b), (std::array<float, 4>{5, 6, 7, 8}));
 }
@@ -335,22 +340,100 @@ TEST(DynGroup, AMemberOfTwoExitsBelongsToTheFirst)
     EXPECT_EQ(g.Tick(g.Pull(first)), (std::array<float, 4>{11, 12, 13, 14}));
 }
 
-TEST(DynGroup, ARoutineThatDoesNotFitIsRefused)
+namespace {
+
+// An exit of either kind over 1 + 2 in the group; built for the group's unit, it reports
+// where its routine lies and the sum of the four lanes of the routine's first tick.
+struct BuiltExit {
+    const BYTE* entry = nullptr;
+    int length = 0;
+    float laneSum = 0;
+};
+
+BuiltExit BuildSumExit(DynGroup& g, bool mono)
 {
+    CInst* sum = g.Op<CInstEynAdd>(g.In({1, 1, 1, 1}), g.In({2, 2, 2, 2}));
+    BuiltExit built;
+    const CCodeBufferList& buffers = mono ? g.m_monoCodeBuffers : g.m_codeBuffers;
+    const int before = buffers.Last().WriteIndex();
+    const CCodeBuffer* last = &buffers.Last();
+    if (mono) {
+        CInstEynToMono* exit = g.ToMono(sum);
+        g.StartAllVoices();
+        exit->BuildCodeRight(g.Unit(), 0);
+        built.entry = exit->m_exit.m_pEntry;
+        if (exit->Count() == 1)
+            built.laneSum = exit->GetSampleLeft(g.NextStamp(), 0);
+    } else {
+        const CCodeClosure closure = g.Pull(g.Out(sum));
+        built.entry = reinterpret_cast<const BYTE*>(UINT_PTR(closure.code));
+        if (closure.code) {
+            const std::array<float, 4> lanes = g.Tick(closure);
+            built.laneSum = lanes[0] + lanes[1] + lanes[2] + lanes[3];
+        }
+    }
+    built.length = buffers.Last().WriteIndex() - (&buffers.Last() == last ? before : 0);
+    return built;
+}
+
+}  // namespace
+
+TEST(DynGroup, ARoutineThatDoesNotFitIntoTheRestGoesIntoAFurtherBuffer)
+{
+    const struct {
+        const char* name;
+        bool mono;
+    } kinds[] = {
+        {"DynOut", false},
+        {"DynToMono", true},
+    };
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        DynGroup fresh;
+        const BuiltExit reference = BuildSumExit(fresh, kind.mono);
+        ASSERT_GT(reference.length, 40);
+
+        MessageRecorder rec;
+        DynGroup g;
+        CCodeBufferList& buffers = kind.mono ? g.m_monoCodeBuffers : g.m_codeBuffers;
+        buffers.GetAt(0).Advance(kCodeBufferBytes - 40);
+        const BuiltExit built = BuildSumExit(g, kind.mono);
+        EXPECT_TRUE(rec.Texts().empty());
+        ASSERT_EQ(buffers.GetSize(), 2);
+        EXPECT_EQ(buffers.GetAt(0).WriteIndex(), kCodeBufferBytes - 40) << "the first buffer's rest stays as it was";
+        EXPECT_EQ(built.entry, buffers.GetAt(1).Data());
+        EXPECT_EQ(built.length, reference.length);
+        EXPECT_EQ(HexBytes(built.entry, built.length), HexBytes(reference.entry, reference.length));
+        EXPECT_EQ(built.laneSum, 12.0f);
+        // The next routine follows it in the further buffer.
+        const BuiltExit after = BuildSumExit(g, kind.mono);
+        EXPECT_EQ(buffers.GetSize(), 2);
+        EXPECT_EQ(after.entry, buffers.GetAt(1).Data() + reference.length);
+    }
+}
+
+TEST(DynGroup, ARoutineLongerThanABufferIsRefused)
+{
+    // 300 additions of an entry's row take about 21 bytes each.
     MessageRecorder rec;
     DynGroup g;
-    g.m_code.Advance(kCodeBufferBytes - 40);
-    CInstEynOut* out = g.Out(g.Op<CInstEynAdd>(g.In({1, 1, 1, 1}), g.In({2, 2, 2, 2})));
+    CInstEynIn* in = g.In({1, 1, 1, 1});
+    CInst* sum = in;
+    for (int i = 0; i < 300; ++i)
+        sum = g.Op<CInstEynAdd>(sum, in);
+    CInstEynOut* out = g.Out(sum);
     const int fill = g.Unit()->codeSize;
     const CCodeClosure closure = g.Pull(out);
     EXPECT_EQ(closure.code, 0u);
     EXPECT_EQ(closure.data, 0u);
     EXPECT_TRUE(rec.Saw("WriteSectionRoutine> routine does not fit into the code buffer"));
-    EXPECT_EQ(g.m_code.WriteIndex(), kCodeBufferBytes - 40);
+    EXPECT_EQ(g.m_codeBuffers.GetSize(), 1) << "no buffer is begun for a routine that fits none";
+    EXPECT_EQ(g.m_code.WriteIndex(), 0);
     EXPECT_EQ(g.Unit()->codeSize, fill);
-    // Later units get no pair either.
+    // Later units get no pair either; a smaller group still starts at the buffer's start.
     g.NewUnit();
     EXPECT_EQ(g.Pull(out).code, 0u);
+    EXPECT_EQ(BuildSumExit(g, false).entry, g.m_code.Data());
 }
 
 TEST(DynGroup, AUnitWithoutRoomForTheBlockGetsNoPair)

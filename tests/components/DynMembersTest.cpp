@@ -45,21 +45,23 @@ std::string AssembledStep(int slot)
 
 } // namespace
 
-TEST(DynExits, EachKindSharesOneExecutableBufferOfFiveThousandBytes)
+TEST(DynExits, EachKindSharesItsExecutableBuffersOfFiveThousandBytes)
 {
     std::unique_ptr<CInstEynOut> out = MakeMember<CInstEynOut>();
     std::unique_ptr<CInstEynToMono> mono = MakeMember<CInstEynToMono>();
-    ASSERT_NE(DynOutCodeBuffer().Data(), nullptr);
-    ASSERT_NE(DynToMonoCodeBuffer().Data(), nullptr);
-    EXPECT_NE(DynOutCodeBuffer().Data(), DynToMonoCodeBuffer().Data());
-    EXPECT_EQ(DynOutCodeBuffer().Size(), kCodeBufferBytes);
-    EXPECT_TRUE(IsExecutableReadWrite(DynOutCodeBuffer().Data()));
-    EXPECT_TRUE(IsExecutableReadWrite(DynToMonoCodeBuffer().Data()));
+    const CCodeBuffer& outCode = DynOutCodeBuffers().GetAt(0);
+    const CCodeBuffer& monoCode = DynToMonoCodeBuffers().GetAt(0);
+    ASSERT_NE(outCode.Data(), nullptr);
+    ASSERT_NE(monoCode.Data(), nullptr);
+    EXPECT_NE(outCode.Data(), monoCode.Data());
+    EXPECT_EQ(outCode.Size(), kCodeBufferBytes);
+    EXPECT_TRUE(IsExecutableReadWrite(outCode.Data()));
+    EXPECT_TRUE(IsExecutableReadWrite(monoCode.Data()));
 
-    // A second exit of the same kind, made later, writes into the same buffer.
-    BYTE* first = DynOutCodeBuffer().Data();
+    // A second exit of the same kind, made later, writes into the same buffers.
     std::unique_ptr<CInstEynOut> second = MakeMember<CInstEynOut>();
-    EXPECT_EQ(DynOutCodeBuffer().Data(), first);
+    EXPECT_EQ(second->m_pCodeBuffers, out->m_pCodeBuffers);
+    EXPECT_EQ(&DynOutCodeBuffers().GetAt(0), &outCode);
 }
 
 TEST(DynOperators, StepIsTheOperatorsInstructions)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 #include "components/InstEynADSR.h"
 #include "components/InstEynAdd.h"
@@ -139,6 +140,45 @@ TEST(DynSynth, ANotePlaysThroughTheEntryAndItsVoiceEnds)
     EXPECT_EQ(Peak(released, 700, released.size()), 0.0) << "silent once the release is over";
     EXPECT_EQ(plugin.Synth().m_voiceUnits.GetSize(), 0) << "the ended voices' unit was released";
     ExpectOnlyTheSignatureMessage(rec);
+}
+
+TEST(DynSynth, EveryInstanceOfAGroupVoiceSoundsWhenTheirRoutinesPassOneCodeBuffer)
+{
+    // A voice's routine takes about a fifth of a code buffer: twelve instances of the plug-in,
+    // held together or opened one after another, take three buffers between them.
+    constexpr int kInstances = 12;
+    const struct {
+        const char* name;
+        bool together;
+    } cases[] = {
+        {"held together", true},
+        {"opened one after another", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MessageRecorder rec;
+        SineSynth patch(0.001f, 0.01f, 0.5f, 0.01f);
+        const ArchiveBytes archive = patch.Archive();
+        std::vector<std::unique_ptr<Plugin>> plugins;
+        for (int i = 0; i < kInstances; ++i) {
+            SCOPED_TRACE(i);
+            std::unique_ptr<Plugin> plugin(new Plugin(archive));
+            ASSERT_NE(plugin->effect, nullptr);
+            plugin->Render(kBlock);
+            plugin->Midi(0x90, 69, 100);
+            const std::vector<float> held = plugin->Render(4410);
+            EXPECT_NEAR(Peak(held, 2000, held.size()), 0.5, 0.01);
+            if (c.together)
+                plugins.push_back(std::move(plugin));
+        }
+        // The earlier instances' routines still run after the later ones were written.
+        for (size_t i = 0; i < plugins.size(); ++i) {
+            SCOPED_TRACE(i);
+            const std::vector<float> held = plugins[i]->Render(kBlock);
+            EXPECT_NEAR(Peak(held, 0, held.size()), 0.5, 0.01);
+        }
+        ExpectOnlyTheSignatureMessage(rec);
+    }
 }
 
 TEST(DynSynth, AnExitFedBackIntoItsOwnGroupCountsFromItsLastResult)

@@ -409,6 +409,80 @@ TEST_F(CompiledCode, RoutineThatDoesNotFitIsRefused)
     }
 }
 
+TEST_F(CompiledCode, ARoutineThatDoesNotFitTheRestGoesIntoAFurtherBuffer)
+{
+    // The standard routine takes 31 bytes around its body; the body here is nops.
+    const struct {
+        int used;     // bytes already taken in the list's last buffer
+        int body;
+        int buffers;  // in the list afterwards; 0: refused
+        int at;       // where the routine starts in the last buffer
+    } rows[] = {
+        {0, 0, 1, 0},
+        {kCodeBufferBytes - 31, 0, 1, kCodeBufferBytes - 31},
+        {kCodeBufferBytes - 30, 0, 2, 0},
+        {kCodeBufferBytes, 0, 2, 0},
+        {0, kCodeBufferBytes - 31, 1, 0},
+        {1, kCodeBufferBytes - 31, 2, 0},
+        {0, kCodeBufferBytes - 30, 0, 0},
+        {100, kCodeBufferBytes, 0, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << "used " << row.used << ", body " << row.body);
+        CCodeBufferList buffers;
+        buffers.Last().Advance(row.used);
+        MessageRecorder rec;
+        const std::vector<BYTE> nops(size_t(row.body), 0x90);
+        CSectionCode code;
+        code.body = [&nops](BYTE* buffer, int* position) {
+            CGlobal::WriteRaw(nops.data(), int(nops.size()), buffer, position);
+        };
+        const CSectionRoutine routine = WriteSectionRoutine(buffers, code);
+        if (!row.buffers) {
+            EXPECT_EQ(routine.m_pEntry, nullptr);
+            EXPECT_EQ(buffers.GetSize(), 1);
+            EXPECT_EQ(buffers.Last().WriteIndex(), row.used);
+            EXPECT_EQ(rec.Texts(), std::vector<std::string>{"WriteSectionRoutine> routine does not fit into the code buffer"});
+            continue;
+        }
+        EXPECT_TRUE(rec.Texts().empty());
+        ASSERT_EQ(buffers.GetSize(), row.buffers);
+        EXPECT_EQ(buffers.GetAt(0).WriteIndex(), row.buffers == 1 ? row.at + row.body + 31 : row.used);
+        const CCodeBuffer& last = buffers.Last();
+        EXPECT_EQ(routine.m_pBuffer, &last);
+        EXPECT_EQ(routine.m_pEntry, last.Data() + row.at);
+        EXPECT_EQ(routine.m_bodyStart, row.at + 21);
+        EXPECT_EQ(routine.m_bodyLength, row.body);
+        EXPECT_EQ(last.WriteIndex(), row.at + row.body + 31);
+        EXPECT_EQ(HexBytes(routine.m_pEntry + 21 + row.body, 10), "0F 28 85 10 00 00 00 5D 5E C3");
+        BYTE* block = NewSectionBlock(m_unit.get(), 32);
+        CCodeClosure closure = MakeClosure(routine.m_pEntry, block);
+        EXPECT_EQ(RunClosure(&closure, 7), (std::array<float, 4>{0, 0, 0, 0}));
+        EXPECT_EQ(StampWord(block), 7u);
+    }
+}
+
+TEST_F(CompiledCode, RoutinesInAListOfBuffersAreTheBytesOfOneBuffer)
+{
+    CCodeBufferList buffers;
+    buffers.Last().Advance(kCodeBufferBytes - 10);
+    CSectionCode code;
+    code.body = [](BYTE* buffer, int* position) { Emit(kCounter, buffer, position); };
+    code.resultSlot = 32;
+    const CSectionRoutine moved = WriteSectionRoutine(buffers, code);
+    const CSectionRoutine direct = Write(kCounter, 32);
+    ASSERT_NE(moved.m_pEntry, nullptr);
+    ASSERT_EQ(buffers.GetSize(), 2);
+    EXPECT_EQ(HexBytes(moved.m_pEntry, buffers.Last().WriteIndex()), HexBytes(direct.m_pEntry, m_buffer.WriteIndex()));
+    EXPECT_STREQ(ListSectionBody(*moved.m_pBuffer, moved), ListSectionBody(m_buffer, direct));
+    BYTE* block = NewSectionBlock(m_unit.get(), kCounterBlockBytes);
+    SetRow(block, 48, {1, 2, 3, 4});
+    CCodeClosure closure = MakeClosure(moved.m_pEntry, block);
+    EXPECT_EQ(RunClosure(&closure, 0), (std::array<float, 4>{1, 2, 3, 4}));
+    EXPECT_EQ(RunClosure(&closure, 0), (std::array<float, 4>{1, 2, 3, 4})) << "the cached tick";
+    EXPECT_EQ(RunClosure(&closure, 1), (std::array<float, 4>{2, 4, 6, 8}));
+}
+
 TEST_F(CompiledCode, RoutineWithAFailedTextIsRefused)
 {
     MessageRecorder rec;
