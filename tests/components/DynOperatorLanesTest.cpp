@@ -294,6 +294,55 @@ TEST(DynOperatorLanes, AGroupOfEveryOperatorKeepsTheCallersEcxEsiEbpAndFpuStack)
     }
 }
 
+TEST(DynOperatorLanes, SlotsRunUpstreamOwnSlotsFirstAndInputsInIndexOrder)
+{
+    BuildDynTablesOnce();
+    DynGroup g;
+    // Add(Mult(a, b), Sqrt(Power2(c))) and beside it Saw(ToInt(d), FreqToTableIndex(ToInt(e))).
+    CInstEynIn* a = g.In({1, 1, 1, 1});
+    CInstEynIn* b = g.In({1, 1, 1, 1});
+    CInstEynIn* c = g.In({1, 1, 1, 1});
+    CInstEynMult* mult = g.Op<CInstEynMult>(a, b);
+    CInstEynPower2* power = g.Op<CInstEynPower2>(c);
+    CInstEynSqrt* root = g.Op<CInstEynSqrt>(power);
+    CInstEynAdd* add = g.Op<CInstEynAdd>(mult, root);
+    CInstEynOut* out = g.Out(add);
+    g.Pull(out);
+    const struct {
+        const char* name;
+        int slot, expected;
+    } slots[] = {
+        {"add", add->m_resultSlot, 0x20},   {"mult", mult->m_resultSlot, 0x30}, {"a", a->m_resultSlot, 0x40},
+        {"b", b->m_resultSlot, 0x60},       {"sqrt", root->m_resultSlot, 0x80}, {"power", power->m_resultSlot, 0x90},
+        {"c", c->m_resultSlot, 0xC0},       {"block", out->m_exit.m_blockSize, 0xE0},
+    };
+    for (const auto& s : slots)
+        EXPECT_EQ(s.slot, s.expected) << s.name;
+
+    DynGroup h;
+    CInstEynIn* d = h.In({1, 1, 1, 1});
+    CInstEynIn* e = h.In({1, 1, 1, 1});
+    CInstEynToInt* phase = h.Op<CInstEynToInt>(d);
+    CInstEynToInt* bin = h.Op<CInstEynToInt>(e);
+    CInstEynFreqToTableIndex* note = h.Op<CInstEynFreqToTableIndex>(bin);
+    CInstEynSaw* saw = h.Member<CInstEynSaw>();
+    h.Link(phase, saw, 0);
+    h.Link(note, saw, 1);
+    CInstEynOut* sawOut = h.Out(saw);
+    h.Pull(sawOut);
+    const struct {
+        const char* name;
+        int slot, expected;
+    } sawSlots[] = {
+        {"saw", saw->m_resultSlot, 0x20},    {"phase", phase->m_resultSlot, 0x30}, {"d", d->m_resultSlot, 0x40},
+        {"note", note->m_resultSlot, 0x60},  {"bin", bin->m_resultSlot, 0x70},     {"e", e->m_resultSlot, 0x80},
+        {"block", sawOut->m_exit.m_blockSize, 0xA0}, {"saw input 0", saw->m_inputSlot0, 0x30},
+        {"saw input 1", saw->m_inputSlot1, 0x60},
+    };
+    for (const auto& s : sawSlots)
+        EXPECT_EQ(s.slot, s.expected) << s.name;
+}
+
 TEST(DynTableLookups, EachTableTypeReadsItsEntryModulo65536InEveryLane)
 {
     BuildDynTablesOnce();
