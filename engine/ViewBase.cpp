@@ -27,6 +27,7 @@ const MessageMapEntry kViewBaseEntries[] = {
 }
 
 const MessageMap CViewBase::s_messageMap = {&CWnd::s_messageMap, kViewBaseEntries};
+const CRuntimeClass CViewBase::classCViewBase("CViewBase", &CreateObjectOf<CViewBase>);
 
 void SetViewQuality(Gdiplus::Graphics* graphics)
 {

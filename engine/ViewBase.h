@@ -2,7 +2,8 @@
 // share: the zoom in pixels per grid unit, a view name (components compare it with "sch"
 // for the schematic view and "front" for the front panel to decide what they draw) and a
 // view mode, the fields through which mouse components talk to the view, and an
-// off-screen picture that a view can paint from.
+// off-screen picture that a view can paint from. It can be made by its run-time class
+// name "CViewBase".
 #pragma once
 #include "platform/GdiPlus.h"
 #include "platform/String.h"
@@ -16,6 +17,7 @@ public:
     ~CViewBase() override;
     const char* GetClassName() const override { return "CViewBase"; }
     const MessageMap* GetMessageMap() const override;
+    static const CRuntimeClass classCViewBase;
 
     // The view's picture for a width x height client area, drawn from (0, 0). The base
     // draws nothing.

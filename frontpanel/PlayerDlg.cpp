@@ -37,6 +37,17 @@ SIZE DialogSize(CInstCustomDlg* component, SIZE client)
     // A negative product would make an invalid window size.
     return SIZE{std::max(0, TruncToInt(double(w) * gridSize)), std::max(0, TruncToInt(double(h) * gridSize))};
 }
+
+// The view, made by its run-time class name; null if that names no custom view.
+std::unique_ptr<CRBCustomView> MakeViewByName(const char* className)
+{
+    const CRuntimeClass* viewClass = CRuntimeClass::FromName(className);
+    std::unique_ptr<CObject> made(viewClass ? viewClass->CreateObject() : nullptr);
+    auto* view = dynamic_cast<CRBCustomView*>(made.get());
+    if (view)
+        made.release();
+    return std::unique_ptr<CRBCustomView>(view);
+}
 }
 
 BOOL CPlayerDlg::OnInitDialog()
@@ -45,21 +56,24 @@ BOOL CPlayerDlg::OnInitDialog()
     SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
     SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
 
-    m_pView.reset(new CRBCustomView);
-    m_pView->m_pPlayerDlg = this;
-    m_pView->m_pDialogInst = m_pComponent;
-    if (m_pComponent)
-        m_pComponent->m_pView = m_pView.get();
     RECT client;
     GetClientRect(&client);
-    m_pView->Create(nullptr, "", WS_CHILD | WS_VISIBLE, client, m_hWnd, 0);
-    m_pView->ShowWindow(SW_SHOW);
+    m_pView = MakeViewByName(kViewClassName);
+    if (m_pView) {
+        m_pView->m_pPlayerDlg = this;
+        m_pView->m_pDialogInst = m_pComponent;
+        if (m_pComponent)
+            m_pComponent->m_pView = m_pView.get();
+        m_pView->Create(nullptr, "", WS_CHILD | WS_VISIBLE, client, m_hWnd, 0);
+        m_pView->ShowWindow(SW_SHOW);
+    }
 
     const SIZE size = DialogSize(m_pComponent, SIZE{client.right - client.left, client.bottom - client.top});
     RECT outer;
     ::GetWindowRect(m_hWnd, &outer);
     MoveWindow(outer.left, outer.top, size.cx, size.cy);
-    m_pView->MoveWindow(0, 0, size.cx, size.cy);
+    if (m_pView)
+        m_pView->MoveWindow(0, 0, size.cx, size.cy);
     return TRUE;
 }
 

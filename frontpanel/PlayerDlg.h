@@ -22,6 +22,9 @@ public:
     // The component is being deleted: the dialog forgets it and ends.
     void DetachComponent();
 
+    // The run-time class name by which the dialog makes its view.
+    static constexpr const char* kViewClassName = "CRBCustomView";
+
     CInstCustomDlg* m_pComponent;          // not owned; cleared when the component goes
     CWnd m_frameWnd;                       // a frame window that is never created
     HICON m_hIcon;                         // the icon of resource 128

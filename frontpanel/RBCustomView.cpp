@@ -53,6 +53,7 @@ const MessageMapEntry kCustomViewEntries[] = {
 }
 
 const MessageMap CRBCustomView::s_messageMap = {&CViewBase::s_messageMap, kCustomViewEntries};
+const CRuntimeClass CRBCustomView::classCRBCustomView("CRBCustomView", &CreateObjectOf<CRBCustomView>);
 
 CRBCustomView::CRBCustomView() { m_zoom = kDefaultZoom; }
 

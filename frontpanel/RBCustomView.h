@@ -1,6 +1,7 @@
 // CRBCustomView: the custom view window, in which a panel dialog shows the chain of its
 // custom-dialog component (or a panel view's chain) on black under the banner. It routes
 // the mouse down the chain and the edit controls' change notifications to their owners.
+// The panel dialog makes it by its run-time class name "CRBCustomView".
 #pragma once
 #include "engine/ViewBase.h"
 
@@ -15,6 +16,7 @@ public:
     ~CRBCustomView() override;
     const char* GetClassName() const override { return "CRBCustomView"; }
     const MessageMap* GetMessageMap() const override;
+    static const CRuntimeClass classCRBCustomView;
 
     // The zoom from the component's GridS (10 without a component; no lower bound), black,
     // the component's panel, the banner.

@@ -29,3 +29,7 @@
 #define IDR_PANEL_MENU        201
 #define ID_VIEW_SCHEMATIC     32770
 #define ID_APP_ABOUT          32786
+
+// The toolbar of those two commands and its button images (no window loads it).
+#define IDR_TOOLBAR           210
+#define RT_TOOLBAR_RECORD     241 // the resource type of toolbar records
