@@ -19,6 +19,16 @@ constexpr UINT kCursorIds[kCursorCount] = {
     IDC_CURSOR_NO, IDC_CURSOR_WAIT, IDC_CURSOR_PANEL,
 };
 constexpr unsigned kCpuidSseBit = 1u << 25;
+constexpr unsigned kCpuidSse2Bit = 1u << 26;
+
+unsigned ReadProcessorFeatures()
+{
+    int registers[4] = {}; // eax, ebx, ecx, edx
+    __cpuid(registers, 1);
+    return unsigned(registers[3]);
+}
+
+CpuFeatureRead g_featureRead = &ReadProcessorFeatures;
 }
 
 void LoadCursors()
@@ -71,9 +81,19 @@ CString GetModulePath()
     return CString(path, int(length < MAX_PATH ? length : MAX_PATH));
 }
 
+CpuFeatureRead SetCpuFeatureRead(CpuFeatureRead read)
+{
+    CpuFeatureRead previous = g_featureRead;
+    g_featureRead = read ? read : &ReadProcessorFeatures;
+    return previous;
+}
+
 bool HasSSE()
 {
-    int registers[4] = {}; // eax, ebx, ecx, edx
-    __cpuid(registers, 1);
-    return (unsigned(registers[3]) & kCpuidSseBit) != 0;
+    return (g_featureRead() & kCpuidSseBit) != 0;
+}
+
+bool HasSSE2()
+{
+    return (g_featureRead() & kCpuidSse2Bit) != 0;
 }

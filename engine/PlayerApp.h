@@ -39,8 +39,12 @@ public:
     ~CPlayerApp() override;
     const char* GetClassName() const override { return "CPlayerApp"; }
 
-    // At library load: COM, the SSE test, the cursors, the type table and wavetables.
+    // Once, at the first instance the entry makes (never under the loader lock): COM, the
+    // cursors, the type table and wavetables.
     bool InitInstance() override;
+    // False, after the message that the machine lacks the instructions, on a processor
+    // without SSE or SSE2: the routines and the build use both, so no instance is made.
+    bool ProcessorFits();
 
     // Called for every instance the entry creates: the first live instance starts GDI+
     // and reads the trailer. ReleaseOnce gives the share back; the last one shuts GDI+ down.
@@ -92,5 +96,10 @@ HCURSOR CursorForId(UINT resourceId);
 
 // Full path of the library's own file.
 CString GetModulePath();
-// The processor's SSE flag (CPUID leaf 1, EDX bit 25).
+// The feature flags of CPUID leaf 1 (EDX). Tests put in a reading of their own;
+// null restores the processor's. Answers the previous reading.
+using CpuFeatureRead = unsigned (*)();
+CpuFeatureRead SetCpuFeatureRead(CpuFeatureRead read);
+// The processor's SSE flag (EDX bit 25) and SSE2 flag (EDX bit 26).
 bool HasSSE();
+bool HasSSE2();

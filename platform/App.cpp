@@ -1,8 +1,13 @@
 #include "platform/App.h"
 
+#include <mutex>
+
 namespace {
 CWinApp* g_app = nullptr;
 HINSTANCE g_module = nullptr;
+std::once_flag g_initOnce;
+bool g_initRan = false;
+bool g_initResult = true;
 }
 
 CWinApp::CWinApp(const char* /*appName*/)
@@ -31,14 +36,28 @@ HINSTANCE AfxGetResourceHandle()
     return AfxGetInstanceHandle();
 }
 
-bool AfxDllProcessAttach(HINSTANCE module)
+void AfxSetInstanceHandle(HINSTANCE module)
 {
     g_module = module;
-    return g_app ? g_app->InitInstance() : true;
+}
+
+bool AfxInitInstanceOnce()
+{
+    std::call_once(g_initOnce, [] {
+        g_initRan = true;
+        g_initResult = g_app ? g_app->InitInstance() : true;
+    });
+    return g_initResult;
+}
+
+bool AfxDllProcessAttach(HINSTANCE module)
+{
+    AfxSetInstanceHandle(module);
+    return AfxInitInstanceOnce();
 }
 
 void AfxDllProcessDetach()
 {
-    if (g_app)
+    if (g_app && g_initRan)
         g_app->ExitInstance();
 }

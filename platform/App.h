@@ -1,6 +1,8 @@
 // The application object of the class library: one per process, made by a static
-// constructor; InitInstance runs at library load and ExitInstance at unload, from DllMain.
-// Nothing in either may wait on another thread: the loader lock is held.
+// constructor. DllMain only keeps the module handle: the loader lock is held there, and
+// InitInstance reaches COM, window classes and the display driver, which may wait for
+// another thread that waits for that lock. InitInstance runs once, at the first call of
+// the plug-in's entry; ExitInstance at unload, only when InitInstance ran.
 #pragma once
 #include <windows.h>
 #include "platform/Object.h"
@@ -21,6 +23,12 @@ CWinApp* AfxGetApp();
 HINSTANCE AfxGetInstanceHandle();
 HINSTANCE AfxGetResourceHandle();
 
-// Called by the plug-in's DllMain.
+// DllMain's share at load: keeps the module handle, nothing else.
+void AfxSetInstanceHandle(HINSTANCE module);
+// The application's InitInstance, run by the first caller only; later calls answer its
+// result. The plug-in's entry calls it, on the host's thread, outside the loader lock.
+bool AfxInitInstanceOnce();
+// A program's start-up in one step: the module handle, then InitInstance once.
 bool AfxDllProcessAttach(HINSTANCE module);
+// ExitInstance, when InitInstance ran.
 void AfxDllProcessDetach();

@@ -1,19 +1,142 @@
 #include "platform/MessageBox.h"
 
 #include <atomic>
+#include <cstring>
+#include <emmintrin.h>
+#include "platform/Sync.h"
 
 namespace {
 std::atomic<MessageBoxHook> g_hook{nullptr};
+std::atomic<const CMutex*> g_noWaitLock{nullptr};
+std::atomic<DWORD> g_userInterfaceThread{0};
+thread_local int t_noWaitDepth = 0;
+thread_local bool t_showingQueued = false;
+
+struct QueuedMessage {
+    UINT type;
+    char text[kQueuedMessageBytes];
+};
+
+// A ring of fixed slots. Producers on the audio path and the one consumer hold the spin
+// lock only to copy one text in or out, so no one waits on it for long.
+QueuedMessage g_slots[kQueuedMessageSlots];
+int g_first = 0;
+int g_count = 0;
+std::atomic_flag g_queueLock = ATOMIC_FLAG_INIT;
+std::atomic<unsigned> g_dropped{0};
+
+class QueueLock {
+public:
+    QueueLock()
+    {
+        while (g_queueLock.test_and_set(std::memory_order_acquire))
+            _mm_pause();
+    }
+    ~QueueLock() { g_queueLock.clear(std::memory_order_release); }
+    QueueLock(const QueueLock&) = delete;
+    QueueLock& operator=(const QueueLock&) = delete;
+};
+
+bool MustNotWait()
+{
+    if (t_noWaitDepth > 0)
+        return true;
+    const CMutex* lock = g_noWaitLock.load();
+    return lock && lock->IsHeldByCallingThread();
+}
+
+void Enqueue(const char* text, UINT type)
+{
+    QueueLock guard;
+    if (g_count == kQueuedMessageSlots) {
+        g_dropped.fetch_add(1);
+        return;
+    }
+    QueuedMessage& slot = g_slots[(g_first + g_count) % kQueuedMessageSlots];
+    slot.type = type;
+    std::strncpy(slot.text, text, kQueuedMessageBytes - 1);
+    slot.text[kQueuedMessageBytes - 1] = 0;
+    ++g_count;
+}
+
+bool Dequeue(QueuedMessage& message)
+{
+    QueueLock guard;
+    if (g_count == 0)
+        return false;
+    message = g_slots[g_first];
+    g_first = (g_first + 1) % kQueuedMessageSlots;
+    --g_count;
+    return true;
+}
+
+int Show(const char* text, UINT type)
+{
+    if (MessageBoxHook hook = g_hook.load())
+        return hook(text, type);
+    return MessageBoxA(GetActiveWindow(), text, "", type | MB_TASKMODAL);
+}
 }
 
 int AfxMessageBox(const char* text, UINT type, UINT /*helpId*/)
 {
-    if (MessageBoxHook hook = g_hook.load())
-        return hook(text ? text : "", type);
-    return MessageBoxA(GetActiveWindow(), text ? text : "", "", type | MB_TASKMODAL);
+    if (!text)
+        text = "";
+    if (MustNotWait()) {
+        Enqueue(text, type);
+        return IDOK;
+    }
+    return Show(text, type);
 }
 
 MessageBoxHook SetMessageBoxHook(MessageBoxHook hook)
 {
     return g_hook.exchange(hook);
+}
+
+CNoWaitScope::CNoWaitScope()
+{
+    ++t_noWaitDepth;
+}
+
+CNoWaitScope::~CNoWaitScope()
+{
+    --t_noWaitDepth;
+}
+
+void SetNoWaitLock(const CMutex* lock)
+{
+    g_noWaitLock.store(lock);
+}
+
+void AfxSetUserInterfaceThread(DWORD threadId)
+{
+    g_userInterfaceThread.store(threadId);
+}
+
+void AfxShowQueuedMessages()
+{
+    const DWORD userInterface = g_userInterfaceThread.load();
+    if ((userInterface && userInterface != GetCurrentThreadId()) || MustNotWait())
+        return;
+    // A box's modal loop may bring another call here (an idle timer): the outer call goes
+    // on with the rest, so boxes do not pile up inside each other.
+    if (t_showingQueued)
+        return;
+    t_showingQueued = true;
+    QueuedMessage message;
+    while (Dequeue(message))
+        Show(message.text, message.type);
+    t_showingQueued = false;
+}
+
+int AfxQueuedMessageCount()
+{
+    QueueLock guard;
+    return g_count;
+}
+
+unsigned AfxDroppedMessageCount()
+{
+    return g_dropped.load();
 }

@@ -1,7 +1,15 @@
 // The one message-box function. The product shows a Win32 message box; tests set a hook
 // that records the texts and never blocks.
+//
+// Nobody may wait for a person on the audio or MIDI path or while the engine lock is held:
+// a message raised there (inside a CNoWaitScope, or while the calling thread holds the
+// lock given to SetNoWaitLock) is put into a fixed queue instead, allocating nothing, and
+// answers IDOK. AfxShowQueuedMessages shows the waiting messages, in order, from the
+// user-interface thread; a message that finds the queue full is counted and dropped.
 #pragma once
 #include <windows.h>
+
+class CMutex;
 
 int AfxMessageBox(const char* text, UINT type = MB_OK, UINT helpId = 0);
 
@@ -9,3 +17,29 @@ int AfxMessageBox(const char* text, UINT type = MB_OK, UINT helpId = 0);
 using MessageBoxHook = int (*)(const char* text, UINT type);
 // Installs a hook (null restores the real box); returns the previous one.
 MessageBoxHook SetMessageBoxHook(MessageBoxHook hook);
+
+// Marks the calling thread as one that must not wait for a person while the scope lives.
+class CNoWaitScope {
+public:
+    CNoWaitScope();
+    ~CNoWaitScope();
+    CNoWaitScope(const CNoWaitScope&) = delete;
+    CNoWaitScope& operator=(const CNoWaitScope&) = delete;
+};
+
+// The lock whose holder must not wait for a person (the engine lock); null: none.
+void SetNoWaitLock(const CMutex* lock);
+// Names the thread that shows the waiting messages (the host's user-interface thread);
+// until one is named, any thread that may wait shows them.
+void AfxSetUserInterfaceThread(DWORD threadId);
+// On the user-interface thread, outside every place that must not wait: shows the
+// waiting messages one after another. Anywhere else it does nothing.
+void AfxShowQueuedMessages();
+
+// Limits of the queue: a longer text is cut to what a slot holds.
+constexpr int kQueuedMessageSlots = 64;
+constexpr int kQueuedMessageBytes = 512;
+// Messages waiting to be shown now.
+int AfxQueuedMessageCount();
+// Messages dropped since the process began because the queue was full.
+unsigned AfxDroppedMessageCount();

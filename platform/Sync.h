@@ -19,6 +19,8 @@ public:
     bool Lock(DWORD timeout = INFINITE);
     // False, and nothing changes, when the calling thread does not hold the mutex.
     bool Unlock();
+    // True while the calling thread holds the mutex.
+    bool IsHeldByCallingThread() const { return m_owner.load(std::memory_order_relaxed) == GetCurrentThreadId(); }
 
 private:
     bool TryTake(DWORD self);

@@ -37,10 +37,16 @@ CPlayerApp::~CPlayerApp()
 bool CPlayerApp::InitInstance()
 {
     CoInitialize(nullptr);
-    if (!HasSSE())
-        AfxMessageBox("This machine does not support SSE instructions", MB_OK);
     LoadCursors();
     ClearSymbolTable();
     return CWinApp::InitInstance();
+}
+
+bool CPlayerApp::ProcessorFits()
+{
+    if (HasSSE() && HasSSE2())
+        return true;
+    AfxMessageBox("This machine does not support SSE instructions", MB_OK);
+    return false;
 }
 

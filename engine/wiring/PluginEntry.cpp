@@ -5,6 +5,7 @@
 #include "engine/Synth.h"
 #include "engine/PlayerApp.h"
 #include "engine/wiring/VstSynth.h"
+#include "platform/App.h"
 #include "platform/Exceptions.h"
 #include "platform/MessageBox.h"
 
@@ -16,10 +17,15 @@ void ReportFailure(const CString& reason)
 {
     AfxMessageBox("main> no instance: " + reason, MB_OK);
 }
-}
 
-extern "C" AEffect* RavelboxMain(audioMasterCallback audioMaster)
+AEffect* MakeInstance(audioMasterCallback audioMaster)
 {
+    if (!theApp.ProcessorFits())
+        return nullptr;
+    // The application's start-up, once, here rather than at library load: it reaches COM,
+    // window classes and the display driver, which must not be waited for under the
+    // loader lock.
+    AfxInitInstanceOnce();
     // No exception of the class library may reach the host: a half-built instance is
     // taken down and the start-up share given back.
     bool started = false;
@@ -50,4 +56,15 @@ extern "C" AEffect* RavelboxMain(audioMasterCallback audioMaster)
         theApp.ReleaseOnce();
     ReportFailure(failure);
     return nullptr;
+}
+}
+
+extern "C" AEffect* RavelboxMain(audioMasterCallback audioMaster)
+{
+    // The host creates instances on its user-interface thread: the messages that the audio
+    // path had to leave waiting are shown there.
+    AfxSetUserInterfaceThread(GetCurrentThreadId());
+    AEffect* effect = MakeInstance(audioMaster);
+    AfxShowQueuedMessages();
+    return effect;
 }

@@ -9,6 +9,7 @@
 #include "engine/PlayerApp.h"
 #include "frontpanel/InstEditFloatPreset.h"
 #include "frontpanel/VstEditor.h"
+#include "platform/MessageBox.h"
 #include "platform/vst/AEffEditor.h"
 
 const char PluginIdString[5] = "5x71";
@@ -55,6 +56,17 @@ VstSynth::~VstSynth()
     theApp.ReleaseOnce();
 }
 
+VstIntPtr VstSynth::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt)
+{
+    if (opcode == effProcessEvents)
+        return AudioEffectX::dispatcher(opcode, index, value, ptr, opt);
+    AfxShowQueuedMessages();
+    // effClose deletes this object: nothing of it is used after the call.
+    const VstIntPtr result = AudioEffectX::dispatcher(opcode, index, value, ptr, opt);
+    AfxShowQueuedMessages();
+    return result;
+}
+
 CInstEditFloatPreset* VstSynth::Parameter(VstInt32 index) const
 {
     if (!m_pSynth || index < 0 || index >= m_pSynth->m_params.GetSize())
@@ -83,11 +95,13 @@ float VstSynth::getParameter(VstInt32 index)
 
 void VstSynth::process(float** inputs, float** outputs, VstInt32 sampleFrames)
 {
+    CNoWaitScope audioPath;
     m_pSynth->ProcessBlock(inputs, outputs, sampleFrames, BlockMode::Adding);
 }
 
 void VstSynth::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames)
 {
+    CNoWaitScope audioPath;
     m_pSynth->ProcessBlock(inputs, outputs, sampleFrames, BlockMode::Replacing);
 }
 
@@ -127,6 +141,7 @@ VstInt32 VstSynth::processEvents(VstEvents* events)
 {
     if (!events)
         return 1;
+    CNoWaitScope midiPath;
     for (VstInt32 i = 0; i < events->numEvents; ++i) {
         const VstEvent* event = (events->events)[i];
         // Hosts do not agree on byteSize: the type alone tells a MIDI event.

@@ -18,6 +18,10 @@ public:
     // the application's start-up is given back.
     ~VstSynth() override;
 
+    // Shows the messages that the audio path left waiting before and after each call of
+    // the host's user-interface thread (effProcessEvents belongs to the audio thread).
+    VstIntPtr dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) override;
+
     void setParameter(VstInt32 index, float value) override;
     float getParameter(VstInt32 index) override;
     void process(float** inputs, float** outputs, VstInt32 sampleFrames) override;
