@@ -23,9 +23,27 @@ CFileDialog::CFileDialog(BOOL openFileDialog, const char* defaultExt, const char
     m_ofn.Flags = flags | OFN_EXPLORER;
 }
 
+namespace {
+using FileNameDialog = BOOL(WINAPI*)(LPOPENFILENAMEA);
+
+// The common dialogs' library is bound at the first dialog, not imported: at the plug-in's
+// load it would bring the common controls, whose start-up registers window classes and
+// reaches the display driver under the loader lock. Only the user-interface thread opens
+// dialogs, so the first binding is not raced.
+FileNameDialog DialogFunction(bool open)
+{
+    static HMODULE library = ::LoadLibraryA("comdlg32.dll");
+    if (!library)
+        return nullptr;
+    return reinterpret_cast<FileNameDialog>(
+        reinterpret_cast<void*>(::GetProcAddress(library, open ? "GetOpenFileNameA" : "GetSaveFileNameA")));
+}
+}
+
 INT_PTR CFileDialog::DoModal()
 {
-    const BOOL confirmed = m_bOpenFileDialog ? ::GetOpenFileNameA(&m_ofn) : ::GetSaveFileNameA(&m_ofn);
+    const FileNameDialog dialog = DialogFunction(m_bOpenFileDialog != FALSE);
+    const BOOL confirmed = dialog && dialog(&m_ofn);
     return confirmed ? IDOK : IDCANCEL;
 }
 

@@ -568,7 +568,6 @@ int main(int argc, char** argv)
         std::fputs(kUsage, stdout);
         return kExitOk;
     }
-    StartMessageBoxWatcher();
     int code = options.check ? RunCheck(options.plugin, options.checkOptions) : Run(options);
     std::fflush(stdout);
     StopMessageBoxWatcher();

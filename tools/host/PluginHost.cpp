@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 #include "tools/SystemMessage.h"
 
@@ -46,6 +47,8 @@ LONG WINAPI ReportCrash(EXCEPTION_POINTERS* info)
 
 std::atomic<bool> g_watching{false};
 HANDLE g_watcher = nullptr;
+std::mutex g_shownLock;
+std::vector<ShownMessageBox> g_shown;
 
 // A message box holds only its text, perhaps an icon, and buttons; a dialog of the
 // plug-in's own has other controls and is left alone.
@@ -61,7 +64,7 @@ BOOL CALLBACK CheckMessageBoxControl(HWND control, LPARAM result)
 BOOL CALLBACK AnswerMessageBox(HWND window, LPARAM)
 {
     DWORD process = 0;
-    GetWindowThreadProcessId(window, &process);
+    const DWORD thread = GetWindowThreadProcessId(window, &process);
     if (process != GetCurrentProcessId() || !IsWindowVisible(window))
         return TRUE;
     char className[16] = {};
@@ -83,6 +86,8 @@ BOOL CALLBACK AnswerMessageBox(HWND window, LPARAM)
             std::printf("host: the plug-in showed a message box: \"%s\" (answered with button %d)\n", message, id);
             std::fflush(stdout);
             PostMessageA(window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+            std::lock_guard<std::mutex> guard(g_shownLock);
+            g_shown.push_back({message, thread});
             break;
         }
     }
@@ -118,6 +123,8 @@ void InstallCrashReport()
 
 void StartMessageBoxWatcher()
 {
+    if (g_watcher)
+        return;
     g_watching = true;
     g_watcher = CreateThread(nullptr, 0, &WatchMessageBoxes, nullptr, 0, nullptr);
 }
@@ -130,6 +137,12 @@ void StopMessageBoxWatcher()
     WaitForSingleObject(g_watcher, INFINITE);
     CloseHandle(g_watcher);
     g_watcher = nullptr;
+}
+
+std::vector<ShownMessageBox> MessageBoxesShown()
+{
+    std::lock_guard<std::mutex> guard(g_shownLock);
+    return g_shown;
 }
 
 HostSettings& Host()
@@ -203,6 +216,8 @@ int LoadPluginLibrary(const std::string& path, HMODULE& module, VstPluginMainPro
         error = "cannot load the plug-in " + path + ": " + SystemMessage(GetLastError());
         return kExitPlugin;
     }
+    // Only now: no thread of the host's may run beside the loader (see the header).
+    StartMessageBoxWatcher();
     entry = reinterpret_cast<VstPluginMainProc>(reinterpret_cast<void*>(GetProcAddress(module, "main")));
     if (!entry) {
         error = "the plug-in " + path + " has no entry \"main\"";

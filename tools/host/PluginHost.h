@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/vst/AEffect.h"
 
@@ -29,9 +30,19 @@ private:
 void InstallCrashReport();
 
 // Answers and presses OK on the message boxes the plug-in shows, printing their texts,
-// so that a plug-in that reports an error cannot stall the host.
+// so that a plug-in that reports an error cannot stall the host. The watcher starts once
+// the plug-in's library has loaded: a thread that makes its first window calls while the
+// loader runs the library's and its imports' start-up can wait for the loader lock that
+// the loading thread holds, while that thread waits for it in the display driver.
 void StartMessageBoxWatcher();
 void StopMessageBoxWatcher();
+
+// A message box the watcher answered, and the thread that showed it.
+struct ShownMessageBox {
+    std::string text;
+    DWORD thread;
+};
+std::vector<ShownMessageBox> MessageBoxesShown();
 
 // What the host callback answers with.
 struct HostSettings {
