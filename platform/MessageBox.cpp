@@ -104,9 +104,9 @@ CNoWaitScope::~CNoWaitScope()
     --t_noWaitDepth;
 }
 
-void SetNoWaitLock(const CMutex* lock)
+const CMutex* SetNoWaitLock(const CMutex* lock)
 {
-    g_noWaitLock.store(lock);
+    return g_noWaitLock.exchange(lock);
 }
 
 void AfxSetUserInterfaceThread(DWORD threadId)

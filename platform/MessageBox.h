@@ -28,7 +28,8 @@ public:
 };
 
 // The lock whose holder must not wait for a person (the engine lock); null: none.
-void SetNoWaitLock(const CMutex* lock);
+// Answers the previous one.
+const CMutex* SetNoWaitLock(const CMutex* lock);
 // Names the thread that shows the waiting messages (the host's user-interface thread);
 // until one is named, any thread that may wait shows them.
 void AfxSetUserInterfaceThread(DWORD threadId);

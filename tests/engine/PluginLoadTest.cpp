@@ -1,12 +1,14 @@
-// The built plug-in with a trailer appended by the packer's code: it loads (running the application's
-// start-up in its own DllMain), exports "main" and unloads (running the clean-up).
+// The built plug-in with a trailer appended by the packer's code: it loads (its DllMain
+// only keeps its module handle), exports "main" and unloads (running the clean-up).
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 #include <windows.h>
+#include <objbase.h>
 #include "engine/PlayerApp.h"
 #include "tests/support/TrailerBuilder.h"
 #include "tools/pack/Trailer.h"
@@ -48,4 +50,38 @@ TEST(PluginLoad, LoadsWithATrailerAndUnloads)
     ASSERT_EQ(theApp.GetEntryCount(), 1u);
     EXPECT_STREQ(theApp.GetEntry(0).name, "schematic.qvl");
     EXPECT_EQ(theApp.GetEntry(0).offset, UINT(image.size()));
+}
+
+// The load runs under the loader lock: it starts nothing that can wait for another thread,
+// neither COM on the loading thread nor the common controls, whose start-up registers
+// window classes.
+TEST(PluginLoad, TheLoadStartsNeitherComNorTheCommonControls)
+{
+    std::vector<uint8_t> image = ReadAll(PluginPath());
+    if (image.empty())
+        GTEST_SKIP() << "plug-in not built at " << PluginPath();
+    std::vector<uint8_t> packed = image;
+    std::string error;
+    ASSERT_TRUE(AppendTrailer(packed, {{"schematic.qvl", BytesOf("\xFF" "archive")}}, error)) << error;
+    TempFile plugin("RavelboxVST2.dll");
+    ASSERT_TRUE(WriteBytes(plugin.Path(), packed));
+
+    const bool controlsBefore = GetModuleHandleA("comctl32.dll") != nullptr;
+    HRESULT com = E_FAIL;
+    bool loaded = false;
+    std::thread loader([&] {
+        HMODULE module = LoadLibraryA(plugin.c_str());
+        loaded = module != nullptr;
+        // S_OK: this thread's first initialisation, so the load made none.
+        com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+        if (SUCCEEDED(com))
+            CoUninitialize();
+        if (module)
+            FreeLibrary(module);
+    });
+    loader.join();
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(com, S_OK);
+    if (!controlsBefore)
+        EXPECT_EQ(GetModuleHandleA("comctl32.dll"), nullptr);
 }

@@ -4,6 +4,7 @@
 
 #include "catalogue/Registration.h"
 #include "catalogue/TypeTable.h"
+#include "components/InstOneSampleDelay.h"
 #include "engine/Registries.h"
 #include "frontpanel/InstEdit.h"
 
@@ -61,6 +62,21 @@ VelocityChain BuildVoiceEnds(SchematicBuilder& b)
     b.Synth().m_pLeftOut = c.left;
     b.Synth().m_pRightOut = c.right;
     return c;
+}
+
+const char kFirstTickMessage[] = "CInstOneSampleDelay::GetPointersLeft> pInputFunc==NULL";
+
+void BuildFirstTickMessage(SchematicBuilder& b)
+{
+    CInstModule* root = b.Root();
+    // Without a type record, as the loader makes it.
+    auto* delay = b.Add<CInstOneSampleDelay>(root, nullptr);
+    auto* left = b.Add<CInstLeftOut>(root, ToolboxRecord("LeftOut"), 10, 0);
+    auto* right = b.Add<CInstRightOut>(root, ToolboxRecord("RightOut"), 10, 4);
+    b.Link(delay, 0, left, 0);
+    b.Link(delay, 0, right, 0);
+    b.Synth().m_pLeftOut = left;
+    b.Synth().m_pRightOut = right;
 }
 
 int CountOf(const CInstArray& list, const CInst* inst)

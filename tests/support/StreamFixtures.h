@@ -50,6 +50,11 @@ VelocityChain BuildVelocityChain(SchematicBuilder& b);
 // voice path between them is the caller's.
 VelocityChain BuildVoiceEnds(SchematicBuilder& b);
 
+// A one-sample delay without an input feeding both audio outputs: the first tick builds
+// it, and it reports its missing input with this text.
+extern const char kFirstTickMessage[];
+void BuildFirstTickMessage(SchematicBuilder& b);
+
 // An edit box of the catalogue that holds the number, as a float source of the schematic:
 // its text and value as a box read from an archive has them after the load.
 CInst* AddNumberBox(SchematicBuilder& b, float value);

@@ -36,15 +36,24 @@ constexpr double kLeakHandlesPerCycle = 0.5;
 constexpr double kLeakGdiPerCycle = 0.5;
 constexpr double kLeakHeapBytesPerCycle = 1024.0;
 
+constexpr DWORD kLoadHangMs = 30000;  // a load of the plug-in in a process of its own
+constexpr double kBlockSeconds = 256.0 / 44100.0;
+// A host's output buffer holds a few blocks: a block is late when it ends after the slot
+// of the block that many places behind it.
+constexpr int kBufferedBlocks = 4;
+constexpr DWORD kIdleMs = 20;
+
 // The counts of one check step, by the long and the quick form.
 struct Rounds {
     int randomSizes;
     int threadBlocks;
     int editorOpens;
     int instances;
+    int loads;          // with a display, and as many without
+    int realTimeBlocks;
 };
-constexpr Rounds kLongRounds = {40, 2000, 200, 50};
-constexpr Rounds kQuickRounds = {4, 150, 6, 10};
+constexpr Rounds kLongRounds = {40, 2000, 200, 50, 20, 1723};  // 10 s of real time
+constexpr Rounds kQuickRounds = {4, 150, 6, 10, 3, 345};        // 2 s
 
 // ---- Reporting ----
 
@@ -429,6 +438,126 @@ void Storm(AEffect* e, long round, std::mt19937& rng)
     off.Send(e);
 }
 
+// Renders blocks of 256 on a thread of its own at the pace of real time: block b is due
+// when its slot begins and late when it ends after the end of the slot kBufferedBlocks
+// behind it, the time a host's output buffer gives it.
+class RealTimeAudio {
+public:
+    RealTimeAudio(AEffect* e, int blocks) : m_effect(e), m_blocks(blocks)
+    {
+        m_thread = CreateThread(nullptr, 0, &Run, this, 0, &m_threadId);
+    }
+    ~RealTimeAudio() { Join(); }
+    void Join()
+    {
+        if (!m_thread)
+            return;
+        WaitForSingleObject(m_thread, INFINITE);
+        CloseHandle(m_thread);
+        m_thread = nullptr;
+    }
+    bool Done() const { return m_done; }
+    DWORD ThreadId() const { return m_threadId; }
+    int LateBlocks() const { return m_late; }
+    double WorstLatenessMs() const { return m_worstMs; }
+    const OutputScan& Scan() const { return m_scan; }
+
+private:
+    static double Now()
+    {
+        LARGE_INTEGER count, frequency;
+        QueryPerformanceCounter(&count);
+        QueryPerformanceFrequency(&frequency);
+        return static_cast<double>(count.QuadPart) / static_cast<double>(frequency.QuadPart);
+    }
+    static DWORD WINAPI Run(void* self)
+    {
+        auto* audio = static_cast<RealTimeAudio*>(self);
+        audio->Render();
+        audio->m_done = true;
+        return 0;
+    }
+    void Render()
+    {
+        Buffers buffers(m_effect);
+        const double start = Now();
+        for (int b = 0; b < m_blocks; ++b) {
+            const double due = start + b * kBlockSeconds;
+            while (Now() < due)
+                Sleep(1);
+            if (b % 64 == 0)
+                Chord(m_effect, 48 + (b / 64) % 24, true);
+            if (b % 64 == 32)
+                Chord(m_effect, 48 + (b / 64) % 24, false);
+            buffers.Render(m_effect, 256, true, m_scan);
+            const double afterSlot = Now() - (due + kBlockSeconds);
+            m_worstMs = std::max(m_worstMs, afterSlot * 1000.0);
+            if (afterSlot > kBufferedBlocks * kBlockSeconds)
+                ++m_late;
+        }
+    }
+    AEffect* m_effect;
+    int m_blocks;
+    OutputScan m_scan;
+    int m_late = 0;
+    double m_worstMs = 0.0; // the longest a block ended after its own slot
+    std::atomic<bool> m_done{false};
+    DWORD m_threadId = 0;
+    HANDLE m_thread = nullptr;
+};
+
+// The environment of this process without the variable `name`, as CreateProcess takes it.
+std::vector<char> EnvironmentWithout(const char* name)
+{
+    std::vector<char> block;
+    char* strings = GetEnvironmentStringsA();
+    const size_t nameLength = std::strlen(name);
+    for (const char* entry = strings; *entry; entry += std::strlen(entry) + 1) {
+        if (_strnicmp(entry, name, nameLength) == 0 && entry[nameLength] == '=')
+            continue;
+        block.insert(block.end(), entry, entry + std::strlen(entry) + 1);
+    }
+    FreeEnvironmentStringsA(strings);
+    block.push_back(0);
+    block.push_back(0);
+    return block;
+}
+
+// How a load in a process of its own ended.
+enum class LoadEnd { Exited, Hung, NotStarted };
+
+// Runs this host on the plug-in with --info, its output dropped; `environment` null for
+// this process's own. The exit code is set when it exited.
+LoadEnd LoadInOwnProcess(const std::string& plugin, std::vector<char>* environment, DWORD& exitCode)
+{
+    char self[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, self, MAX_PATH);
+    std::string command = std::string("\"") + self + "\" \"" + plugin + "\" --info";
+    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+    HANDLE nul = CreateFileA("NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                             OPEN_EXISTING, 0, nullptr);
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = startup.hStdOutput = startup.hStdError = nul;
+    PROCESS_INFORMATION process = {};
+    const BOOL started = CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0,
+                                        environment ? environment->data() : nullptr, nullptr, &startup, &process);
+    CloseHandle(nul);
+    if (!started)
+        return LoadEnd::NotStarted;
+    LoadEnd end = LoadEnd::Exited;
+    if (WaitForSingleObject(process.hProcess, kLoadHangMs) == WAIT_TIMEOUT) {
+        TerminateProcess(process.hProcess, kExitCrash);
+        WaitForSingleObject(process.hProcess, INFINITE);
+        end = LoadEnd::Hung;
+    }
+    GetExitCodeProcess(process.hProcess, &exitCode);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return end;
+}
+
 // ---- The editor's window ----
 
 const char kCheckFrameClass[] = "HostCheckFrame";
@@ -491,8 +620,8 @@ void JudgeGrowth(Findings& findings, const char* step, const ResourceCounts& bef
 
 class Checker {
 public:
-    Checker(Library& library, const CheckOptions& options)
-        : m_library(library), m_rounds(options.quick ? kQuickRounds : kLongRounds), m_quick(options.quick),
+    Checker(Library& library, const std::string& pluginPath, const CheckOptions& options)
+        : m_library(library), m_pluginPath(pluginPath), m_rounds(options.quick ? kQuickRounds : kLongRounds), m_quick(options.quick),
           m_rng(options.seed)
     {
     }
@@ -624,6 +753,81 @@ public:
             m_findings.Add(step, "getParameter answered a value outside 0..1");
         Library::Call(e, effMainsChanged, 0, 0);
         Library::Close(e);
+    }
+
+    void Loads()
+    {
+        const char* step = "loads";
+        Say("step %s: the plug-in loaded %d times with the display and %d times without (DISPLAY unset), each by "
+            "this host with --info in a process of its own; one that runs %lu s has hung\n",
+            step, m_rounds.loads, m_rounds.loads, static_cast<unsigned long>(kLoadHangMs / 1000));
+        std::vector<char> noDisplay = EnvironmentWithout("DISPLAY");
+        for (bool display : {true, false}) {
+            int hung = 0, crashed = 0, noEffect = 0, loaded = 0;
+            for (int i = 0; i < m_rounds.loads; ++i) {
+                DWORD exitCode = 0;
+                const LoadEnd end = LoadInOwnProcess(m_pluginPath, display ? nullptr : &noDisplay, exitCode);
+                if (end == LoadEnd::NotStarted) {
+                    m_findings.Add(step, "cannot start this host in a process of its own");
+                    return;
+                }
+                if (end == LoadEnd::Hung)
+                    ++hung;
+                else if (exitCode == kExitCrash)
+                    ++crashed;
+                else if (exitCode == kExitPlugin)
+                    ++noEffect;
+                else if (exitCode == kExitOk)
+                    ++loaded;
+            }
+            const char* where = display ? "with the display" : "without a display";
+            Say("  %s: %d loaded, %d without an effect, %d crashed, %d hung\n", where, loaded, noEffect, crashed, hung);
+            if (hung)
+                m_findings.Add(step, std::to_string(hung) + " of " + std::to_string(m_rounds.loads) + " loads " + where +
+                                         " hung");
+            if (crashed)
+                m_findings.Add(step, std::to_string(crashed) + " of " + std::to_string(m_rounds.loads) + " loads " +
+                                         where + " crashed");
+        }
+    }
+
+    void Messages()
+    {
+        const char* step = "messages";
+        StepWatchdog dog(step);
+        Say("step %s: %d blocks of 256 rendered in real time on an audio thread while this thread idles the effect "
+            "every %lu ms as a host's user-interface thread does; a message box shown by the audio thread, or a "
+            "block that ends more than %d blocks after its slot, is a finding\n",
+            step, m_rounds.realTimeBlocks, static_cast<unsigned long>(kIdleMs), kBufferedBlocks);
+        AEffect* e = Make(step);
+        if (!e)
+            return;
+        const size_t before = MessageBoxesShown().size();
+        Library::Call(e, effMainsChanged, 0, 1);
+        RealTimeAudio audio(e, m_rounds.realTimeBlocks);
+        while (!audio.Done()) {
+            Library::Call(e, effEditIdle);
+            PumpMessages();
+            Sleep(kIdleMs);
+        }
+        audio.Join();
+        Library::Call(e, effMainsChanged, 0, 0);
+        Library::Close(e);
+        const std::vector<ShownMessageBox> shown = MessageBoxesShown();
+        size_t onThisThread = 0;
+        for (size_t i = before; i < shown.size(); ++i) {
+            if (shown[i].thread == audio.ThreadId())
+                m_findings.Add(step, "the audio thread showed a message box and waited for it: \"" + shown[i].text + "\"");
+            else if (shown[i].thread == GetCurrentThreadId())
+                ++onThisThread;
+        }
+        Say("  %lu message boxes shown, %lu of them on this thread; %d late blocks, the latest ended %.1f ms after "
+            "its slot; audio: %s\n",
+            static_cast<unsigned long>(shown.size() - before), static_cast<unsigned long>(onThisThread),
+            audio.LateBlocks(), audio.WorstLatenessMs(), audio.Scan().Text().c_str());
+        if (audio.LateBlocks())
+            m_findings.Add(step, std::to_string(audio.LateBlocks()) + " blocks ended after their deadline");
+        audio.Scan().Judge(m_findings, step);
     }
 
     void Editor()
@@ -805,6 +1009,7 @@ private:
     }
 
     Library& m_library;
+    std::string m_pluginPath;
     Rounds m_rounds;
     bool m_quick;
     std::mt19937 m_rng;
@@ -823,10 +1028,10 @@ int RunCheck(const std::string& pluginPath, const CheckOptions& options)
         return code;
     }
     Say("check of %s (%s form, seed %u)\n", pluginPath.c_str(), options.quick ? "quick" : "long", options.seed);
-    Checker checker(library, options);
+    Checker checker(library, pluginPath, options);
     using Step = void (Checker::*)();
-    const Step steps[] = {&Checker::Counting, &Checker::BlockSizes, &Checker::Threads, &Checker::Editor,
-                          &Checker::Instances};
+    const Step steps[] = {&Checker::Counting, &Checker::Loads,  &Checker::BlockSizes, &Checker::Threads,
+                          &Checker::Messages, &Checker::Editor, &Checker::Instances};
     for (Step step : steps) {
         const DWORD start = GetTickCount();
         (checker.*step)();

@@ -2,8 +2,10 @@
 // sample rates through both process calls, outputs checked at every block, parameters and
 // MIDI storms from other threads while the audio thread renders, the editor opened and
 // closed many times while audio renders, and many instances made, rendered and destroyed
-// with the process's handles, GDI objects and heap bytes counted around them. Each step
-// prints what it did and what it found.
+// with the process's handles, GDI objects and heap bytes counted around them; the plug-in
+// loaded in processes of their own with and without a display, and rendered in real time
+// while this thread idles it, where no block may wait for a message box. Each step prints
+// what it did and what it found.
 #pragma once
 #include <string>
 

@@ -94,10 +94,14 @@ BOOL CALLBACK AnswerMessageBox(HWND window, LPARAM)
     return TRUE;
 }
 
-DWORD WINAPI WatchMessageBoxes(LPVOID)
+DWORD WINAPI WatchMessageBoxes(LPVOID firstRound)
 {
     while (g_watching) {
         EnumWindows(&AnswerMessageBox, 0);
+        if (firstRound) {
+            SetEvent(static_cast<HANDLE>(firstRound));
+            firstRound = nullptr;
+        }
         Sleep(100);
     }
     return 0;
@@ -126,7 +130,14 @@ void StartMessageBoxWatcher()
     if (g_watcher)
         return;
     g_watching = true;
-    g_watcher = CreateThread(nullptr, 0, &WatchMessageBoxes, nullptr, 0, nullptr);
+    // The first round sets up what the thread's window calls need; it is over before the
+    // host goes on, so that nothing it makes falls into what the host measures next.
+    HANDLE firstRound = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    g_watcher = CreateThread(nullptr, 0, &WatchMessageBoxes, firstRound, 0, nullptr);
+    if (g_watcher && firstRound)
+        WaitForSingleObject(firstRound, INFINITE);
+    if (firstRound)
+        CloseHandle(firstRound);
 }
 
 void StopMessageBoxWatcher()

@@ -1,6 +1,8 @@
-// The host's check mode in its quick form: it runs clean on the demo and on a schematic
-// with host parameters and edit boxes, and it finds what a faulty plug-in does (a NaN in
-// its outputs, a handle, a GDI object and heap memory kept by every instance).
+// The host's check mode in its quick form: it runs clean on the demo, on a schematic with
+// host parameters and edit boxes, and on one whose first tick raises a message, which the
+// user-interface thread shows while the audio thread renders in time; and it finds what a
+// faulty plug-in does (a NaN in its outputs, a handle, a GDI object and heap memory kept by
+// every instance, a message box on the audio thread).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -29,7 +31,8 @@ ProgramResult Check(const std::string& dll, const std::vector<std::string>& envi
 
 void ExpectEverySteps(const ProgramResult& r)
 {
-    for (const char* step : {"step counting", "step block sizes", "step threads", "step editor", "step instances"})
+    for (const char* step : {"step counting", "step loads", "step block sizes", "step threads", "step messages",
+                             "step editor", "step instances"})
         EXPECT_NE(std::string::npos, r.out.find(step)) << step << "\n" << r.out;
 }
 
@@ -97,6 +100,30 @@ TEST_F(HostCheck, RunsCleanOnASchematicWithHostParameters)
     ExpectEverySteps(r);
 }
 
+TEST_F(HostCheck, AFirstTickMessageIsShownOnTheMainThreadWhileTheAudioThreadKeepsTime)
+{
+    RegisterConnectorSymbols();
+    RegisterConnectorNames();
+    RegisterToolbox();
+    SchematicBuilder b;
+    BuildFirstTickMessage(b);
+    const ArchiveBytes archive = WriteSchematicArchive(b.Root(), InstrumentHeader());
+    const std::string qvl = folder.Path("message.qvl");
+    ASSERT_TRUE(WriteBytes(qvl, std::vector<uint8_t>(archive.begin(), archive.end())));
+    ProgramResult r = Check(Pack(folder, qvl, "Message.dll"));
+    EXPECT_EQ(0, r.exitCode) << r.out << r.err;
+    EXPECT_NE(std::string::npos, r.out.find("check: 0 findings")) << r.out;
+    ExpectEverySteps(r);
+    // The step's one instance shows the message once, on the check's own thread.
+    EXPECT_NE(std::string::npos, r.out.find("1 message boxes shown, 1 of them on this thread; 0 late blocks")) << r.out;
+    EXPECT_NE(std::string::npos,
+              r.out.find(std::string("host: the plug-in showed a message box: \"") + kFirstTickMessage + "\""))
+        << r.out;
+    EXPECT_NE(std::string::npos, r.out.find("with the display: 3 loaded, 0 without an effect, 0 crashed, 0 hung")) << r.out;
+    EXPECT_NE(std::string::npos, r.out.find("without a display: 3 loaded, 0 without an effect, 0 crashed, 0 hung"))
+        << r.out;
+}
+
 TEST_F(HostCheck, FindsWhatAFaultyPlugInDoes)
 {
     struct Case {
@@ -107,6 +134,7 @@ TEST_F(HostCheck, FindsWhatAFaultyPlugInDoes)
         {"nan", {"FINDING (block sizes): outputs not clean", "FINDING (threads): outputs not clean"}},
         {"leak", {"FINDING (instances): handles leak", "FINDING (instances): GDI objects leak",
                   "FINDING (instances): heap memory leaks"}},
+        {"audiobox", {"FINDING (messages): the audio thread showed a message box and waited for it"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);

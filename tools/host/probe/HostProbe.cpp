@@ -2,7 +2,8 @@
 // file named by HOSTPROBE_LOG and marks each MIDI event in its output at the event's
 // sample offset. HOSTPROBE_MODE changes it: "null" (no effect), "badmagic", "crash" (fault
 // in the entry), "crashprocess" (fault in the first block), "noeditor", "noreplacing"
-// (no effFlagsCanReplacing), "messagebox" (a message box from the entry), "nan" (a NaN in
+// (no effFlagsCanReplacing), "messagebox" (a message box from the entry), "audiobox" (a
+// message box from the first block of every instance, on the audio thread), "nan" (a NaN in
 // every block), "leak" (every instance keeps a handle, a GDI object and heap memory).
 #include <windows.h>
 
@@ -247,6 +248,10 @@ private:
     {
         if (Mode() == "crashprocess")
             *static_cast<volatile int*>(nullptr) = 1;
+        if (Mode() == "audiobox" && !m_boxShown) {
+            m_boxShown = true;
+            MessageBoxA(nullptr, "The probe stops its block to say something", "HostProbe", MB_OK);
+        }
         bool dirty = false;
         for (int c = 0; c < 2; ++c) {
             for (VstInt32 i = 0; i < frames; ++i)
@@ -273,6 +278,7 @@ private:
     }
 
     float m_values[kProbeParams];
+    bool m_boxShown = false;
     std::vector<Marker> m_pending;
     std::mutex m_pendingLock;
 };
