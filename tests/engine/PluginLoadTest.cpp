@@ -29,17 +29,25 @@ std::vector<uint8_t> ReadAll(const std::string& path)
 }
 }
 
-TEST(PluginLoad, LoadsWithATrailerAndUnloads)
-{
-    std::vector<uint8_t> image = ReadAll(PluginPath());
-    if (image.empty())
-        GTEST_SKIP() << "plug-in not built at " << PluginPath();
-    std::vector<uint8_t> packed = image;
-    std::string error;
-    ASSERT_TRUE(AppendTrailer(packed, {{"schematic.qvl", BytesOf("\xFF" "archive")}}, error)) << error;
-    TempFile plugin("RavelboxVST2.dll");
-    ASSERT_TRUE(WriteBytes(plugin.Path(), packed));
+// A copy of the built plug-in with a one-entry trailer; skips when there is none.
+class PluginLoad : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        image = ReadAll(PluginPath());
+        if (image.empty())
+            GTEST_SKIP() << "plug-in not built at " << PluginPath();
+        std::vector<uint8_t> packed = image;
+        std::string error;
+        ASSERT_TRUE(AppendTrailer(packed, {{"schematic.qvl", BytesOf("\xFF" "archive")}}, error)) << error;
+        ASSERT_TRUE(WriteBytes(plugin.Path(), packed));
+    }
+    std::vector<uint8_t> image;
+    TempFile plugin{"RavelboxVST2.dll"};
+};
 
+TEST_F(PluginLoad, LoadsWithATrailerAndUnloads)
+{
     HMODULE module = LoadLibraryA(plugin.c_str());
     ASSERT_NE(module, nullptr) << GetLastError();
     EXPECT_NE(GetProcAddress(module, "main"), nullptr);
@@ -55,17 +63,8 @@ TEST(PluginLoad, LoadsWithATrailerAndUnloads)
 // The load runs under the loader lock: it starts nothing that can wait for another thread,
 // neither COM on the loading thread nor the common controls, whose start-up registers
 // window classes.
-TEST(PluginLoad, TheLoadStartsNeitherComNorTheCommonControls)
+TEST_F(PluginLoad, TheLoadStartsNeitherComNorTheCommonControls)
 {
-    std::vector<uint8_t> image = ReadAll(PluginPath());
-    if (image.empty())
-        GTEST_SKIP() << "plug-in not built at " << PluginPath();
-    std::vector<uint8_t> packed = image;
-    std::string error;
-    ASSERT_TRUE(AppendTrailer(packed, {{"schematic.qvl", BytesOf("\xFF" "archive")}}, error)) << error;
-    TempFile plugin("RavelboxVST2.dll");
-    ASSERT_TRUE(WriteBytes(plugin.Path(), packed));
-
     const bool controlsBefore = GetModuleHandleA("comctl32.dll") != nullptr;
     HRESULT com = E_FAIL;
     bool loaded = false;

@@ -321,13 +321,26 @@ void Chord(AEffect* e, int root, bool on)
 
 // ---- Threads of the checks ----
 
-// Renders blocks of 256 with chords on a thread of its own, as a host's audio thread does;
-// a paced one rests a little after every block, as a host's does between its blocks.
+double Now()
+{
+    LARGE_INTEGER count, frequency;
+    QueryPerformanceCounter(&count);
+    QueryPerformanceFrequency(&frequency);
+    return static_cast<double>(count.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+// How an audio thread paces its blocks: one after another, with a little rest after each
+// as a host's thread has between its blocks, or at the pace of real time, block b due when
+// its slot begins and late when it ends more than kBufferedBlocks slots after its own, the
+// time a host's output buffer gives it.
+enum class Pace { Free, Rests, RealTime };
+
+// Renders blocks of 256 with chords on a thread of its own, as a host's audio thread does.
 class AudioThread {
 public:
-    AudioThread(AEffect* e, int blocks, bool paced = false) : m_effect(e), m_blocks(blocks), m_paced(paced)
+    AudioThread(AEffect* e, int blocks, Pace pace = Pace::Free) : m_effect(e), m_blocks(blocks), m_pace(pace)
     {
-        m_thread = CreateThread(nullptr, 0, &Run, this, 0, nullptr);
+        m_thread = CreateThread(nullptr, 0, &Run, this, 0, &m_threadId);
     }
     ~AudioThread() { Join(); }
     void Join()
@@ -342,31 +355,56 @@ public:
     void Stop() { m_stop = true; }
     long Blocks() const { return m_blocksDone; }
     bool Stopped() const { return m_stop; }
+    bool Finished() const { return m_finished; }
+    DWORD ThreadId() const { return m_threadId; }
     const OutputScan& Scan() const { return m_scan; }
+    // With Pace::RealTime: the blocks that ended too late, and the longest a block ended
+    // after its own slot.
+    int LateBlocks() const { return m_late; }
+    double WorstLatenessMs() const { return m_worstMs; }
 
 private:
     static DWORD WINAPI Run(void* self)
     {
         auto* audio = static_cast<AudioThread*>(self);
-        Buffers buffers(audio->m_effect);
-        for (int b = 0; b < audio->m_blocks && !audio->m_stop; ++b) {
-            if (b % 16 == 0)
-                Chord(audio->m_effect, 48 + (b / 16) % 24, true);
-            if (b % 16 == 6)
-                Chord(audio->m_effect, 48 + (b / 16) % 24, false);
-            buffers.Render(audio->m_effect, 256, true, audio->m_scan);
-            ++audio->m_blocksDone;
-            if (audio->m_paced)
-                Sleep(kPacedRestMs);
-        }
+        audio->Render();
+        audio->m_finished = true;
         return 0;
+    }
+    void Render()
+    {
+        Buffers buffers(m_effect);
+        const double start = Now();
+        for (int b = 0; b < m_blocks && !m_stop; ++b) {
+            const double due = start + b * kBlockSeconds;
+            while (m_pace == Pace::RealTime && Now() < due)
+                Sleep(1);
+            if (b % 16 == 0)
+                Chord(m_effect, 48 + (b / 16) % 24, true);
+            if (b % 16 == 6)
+                Chord(m_effect, 48 + (b / 16) % 24, false);
+            buffers.Render(m_effect, 256, true, m_scan);
+            ++m_blocksDone;
+            if (m_pace == Pace::Rests)
+                Sleep(kPacedRestMs);
+            if (m_pace == Pace::RealTime) {
+                const double afterSlot = Now() - (due + kBlockSeconds);
+                m_worstMs = std::max(m_worstMs, afterSlot * 1000.0);
+                if (afterSlot > kBufferedBlocks * kBlockSeconds)
+                    ++m_late;
+            }
+        }
     }
     AEffect* m_effect;
     int m_blocks;
-    bool m_paced;
+    Pace m_pace;
     OutputScan m_scan;
+    int m_late = 0;
+    double m_worstMs = 0.0;
     std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_finished{false};
     std::atomic<long> m_blocksDone{0};
+    DWORD m_threadId = 0;
     HANDLE m_thread = nullptr;
 };
 
@@ -437,74 +475,6 @@ void Storm(AEffect* e, long round, std::mt19937& rng)
         off.Midi(0x80, static_cast<BYTE>(note), 0);
     off.Send(e);
 }
-
-// Renders blocks of 256 on a thread of its own at the pace of real time: block b is due
-// when its slot begins and late when it ends after the end of the slot kBufferedBlocks
-// behind it, the time a host's output buffer gives it.
-class RealTimeAudio {
-public:
-    RealTimeAudio(AEffect* e, int blocks) : m_effect(e), m_blocks(blocks)
-    {
-        m_thread = CreateThread(nullptr, 0, &Run, this, 0, &m_threadId);
-    }
-    ~RealTimeAudio() { Join(); }
-    void Join()
-    {
-        if (!m_thread)
-            return;
-        WaitForSingleObject(m_thread, INFINITE);
-        CloseHandle(m_thread);
-        m_thread = nullptr;
-    }
-    bool Done() const { return m_done; }
-    DWORD ThreadId() const { return m_threadId; }
-    int LateBlocks() const { return m_late; }
-    double WorstLatenessMs() const { return m_worstMs; }
-    const OutputScan& Scan() const { return m_scan; }
-
-private:
-    static double Now()
-    {
-        LARGE_INTEGER count, frequency;
-        QueryPerformanceCounter(&count);
-        QueryPerformanceFrequency(&frequency);
-        return static_cast<double>(count.QuadPart) / static_cast<double>(frequency.QuadPart);
-    }
-    static DWORD WINAPI Run(void* self)
-    {
-        auto* audio = static_cast<RealTimeAudio*>(self);
-        audio->Render();
-        audio->m_done = true;
-        return 0;
-    }
-    void Render()
-    {
-        Buffers buffers(m_effect);
-        const double start = Now();
-        for (int b = 0; b < m_blocks; ++b) {
-            const double due = start + b * kBlockSeconds;
-            while (Now() < due)
-                Sleep(1);
-            if (b % 64 == 0)
-                Chord(m_effect, 48 + (b / 64) % 24, true);
-            if (b % 64 == 32)
-                Chord(m_effect, 48 + (b / 64) % 24, false);
-            buffers.Render(m_effect, 256, true, m_scan);
-            const double afterSlot = Now() - (due + kBlockSeconds);
-            m_worstMs = std::max(m_worstMs, afterSlot * 1000.0);
-            if (afterSlot > kBufferedBlocks * kBlockSeconds)
-                ++m_late;
-        }
-    }
-    AEffect* m_effect;
-    int m_blocks;
-    OutputScan m_scan;
-    int m_late = 0;
-    double m_worstMs = 0.0; // the longest a block ended after its own slot
-    std::atomic<bool> m_done{false};
-    DWORD m_threadId = 0;
-    HANDLE m_thread = nullptr;
-};
 
 // The environment of this process without the variable `name`, as CreateProcess takes it.
 std::vector<char> EnvironmentWithout(const char* name)
@@ -804,8 +774,8 @@ public:
             return;
         const size_t before = MessageBoxesShown().size();
         Library::Call(e, effMainsChanged, 0, 1);
-        RealTimeAudio audio(e, m_rounds.realTimeBlocks);
-        while (!audio.Done()) {
+        AudioThread audio(e, m_rounds.realTimeBlocks, Pace::RealTime);
+        while (!audio.Finished()) {
             Library::Call(e, effEditIdle);
             PumpMessages();
             Sleep(kIdleMs);
@@ -877,7 +847,7 @@ public:
         const ResourceCounts before = MeasureResources();
         OutputScan scan;
         {
-            AudioThread audio(e, 1 << 30, true);
+            AudioThread audio(e, 1 << 30, Pace::Rests);
             OpenClose(e, frame, m_rounds.editorOpens);
             audio.Stop();
             audio.Join();
