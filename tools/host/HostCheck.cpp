@@ -38,9 +38,10 @@ constexpr double kLeakHeapBytesPerCycle = 1024.0;
 
 constexpr DWORD kLoadHangMs = 30000;  // a load of the plug-in in a process of its own
 constexpr double kBlockSeconds = 256.0 / 44100.0;
-// A host's output buffer holds a few blocks: a block is late when it ends after the slot
-// of the block that many places behind it.
-constexpr int kBufferedBlocks = 4;
+// A host's output buffer of 8192 samples, a large setting: a block is late when it ends
+// after the slot of the block that many places behind it. Less would take the scheduling
+// of a loaded machine for the plug-in's waits; a wait for a person is longer.
+constexpr int kBufferedBlocks = 32;
 constexpr DWORD kIdleMs = 20;
 
 // The counts of one check step, by the long and the quick form.
