@@ -6,6 +6,7 @@
 #include "engine/PassStamp.h"
 #include "engine/Truncate.h"
 #include "engine/ViewBase.h"
+#include "frontpanel/DrawValues.h"
 #include "frontpanel/EditControlIds.h"
 #include "frontpanel/EditTextEscapes.h"
 #include "frontpanel/EditWindow.h"
@@ -44,8 +45,14 @@ CString CInstDrawEdit::GetString(int) { return KeptText(m_text); }
 
 void CInstDrawEdit::ReadArea()
 {
-    if (CInstInput* in = GetInput(kAreaInput))
-        in->GetAreaLeft(&m_area[0], &m_area[1], &m_area[2], &m_area[3], TakePassStamp());
+    // Held within the grid's bounds, as every element holds its area, so that the pixels
+    // and the edges made of their sums stay integers.
+    DrawArea area{m_area[0], m_area[1], m_area[2], m_area[3]};
+    ::ReadArea(this, kAreaInput, &area);
+    m_area[0] = area.x;
+    m_area[1] = area.y;
+    m_area[2] = area.w;
+    m_area[3] = area.h;
 }
 
 int CInstDrawEdit::FindParent(const CViewBase* parent) const
@@ -136,8 +143,9 @@ void CInstDrawEdit::VDraw(int, int, CViewBase* parent, Gdiplus::Graphics*, float
     RECT rect;
     rect.left = TruncToInt(double(m_area[0]) * scale);
     rect.top = TruncToInt(double(m_area[1]) * scale);
-    rect.right = rect.left + TruncToInt(double(m_area[2]) * scale);
-    rect.bottom = rect.top + TruncToInt(double(m_area[3]) * scale);
+    // Summed as doubles: a scale of a huge grid size takes each part to the int bounds.
+    rect.right = TruncToInt(double(rect.left) + double(TruncToInt(double(m_area[2]) * scale)));
+    rect.bottom = TruncToInt(double(rect.top) + double(TruncToInt(double(m_area[3]) * scale)));
     CGuiLock lock;
     int i = FindParent(parent);
     // The window of a control goes with its parent's window when the host closes the

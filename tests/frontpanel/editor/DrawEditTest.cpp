@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
+#include "frontpanel/DrawValues.h"
 #include "frontpanel/InstCustomView.h"
 #include "frontpanel/InstDrawEdit.h"
 #include "frontpanel/RBCustomView.h"
@@ -290,6 +293,44 @@ TEST(DrawEdit, ANewTextFromAnotherThreadShowsLaterWithoutWaitingAndFiresNothing)
     EXPECT_EQ(CString("from audio"), p.ControlIn(&p.editorWnd)->GetWindowText());
     EXPECT_EQ(CString("from audio"), p.ControlIn(&p.customView)->GetWindowText());
     EXPECT_TRUE(p.probe->m_calls.empty());
+}
+
+// Areas no panel has, from a link: the area is held within the grid's bounds as every
+// element holds it, so that its pixels and their sums stay integers; the control stands
+// where the window can hold it, its right and bottom edges not left of or above its left
+// and top.
+TEST(DrawEdit, AnAreaFarBeyondAnyPanelStillGivesAControlTheWindowCanHold)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Row {
+        float area[4];
+        int zoom;
+    };
+    const Row rows[] = {
+        {{1e30f, 1e30f, 1e30f, 1e30f}, 10}, {{nan, nan, nan, nan}, 10},   {{-inf, inf, inf, -inf}, 10},
+        {{3e8f, 3e8f, 3e8f, 3e8f}, 10},     {{-3e8f, 0, 6e8f, 2}, 10},    {{2, 3, -10, -2}, 10},
+        {{5e4f, 5e4f, 5e4f, 5e4f}, 1000000}, {{-5e4f, 0, 1e5f, 1}, 1000000},
+    };
+    for (const Row& row : rows) {
+        const float* area = row.area;
+        DrawEditPanel p;
+        std::copy(area, area + 4, p.source->m_area);
+        p.Draw(&p.customView, 0, 0, row.zoom);
+        p.Draw(&p.customView, 0, 0, row.zoom);
+        PumpMessages();
+        CEdit* control = p.ControlIn(&p.customView);
+        ASSERT_NE(nullptr, control) << area[0];
+        ASSERT_TRUE(control->HasWindow());
+        const RECT rect = ControlRect(control);
+        EXPECT_LE(rect.left, rect.right) << area[0] << "," << area[2];
+        EXPECT_LE(rect.top, rect.bottom) << area[1] << "," << area[3];
+        EXPECT_EQ(CString("first"), control->GetWindowText());
+        for (float v : p.edit->m_area) {
+            EXPECT_FALSE(std::isnan(v)) << area[0];
+            EXPECT_LE(std::fabs(v), kGridLimit) << area[0];
+        }
+    }
 }
 
 }
