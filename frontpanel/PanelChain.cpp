@@ -68,6 +68,29 @@ void SendViewMouse(CViewBase* view, int code, int x, int y, CInst* first, CInst*
             SendViewMouseEvent(head, view, code, POINT{x, y}, gx, gy, &graphics, view->m_zoom);
 }
 
+void EndViewCapture(CViewBase* view)
+{
+    CInst* holder = view->m_pCapture;
+    if (!holder)
+        return;
+    POINT pt = {0, 0};
+    if (view->HasWindow() && ::GetCursorPos(&pt))
+        ::ScreenToClient(view->m_hWnd, &pt);
+    const float zoom = float(std::max(view->m_zoom, 1));
+    CClientDC dc(view);
+    std::unique_ptr<Gdiplus::Graphics> graphics;
+    if (dc.GetSafeHdc()) {
+        graphics.reset(new Gdiplus::Graphics(dc.GetSafeHdc()));
+        SetViewQuality(graphics.get());
+    }
+    holder->MouseEventRight(view, kMouseEnd, pt, (float(pt.x) + 0.5f) / zoom, (float(pt.y) + 0.5f) / zoom,
+                            graphics.get(), view->m_zoom, 0);
+    if (view->m_pCapture == holder) {
+        holder->ForgetView(view);
+        view->m_pCapture = nullptr;
+    }
+}
+
 void PaintPanelChain(CInst* head, CViewBase* view, Gdiplus::Graphics* target, int x, int y, int width, int height,
                      int zoom)
 {

@@ -28,6 +28,10 @@ bool SendViewMouseEvent(CInst* head, CViewBase* view, int code, POINT pt, float 
 // ((x + 0.5) / zoom, (y + 0.5) / zoom). Nothing goes without a live window or with a zoom
 // of 0 or below, which has no grid position.
 void SendViewMouse(CViewBase* view, int code, int x, int y, CInst* first, CInst* second = nullptr);
+// Ends the hold of the mouse component in the view's capture field as the button-up does:
+// it gets the end event at the pointer, and one that does not let go is forgotten. For a
+// view that loses the mouse or goes, and for an end event that the chain kept from it.
+void EndViewCapture(CViewBase* view);
 
 // Draws the head's chain (or nothing, without a head) into a new width x height bitmap
 // on black whose corner stands for panel pixel (x, y), and copies it onto the target at

@@ -45,6 +45,17 @@ const MessageMapEntry kCustomViewEntries[] = {
         Self(w)->OnChangeEdit(LOWORD(wParam));
         return 0;
     }),
+    // A mouse component holding the mouse gets its end when the view loses the mouse or goes.
+    OnMessage(WM_CAPTURECHANGED, [](CWnd* w, WPARAM, LPARAM lParam) -> LRESULT {
+        if (reinterpret_cast<HWND>(lParam) != w->m_hWnd)
+            EndViewCapture(Self(w));
+        return 0;
+    }),
+    OnMessage(WM_DESTROY, [](CWnd* w, WPARAM, LPARAM) -> LRESULT {
+        EndViewCapture(Self(w));
+        Self(w)->OnDestroy();
+        return 0;
+    }),
     // A partial redraw asked for on another thread.
     OnMessage(kRedrawPanelRectMessage, &RedrawPostedPanelRect<CRBCustomView>),
     EndOfMessageMap(),
@@ -131,7 +142,15 @@ void CRBCustomView::OnLButtonDown(int x, int y) { SendMouseEvent(kMouseDown, x, 
 
 void CRBCustomView::OnLButtonUp(int x, int y)
 {
-    SendMouseEvent(m_pCapture ? kMouseEnd : kMouseUp, x, y, m_pPanelInst, m_pDialogInst);
+    const bool captured = m_pCapture != nullptr;
+    SendMouseEvent(captured ? kMouseEnd : kMouseUp, x, y, m_pPanelInst, m_pDialogInst);
+    // A mouse switch turned off since the press may have kept the end from the holder; the
+    // view must not keep the mouse either way.
+    if (captured && m_pCapture) {
+        EndViewCapture(this);
+        if (::GetCapture() == m_hWnd)
+            ::ReleaseCapture();
+    }
 }
 
 void CRBCustomView::OnLButtonDblClk(int x, int y) { SendMouseEvent(kMouseDown, x, y, m_pPanelInst, m_pDialogInst); }

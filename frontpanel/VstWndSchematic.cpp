@@ -365,20 +365,7 @@ void CVstWnd::EndDrags()
     m_pDragInput = nullptr;
     m_pNewLinkOutput = nullptr;
     m_pMovedInst = nullptr;
-    if (CInst* holder = m_pCapture) {
-        POINT pt = {0, 0};
-        if (HasWindow() && ::GetCursorPos(&pt))
-            ::ScreenToClient(m_hWnd, &pt);
-        const float zoom = float(std::max(m_zoom, 1));
-        ClientGraphics graphics(this);
-        holder->MouseEventRight(this, kMouseEnd, pt, (float(pt.x) + 0.5f) / zoom, (float(pt.y) + 0.5f) / zoom,
-                                graphics.Get(), m_zoom, 0);
-        // A holder that did not let go is not reached through the field again.
-        if (m_pCapture == holder) {
-            holder->ForgetView(this);
-            m_pCapture = nullptr;
-        }
-    }
+    EndViewCapture(this);
     if (!HasWindow())
         return;
     if (drawnOver) {

@@ -13,10 +13,12 @@
 #include "engine/InstInput.h"
 #include "engine/InstOutput.h"
 #include "frontpanel/InstBSwitchMouse.h"
+#include "frontpanel/InstCustomDlg.h"
 #include "frontpanel/InstCustomView.h"
 #include "frontpanel/InstModStart2.h"
 #include "frontpanel/InstMouseDrag.h"
 #include "frontpanel/InstMouseToXY.h"
+#include "frontpanel/RBCustomView.h"
 #include "tests/frontpanel/editor/EditorFixtures.h"
 #include "tests/support/GdiplusSession.h"
 #include "tests/support/RecordingInst.h"
@@ -342,6 +344,82 @@ TEST(MouseCapture, ADragBehindASwitchThatTurnsOffGetsItsRelease)
     EXPECT_EQ(nullptr, hosted.wnd->m_pCapture);
     EXPECT_EQ(nullptr, ::GetCapture());
     hosted.Close();
+}
+
+// A custom dialog's view whose chain runs into a mouse drag: however the view loses the
+// mouse while the drag holds it, the drag gets its release, so that it takes the mouse
+// again at the next press, in this view or any other.
+TEST(MouseCapture, ADragInACustomViewGetsItsReleaseHoweverTheViewLosesTheMouse)
+{
+    GdiplusSession gdiplus;
+    CaptureThief thief;
+    enum CustomLoss { kTaken, kReleased, kCancelled, kDestroyed, kSwitchedOff };
+    const struct {
+        const char* name;
+        CustomLoss loss;
+    } cases[] = {
+        {"the capture taken", kTaken},
+        {"the capture released", kReleased},
+        {"the mode cancelled", kCancelled},
+        {"the view destroyed", kDestroyed},
+        {"the switch turned off before the button-up", kSwitchedOff},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorRig rig;
+        SchematicBuilder& b = rig.Builder();
+        auto* dlg = b.Add<CInstCustomDlg>(
+            b.Root(), b.Record("CustomDlg", {"floatInput", "floatInput", "intInput", "triggerInput", "triggerInput"},
+                               {"modviewOutput"}));
+        CInst* toMouse = b.Add<CInstConv>(b.Root(), TableRecord(31));
+        CInst* gate = b.Add<CInstBSwitchMouse>(b.Root(), ToolboxRecord("BSwitchMouse"));
+        auto* drag = b.Add<CInstMouseDrag>(b.Root(), ToolboxRecord("MouseDrag"));
+        auto* on = b.Add<CRecordingInst>(b.Root(), b.Record("Bool", {}, {"binaryOutput"}));
+        on->m_boolAnswer = true;
+        b.Link(dlg, 0, toMouse, 0);
+        b.Link(toMouse, 0, gate, 0);
+        b.Link(on, 0, gate, 1);
+        b.Link(gate, 0, drag, 0);
+        HostWindow host;
+        auto view = std::make_unique<CRBCustomView>();
+        view->Create(nullptr, "", WS_CHILD | WS_VISIBLE, RECT{0, 0, 200, 150}, host.m_hWnd, 0);
+        view->m_pDialogInst = dlg;
+
+        view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 30));
+        ASSERT_EQ(drag, view->m_pCapture);
+        ASSERT_EQ(view->m_hWnd, ::GetCapture());
+        switch (c.loss) {
+        case kTaken:
+            thief.Take();
+            thief.LetGo();
+            break;
+        case kReleased:
+            ::ReleaseCapture();
+            break;
+        case kCancelled:
+            view->SendMessage(WM_CANCELMODE, 0, 0);
+            break;
+        case kDestroyed:
+            view->DestroyWindow();
+            break;
+        case kSwitchedOff:
+            on->m_boolAnswer = false;
+            view->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(20, 30));
+            break;
+        }
+        EXPECT_EQ(0, drag->m_bDragging);
+        EXPECT_EQ(nullptr, view->m_pCapture);
+        EXPECT_EQ(nullptr, ::GetCapture());
+        if (c.loss != kDestroyed) {
+            on->m_boolAnswer = true;
+            view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 30));
+            EXPECT_EQ(drag, view->m_pCapture) << "the next press takes the mouse again";
+            view->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(20, 30));
+            EXPECT_EQ(nullptr, ::GetCapture());
+        }
+        view.reset();
+        EXPECT_EQ(0, drag->m_bDragging);
+    }
 }
 
 // A right click in the middle of a drag asks for the parent level, which the next idle
