@@ -314,6 +314,25 @@ TEST(MouseCapture, APanelsDragGetsItsReleaseWhenTheWindowLosesTheMouse)
     }
 }
 
+// A view's chain through a view-to-mouse converter and a mouse switch, whose boolean a
+// probe answers, into a mouse drag.
+struct SwitchedDrag {
+    SwitchedDrag(SchematicBuilder& b, CInst* head)
+    {
+        CInst* toMouse = b.Add<CInstConv>(b.Root(), TableRecord(31));
+        CInst* gate = b.Add<CInstBSwitchMouse>(b.Root(), ToolboxRecord("BSwitchMouse"));
+        drag = b.Add<CInstMouseDrag>(b.Root(), ToolboxRecord("MouseDrag"));
+        on = b.Add<CRecordingInst>(b.Root(), b.Record("Bool", {}, {"binaryOutput"}));
+        on->m_boolAnswer = true;
+        b.Link(head, 0, toMouse, 0);
+        b.Link(toMouse, 0, gate, 0);
+        b.Link(on, 0, gate, 1);
+        b.Link(gate, 0, drag, 0);
+    }
+    CInstMouseDrag* drag;
+    CRecordingInst* on;
+};
+
 // A mouse switch between the view and the drag that turns off while the drag holds the
 // mouse: the button's release must still reach the drag, or the editor window would keep
 // the mouse of the whole display after the button is up.
@@ -321,17 +340,9 @@ TEST(MouseCapture, ADragBehindASwitchThatTurnsOffGetsItsRelease)
 {
     GdiplusSession gdiplus;
     EditorRig rig;
-    SchematicBuilder& b = rig.Builder();
-    CInstCustomView* view = AddPanelView(b, 40.0f, 30.0f, 10);
-    CInst* toMouse = b.Add<CInstConv>(b.Root(), TableRecord(31));
-    CInst* gate = b.Add<CInstBSwitchMouse>(b.Root(), ToolboxRecord("BSwitchMouse"));
-    auto* drag = b.Add<CInstMouseDrag>(b.Root(), ToolboxRecord("MouseDrag"));
-    auto* on = b.Add<CRecordingInst>(b.Root(), b.Record("Bool", {}, {"binaryOutput"}));
-    on->m_boolAnswer = true;
-    b.Link(view, 0, toMouse, 0);
-    b.Link(toMouse, 0, gate, 0);
-    b.Link(on, 0, gate, 1);
-    b.Link(gate, 0, drag, 0);
+    SwitchedDrag chain(rig.Builder(), AddPanelView(rig.Builder(), 40.0f, 30.0f, 10));
+    CInstMouseDrag* drag = chain.drag;
+    CRecordingInst* on = chain.on;
     HostedEditor hosted(rig);
     ASSERT_TRUE(hosted.wnd->IsPanelMode());
     RealLeftDown(hosted.Handle(), 55, 23);
@@ -371,15 +382,9 @@ TEST(MouseCapture, ADragInACustomViewGetsItsReleaseHoweverTheViewLosesTheMouse)
         auto* dlg = b.Add<CInstCustomDlg>(
             b.Root(), b.Record("CustomDlg", {"floatInput", "floatInput", "intInput", "triggerInput", "triggerInput"},
                                {"modviewOutput"}));
-        CInst* toMouse = b.Add<CInstConv>(b.Root(), TableRecord(31));
-        CInst* gate = b.Add<CInstBSwitchMouse>(b.Root(), ToolboxRecord("BSwitchMouse"));
-        auto* drag = b.Add<CInstMouseDrag>(b.Root(), ToolboxRecord("MouseDrag"));
-        auto* on = b.Add<CRecordingInst>(b.Root(), b.Record("Bool", {}, {"binaryOutput"}));
-        on->m_boolAnswer = true;
-        b.Link(dlg, 0, toMouse, 0);
-        b.Link(toMouse, 0, gate, 0);
-        b.Link(on, 0, gate, 1);
-        b.Link(gate, 0, drag, 0);
+        SwitchedDrag chain(b, dlg);
+        CInstMouseDrag* drag = chain.drag;
+        CRecordingInst* on = chain.on;
         HostWindow host;
         auto view = std::make_unique<CRBCustomView>();
         view->Create(nullptr, "", WS_CHILD | WS_VISIBLE, RECT{0, 0, 200, 150}, host.m_hWnd, 0);
