@@ -6,8 +6,15 @@
 #include <windows.h>
 #include <atomic>
 #include <cmath>
+#include <memory>
 #include <thread>
 #include <vector>
+#include "components/InstADSR.h"
+#include "components/InstEynIn.h"
+#include "components/InstFloatToPoly.h"
+#include "components/InstGen.h"
+#include "components/InstEynMult.h"
+#include "components/InstEynOut.h"
 #include "components/InstMultPoly.h"
 #include "engine/InstInput.h"
 #include "engine/InstOutput.h"
@@ -17,6 +24,7 @@
 #include "frontpanel/InstEditFloatPreset.h"
 #include "platform/vst/AEffect.h"
 #include "tests/frontpanel/editor/EditorFixtures.h"
+#include "tests/frontpanel/edits/EditHarness.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/SchematicArchive.h"
 #include "tests/support/StreamFixtures.h"
@@ -202,6 +210,153 @@ TEST(EditingWhileRendering, LinksAndComponentsChangeWhileTheHostPlays)
         EXPECT_EQ("Error: the audio outputs, the MIDI input and the mix-down cannot be deleted", text);
 
     effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
+}
+
+// What sounds is the code compiled at the first block and the voices adopted since: a link
+// into the mix-down deleted in the editor while a note is held leaves that note sounding.
+enum class Voice { kVelocity, kSquaredVelocity, kEnvelopedVelocity, kEnvelopedSawtooth, kModule, kCompiledSection };
+
+// An envelope with quick attack and decay to a sustain of 0.5, its times from number boxes.
+CInst* AddEnvelope(SchematicBuilder& b)
+{
+    auto* envelope = b.Add<CInstADSR>(b.Root(), ToolboxRecord("ADSR"), 12, 30);
+    const float times[4] = {0.001f, 0.01f, 0.5f, 0.01f};
+    for (int i = 0; i < 4; ++i)
+        b.Link(AddNumberBox(b, times[i]), 0, envelope, i);
+    return envelope;
+}
+
+CInst* AddProduct(SchematicBuilder& b, CInstModule* level, CInst* x, int xOut, CInst* y, int yOut)
+{
+    auto* mult = b.Add<CInstMultPoly>(level, ToolboxRecord("Mult"), 12, 14);
+    b.Link(x, xOut, mult, 0);
+    b.Link(y, yOut, mult, 1);
+    return mult;
+}
+
+// The voice ends spread out on the grid, and the voice whose output feeds the mix-down.
+void BuildVoice(SchematicBuilder& b, Voice voice)
+{
+    const VelocityChain chain = BuildVoiceEnds(b);
+    const struct {
+        CInst* inst;
+        int x, y;
+    } places[] = {{chain.midi, 2, 2}, {chain.notes, 2, 14}, {chain.mono, 30, 14}, {chain.left, 40, 8},
+                  {chain.right, 40, 20}};
+    for (const auto& p : places) {
+        p.inst->m_x = BYTE(p.x);
+        p.inst->m_y = BYTE(p.y);
+    }
+    CInst* notes = chain.notes;
+    constexpr int kVel = CInstNoteToGF::kVelOutput;
+    CInst* feed = nullptr;
+    switch (voice) {
+    case Voice::kVelocity:
+        feed = notes;
+        break;
+    case Voice::kSquaredVelocity:
+        feed = AddProduct(b, b.Root(), notes, kVel, notes, kVel);
+        break;
+    case Voice::kEnvelopedVelocity:
+        feed = AddProduct(b, b.Root(), notes, kVel, AddEnvelope(b), 0);
+        break;
+    case Voice::kEnvelopedSawtooth: {
+        auto* scale = b.Add<CInstFloatToPoly>(b.Root(), ToolboxRecord("FloatToPoly"), 6, 40);
+        b.Link(AddNumberBox(b, 0.5f), 0, scale, 0);
+        auto* saw = b.Add<CInstGen>(b.Root(), TableRecord(121), 18, 40);
+        b.Link(AddProduct(b, b.Root(), notes, CInstNoteToGF::kFreqOutput, scale, 0), 0, saw, 0);
+        feed = AddProduct(b, b.Root(), saw, 0, AddEnvelope(b), 0);
+        break;
+    }
+    case Voice::kModule: {
+        CInstModule* module = b.AddModule(b.Root(), 14, 14);
+        CInstAllIn* in = b.AddInputPort(module, "polyBipolarInput");
+        CInstAllOut* out = b.AddOutputPort(module, "polyBipolarOutput");
+        module->RebuildConnectors();
+        b.Link(AddProduct(b, module, in, 0, in, 0), 0, out, 0);
+        b.Link(notes, kVel, module, 0);
+        feed = module;
+        break;
+    }
+    case Voice::kCompiledSection: {
+        auto* in = b.Add<CInstEynIn>(b.Root(), TableRecord(CInstEynIn::kTypeId), 8, 26);
+        auto* mult = b.Add<CInstEynMult>(b.Root(), TableRecord(CInstEynMult::kTypeId), 14, 26);
+        feed = b.Add<CInstEynOut>(b.Root(), TableRecord(CInstEynOut::kTypeId), 20, 26);
+        b.Link(notes, kVel, in, 0);
+        b.Link(in, 0, mult, 0);
+        b.Link(in, 0, mult, 1);
+        b.Link(mult, 0, feed, 0);
+        break;
+    }
+    }
+    b.Link(feed, voice == Voice::kVelocity ? kVel : 0, chain.mono, 0);
+}
+
+float BlockPeak(AEffect* effect)
+{
+    std::vector<float> left(kBlock), right(kBlock);
+    float* outputs[2] = {left.data(), right.data()};
+    effect->processReplacing(effect, nullptr, outputs, kBlock);
+    float peak = 0.0f;
+    for (float s : left)
+        peak = std::fmax(peak, std::fabs(s));
+    return peak;
+}
+
+TEST(EditingWhileRendering, AHeldNoteSoundsOnWhenTheLinkIntoTheMixDownIsDeleted)
+{
+    const struct {
+        const char* name;
+        Voice voice;
+    } rows[] = {
+        {"velocity", Voice::kVelocity},
+        {"squared velocity", Voice::kSquaredVelocity},
+        {"enveloped velocity", Voice::kEnvelopedVelocity},
+        {"enveloped sawtooth", Voice::kEnvelopedSawtooth},
+        {"product in a module", Voice::kModule},
+        {"compiled section", Voice::kCompiledSection},
+    };
+    for (const auto& row : rows) {
+        MessageRecorder messages;
+        HostWindow host;
+        SchematicBuilder b;
+        BuildVoice(b, row.voice);
+        std::unique_ptr<EntryInstance> instance;
+        {
+            ScopedSchematicFile file(WriteSchematicArchive(b.Root(), InstrumentHeader(false)));
+            instance = std::make_unique<EntryInstance>();
+        }
+        AEffect* effect = instance->Effect();
+        ASSERT_NE(nullptr, effect) << row.name;
+        messages.Clear();
+        effect->dispatcher(effect, effEditOpen, 0, 0, host.m_hWnd, 0.0f);
+        CVstWnd* wnd = EditorWindowOf(instance->Synth());
+        ASSERT_NE(nullptr, wnd) << row.name;
+        CSchematic* level = instance->Synth()->m_pRoot->GetSchematic();
+        CInst* mono = nullptr;
+        for (int i = 0; i < level->m_insts.GetSize(); ++i)
+            if (dynamic_cast<CInstPolyToMono*>(level->m_insts.GetAt(i)))
+                mono = level->m_insts.GetAt(i);
+        ASSERT_NE(nullptr, mono) << row.name;
+        CInstInput* mix = mono->GetInput(0);
+        ASSERT_EQ(1, mix->GetLinkCount()) << row.name;
+
+        BlockPeak(effect);  // the first block compiles the code
+        SendMidi(effect, 0x90, 60, 100);
+        float before = 0.0f;
+        for (int block = 0; block < 8; ++block)  // past the envelope's attack and decay
+            before = BlockPeak(effect);
+        ASSERT_GT(before, 0.1f) << row.name;
+
+        // The mix-down's input end dropped on empty space deletes the link.
+        Drag(wnd, Pixel(mix->GetX(), mix->GetY()), Pixel(90, 2));
+        EXPECT_EQ(0, mix->GetLinkCount()) << row.name;
+        effect->dispatcher(effect, effEditIdle, 0, 0, nullptr, 0.0f);
+        PumpMessages();
+        for (int block = 0; block < 4; ++block)
+            EXPECT_NEAR(before, BlockPeak(effect), 0.05f * before) << row.name << ": block " << block << " after the edit";
+        EXPECT_TRUE(messages.Texts().empty()) << row.name << ": " << messages.Texts().front();
+    }
 }
 
 }  // namespace
