@@ -79,6 +79,19 @@ void BuildFirstTickMessage(SchematicBuilder& b)
     b.Synth().m_pRightOut = right;
 }
 
+void PlaceVoiceEnds(const VelocityChain& chain, int mixX, int outX)
+{
+    const struct {
+        CInst* inst;
+        int x, y;
+    } places[] = {{chain.midi, 2, 2}, {chain.notes, 2, 14}, {chain.mono, mixX, 14}, {chain.left, outX, 8},
+                  {chain.right, outX, 20}};
+    for (const auto& p : places) {
+        p.inst->m_x = BYTE(p.x);
+        p.inst->m_y = BYTE(p.y);
+    }
+}
+
 int CountOf(const CInstArray& list, const CInst* inst)
 {
     int n = 0;

@@ -49,6 +49,10 @@ VelocityChain BuildVelocityChain(SchematicBuilder& b);
 // The same chain without the link from the note-to-voice component to the mix-down: the
 // voice path between them is the caller's.
 VelocityChain BuildVoiceEnds(SchematicBuilder& b);
+// Spreads the chain out on the grid, as the editor tests click it: the MIDI input at (2, 2),
+// the note-to-voice component at (2, 14), the mix-down at (mixX, 14) and the outputs at
+// (outX, 8) and (outX, 20).
+void PlaceVoiceEnds(const VelocityChain& chain, int mixX, int outX);
 
 // A one-sample delay without an input feeding both audio outputs: the first tick builds
 // it, and it reports its missing input with this text.

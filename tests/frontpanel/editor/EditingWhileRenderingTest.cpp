@@ -47,15 +47,7 @@ ArchiveBytes PlayingArchive()
 {
     SchematicBuilder b;
     VelocityChain chain = BuildVelocityChain(b);
-    const struct {
-        CInst* inst;
-        int x, y;
-    } places[] = {{chain.midi, 2, 2}, {chain.notes, 2, 14}, {chain.mono, 20, 14}, {chain.left, 34, 8},
-                  {chain.right, 34, 20}};
-    for (const auto& p : places) {
-        p.inst->m_x = BYTE(p.x);
-        p.inst->m_y = BYTE(p.y);
-    }
+    PlaceVoiceEnds(chain, 20, 34);
     for (int i = 0; i < kSpares; ++i) {
         auto* spare = b.Add<CInstMultPoly>(b.Root(), ToolboxRecord("Mult"), 4 + 10 * (i % 8),
                                            40 + 12 * (i / 8));
@@ -238,15 +230,7 @@ CInst* AddProduct(SchematicBuilder& b, CInstModule* level, CInst* x, int xOut, C
 void BuildVoice(SchematicBuilder& b, Voice voice)
 {
     const VelocityChain chain = BuildVoiceEnds(b);
-    const struct {
-        CInst* inst;
-        int x, y;
-    } places[] = {{chain.midi, 2, 2}, {chain.notes, 2, 14}, {chain.mono, 30, 14}, {chain.left, 40, 8},
-                  {chain.right, 40, 20}};
-    for (const auto& p : places) {
-        p.inst->m_x = BYTE(p.x);
-        p.inst->m_y = BYTE(p.y);
-    }
+    PlaceVoiceEnds(chain, 30, 40);
     CInst* notes = chain.notes;
     constexpr int kVel = CInstNoteToGF::kVelOutput;
     CInst* feed = nullptr;

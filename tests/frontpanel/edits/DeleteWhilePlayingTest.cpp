@@ -56,15 +56,7 @@ ArchiveBytes PlayingArchive(Source source)
     }
     auto* delay = b.Add<CInstNDelay>(b.Root(), ToolboxRecord("NDelay"), 20, 30);
     auto* product = b.Add<CInstMultPoly>(b.Root(), ToolboxRecord("Mult"), 36, 30);
-    const struct {
-        CInst* inst;
-        int x, y;
-    } places[] = {{chain.midi, 2, 2}, {chain.notes, 2, 14}, {chain.mono, 50, 14}, {chain.left, 64, 8},
-                  {chain.right, 64, 20}};
-    for (const auto& p : places) {
-        p.inst->m_x = BYTE(p.x);
-        p.inst->m_y = BYTE(p.y);
-    }
+    PlaceVoiceEnds(chain, 50, 64);
     b.Link(from, 0, delay, 0);
     b.Link(chain.notes, CInstNoteToGF::kVelOutput, product, 0);
     b.Link(delay, 0, product, 1);
