@@ -211,6 +211,10 @@ TEST(ModStart2, ARedrawDrawsThatPartOfTheModulesBoxOnTheWindow)
     GdiFlush();
     // The element's (1, 1) lies at panel pixel 8, window pixel 88 across and 48 down.
     EXPECT_TRUE(RgbNear(0xFF20A040, WindowPixel(window, 96, 56), 4)) << std::hex << WindowPixel(window, 96, 56);
+    // A region with a zero side, such as a vertical line's, keeps its place.
+    journal.clear();
+    element->AskRedraw(2.0f, 1.0f, 0.0f, 2.0f);
+    EXPECT_EQ((ChainJournal{"E draw 14,6 s8 t0,0"}), journal);
 
     // Not while the window shows another level or the panel, nor for the root's panel.
     rig.Synth().m_pViewModule = module;
