@@ -1,12 +1,17 @@
 #include "tools/demo/DemoPanel.h"
 
+#include <array>
 #include <map>
 
 #include "catalogue/TypeTable.h"
 #include "components/InstAdd.h"
 #include "components/InstConv.h"
+#include "components/InstMathMaxFloat.h"
+#include "components/InstMathMinFloat.h"
 #include "components/InstMultFloat.h"
+#include "components/InstTSwitch.h"
 #include "engine/InstAllIn.h"
+#include "engine/InstAllOut.h"
 #include "engine/InstModule.h"
 #include "engine/Link.h"
 #include "engine/Registries.h"
@@ -24,6 +29,9 @@
 #include "frontpanel/InstEdit.h"
 #include "frontpanel/InstEditInt.h"
 #include "frontpanel/InstFactoryFont.h"
+#include "frontpanel/InstMLDown.h"
+#include "frontpanel/InstMouseDrag.h"
+#include "frontpanel/InstMouseToXYabs.h"
 #include "frontpanel/InstPen.h"
 #include "frontpanel/InstStringFormat.h"
 #include "platform/Archive.h"
@@ -34,6 +42,8 @@ namespace {
 constexpr short kAreaFromFloatsTypeId = 133;
 constexpr short kAddFloatTypeId = 36;
 constexpr short kFloatToStringTypeId = 26;
+constexpr short kTSwitchFloatTypeId = 147;
+constexpr int kHitOutput = 1; // a rounded rectangle's mouse events inside its area
 constexpr int kAlignNear = 0;
 constexpr int kAlignCentre = 1;
 constexpr int kAlignFar = 2;
@@ -127,13 +137,17 @@ public:
         Connect(source, out, text, 0);
         return text;
     }
+    // Areas too are made once per place and size: a level also holds no more than 255 links.
     CInst* Area(float x, float y, float w, float h)
     {
-        auto* area = Place<CInstConv>(FindSymbolById(kAreaFromFloatsTypeId));
-        const float values[] = {x, y, w, h};
-        for (int i = 0; i < 4; ++i)
-            Connect(Float(values[i]), 0, area, i);
-        return area;
+        const std::array<float, 4> values = {x, y, w, h};
+        CInst*& made = m_areas[values];
+        if (!made) {
+            made = Place<CInstConv>(FindSymbolById(kAreaFromFloatsTypeId));
+            for (int i = 0; i < 4; ++i)
+                Connect(Float(values[i]), 0, made, i);
+        }
+        return made;
     }
     CInst* Colour(unsigned argb)
     {
@@ -171,6 +185,25 @@ public:
             Connect(Int(lineAlign), 0, made, 2);
         }
         return made;
+    }
+
+    // Arithmetic on the first outputs of two components.
+    template <typename T>
+    CInst* Math(const char* key, short typeId, CInst* a, CInst* b)
+    {
+        auto* op = Element<T>(key, typeId);
+        Connect(a, 0, op, 0);
+        Connect(b, 0, op, 1);
+        return op;
+    }
+    // The float at the source's first output, taken and held when the trigger's output
+    // fires; events at the value do not pass.
+    CInst* Latch(CInst* source, CInst* trigger, int triggerOut)
+    {
+        auto* latch = Place<CInstTSwitch>(FindSymbolById(kTSwitchFloatTypeId));
+        Connect(source, 0, latch, CInstTSwitch::kValueInput);
+        Connect(trigger, triggerOut, latch, CInstTSwitch::kTriggerInput);
+        return latch;
     }
 
     // Elements, each drawn after the ones before it.
@@ -228,6 +261,7 @@ private:
     CSynth& m_synth;
     CInstModule* m_module;
     std::map<float, CInst*> m_floats;
+    std::map<std::array<float, 4>, CInst*> m_areas;
     std::map<int, CInst*> m_ints;
     std::map<unsigned, CInst*> m_colours;
     std::map<int, CInst*> m_formats;
@@ -235,12 +269,28 @@ private:
     int m_y = 2;
 };
 
-// The module's float inputs, in order.
+// The module's float inputs and outputs, each in order.
 CInstAllIn* FloatPort(PanelParts& parts)
 {
     auto* port = parts.Place<CInstAllIn>(FindToolboxSymbol("floatInput"));
     port->m_kind = "floatInput";
     return port;
+}
+
+CInstAllOut* FloatOutPort(PanelParts& parts)
+{
+    auto* port = parts.Place<CInstAllOut>(FindToolboxSymbol("floatOutput"));
+    port->m_kind = "floatOutput";
+    return port;
+}
+
+// The module that holds the demo's own parts.
+CInstModule* DemoModule(CSynth& synth, CInstModule* root, int x, int y, const char* caption)
+{
+    auto* module = new CInstModule(&synth, root, nullptr, x, y, 0, 0);
+    module->m_caption = caption;
+    root->GetSchematic()->AddInst(module);
+    return module;
 }
 
 // A row of the envelope: its name on the left, its value on the right.
@@ -287,19 +337,40 @@ void Knob(PanelParts& parts, CInst* volume)
     parts.Connect(turn, 0, pointer, 0);
 }
 
+// The knob takes the mouse: a box over it, in the colour under it and drawn before it,
+// hands on the events inside it; a button-down there sends the pointer's height (grid
+// units) on the press port, and a mouse drag, which holds the mouse from the button-down
+// to the release, sends it on the drag port at every move, over the knob or off it.
+void KnobMouse(PanelParts& parts, unsigned colour, CInst* pressPort, CInst* dragPort)
+{
+    constexpr int kY = 1;
+    const float r = kDemoKnobRadius;
+    auto* hit = parts.Box(kDemoKnobX - r, kDemoKnobY - r, 2 * r, 2 * r, colour);
+    auto* press = parts.Element<CInstMLDown>("MLDown", CInstMLDown::kTypeId);
+    auto* drag = parts.Element<CInstMouseDrag>("MouseDrag", CInstMouseDrag::kTypeId);
+    parts.Connect(hit, kHitOutput, press, 0);
+    parts.Connect(hit, kHitOutput, drag, 0);
+    auto* pressed = parts.Element<CInstMouseToXYabs>("MouseToXYabs", CInstMouseToXYabs::kTypeId);
+    parts.Connect(press, 0, pressed, 0);
+    parts.Connect(pressed, kY, pressPort, 0);
+    auto* moved = parts.Element<CInstMouseToXYabs>("MouseToXYabs", CInstMouseToXYabs::kTypeId);
+    parts.Connect(drag, 0, moved, 0);
+    parts.Connect(moved, kY, dragPort, 0);
+}
+
 }  // namespace
 
 CInstModule* BuildDemoFrontPanel(CSynth& synth, CInstModule* root, int x, int y)
 {
-    auto* module = new CInstModule(&synth, root, nullptr, x, y, 0, 0);
-    module->m_caption = "front panel";
-    root->GetSchematic()->AddInst(module);
+    CInstModule* module = DemoModule(synth, root, x, y, "front panel");
     PanelParts parts(synth, module);
 
     CInstAllIn* envelope[4];
     for (CInstAllIn*& port : envelope)
         port = FloatPort(parts);
     CInstAllIn* volume = FloatPort(parts);
+    CInstAllOut* pressY = FloatOutPort(parts);
+    CInstAllOut* dragY = FloatOutPort(parts);
     module->RebuildConnectors();
 
     // The view: its size in grid units and its grid size.
@@ -325,7 +396,35 @@ CInstModule* BuildDemoFrontPanel(CSynth& synth, CInstModule* root, int x, int y)
 
     parts.Box(44.0f, 9.0f, 30.0f, 38.0f, kSectionColour);
     parts.Heading("VOLUME", 45.0f, 10.0f, 27.0f, 2.0f);
+    KnobMouse(parts, kSectionColour, pressY, dragY);
     Knob(parts, volume);
     parts.Label(parts.AsText(volume, 0), 0, 45.0f, 39.0f, 28.0f, 4.0f, rowFont, 0xFFFFFFFF, kAlignCentre);
+    return module;
+}
+
+CInstModule* BuildDemoKnobTurn(CSynth& synth, CInstModule* root, int x, int y)
+{
+    CInstModule* module = DemoModule(synth, root, x, y, "knob turn");
+    PanelParts parts(synth, module);
+    CInstAllIn* pressY = FloatPort(parts);
+    CInstAllIn* dragY = FloatPort(parts);
+    CInstAllIn* volume = FloatPort(parts);
+    CInstAllOut* turned = FloatOutPort(parts);
+    module->RebuildConnectors();
+
+    // The button-down latches where the drag starts from: the height and the volume.
+    CInst* startY = parts.Latch(pressY, pressY, 0);
+    CInst* startVolume = parts.Latch(volume, pressY, 0);
+    // startVolume + (startY - y) / travel, within 0 and 1.
+    const float perUnit = 1.0f / kDemoKnobTravel;
+    CInst* rise = parts.Math<CInstMultFloat>("MultFloat", CInstMultFloat::kTypeId, dragY, parts.Float(-perUnit));
+    CInst* from = parts.Math<CInstMultFloat>("MultFloat", CInstMultFloat::kTypeId, startY, parts.Float(perUnit));
+    CInst* moved = parts.Math<CInstAdd>("AddFloat", kAddFloatTypeId, rise, from);
+    CInst* sum = parts.Math<CInstAdd>("AddFloat", kAddFloatTypeId, moved, startVolume);
+    CInst* low = parts.Math<CInstMathMaxFloat>("MathMaxFloat", CInstMathMaxFloat::kTypeId, sum, parts.Float(0.0f));
+    CInst* within = parts.Math<CInstMathMinFloat>("MathMinFloat", CInstMathMinFloat::kTypeId, low, parts.Float(1.0f));
+    // Only a move sends a volume: the latches' events at the button-down, which reach the
+    // sum too, stop at this latch.
+    parts.Connect(parts.Latch(within, dragY, 0), 0, turned, 0);
     return module;
 }

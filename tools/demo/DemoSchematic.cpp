@@ -122,11 +122,17 @@ void BuildDemoSchematic(CSynth& synth)
     Connect(root, mono, 0, left, 0);
     Connect(root, mono, 0, right, 0);
 
-    // The panel shows the envelope's times and levels and the volume.
+    // The panel shows the envelope's times and levels and the volume; a drag over its knob
+    // sets the volume as the host would.
     CInstModule* panel = BuildDemoFrontPanel(synth, root, kDemoPanelModuleX, kDemoPanelModuleY);
     CInst* shown[] = {attack, decay, sustain, release, volume};
     for (int i = 0; i < 5; ++i)
         Connect(root, shown[i], 0, panel, i);
+    CInstModule* turn = BuildDemoKnobTurn(synth, root, kDemoPanelModuleX + 10, kDemoPanelModuleY);
+    Connect(root, panel, 0, turn, 0);
+    Connect(root, panel, 1, turn, 1);
+    Connect(root, volume, 0, turn, 2);
+    Connect(root, turn, 0, volume, 0);
 }
 
 void WriteDemoArchive(CSynth& synth, CFile& file)

@@ -4,7 +4,7 @@
 // band-limited sawtooth; an envelope whose four times are small edit boxes; the product
 // scaled by a volume that is the plug-in's host parameter "Volume"; the voices mixed down
 // to both audio outputs. A module holds the front panel's view, 75 x 50 grid units at 8
-// pixels a unit, which the editor shows.
+// pixels a unit, which the editor shows; a drag over its knob sets the volume.
 #pragma once
 
 class CFile;
