@@ -700,11 +700,13 @@ TEST(ElementCases, ProducerValuesGdiplusCannotTakeLeaveThePassGoingOn)
             return element;
         };
     };
-    auto text = [](float size, int style, int flags, int align) {
+    static const std::string longFace(5000, 'F');
+    static const std::string longText(100000, 'w');
+    auto text = [](float size, int style, int flags, int align, const char* face = "", const char* words = "Text") {
         return [=](ElementBench& bench) -> CInst* {
             auto* element = bench.Element<CInstDrawText>(kTextInputs);
-            bench.TextSource(element, 1, "Text");
-            bench.Font(element, 2, "", size, style);
+            bench.TextSource(element, 1, words);
+            bench.Font(element, 2, face, size, style);
             bench.AreaSource(element, 3, 0.0f, 0.0f, 2.0f, 1.0f);
             bench.Colour(element, 4, 255, 255, 255, 255);
             bench.Format(element, 5, flags, align, align);
@@ -747,6 +749,9 @@ TEST(ElementCases, ProducerValuesGdiplusCannotTakeLeaveThePassGoingOn)
         {"format flags all", text(1.0f, 0, -1, 0)},
         {"format flags high", text(1.0f, 0, 0x7FFF0000, 0)},
         {"format align far out", text(1.0f, 0, 0, INT_MIN)},
+        {"face name of 5000 characters", text(1.0f, 0, 0, 0, longFace.c_str())},
+        {"face name of one blank", text(1.0f, 0, 0, 0, " ")},
+        {"text of 100000 characters", text(1.0f, 0, 0, 0, "", longText.c_str())},
         {"graph NaN and huge", graph({nan, 3e38f, -inf, inf, 0.5f})},
         {"arc NaN angles", arc(nan, nan)},
         {"arc huge angles", arc(3e38f, -3e38f)},
