@@ -731,6 +731,13 @@ TEST(ElementCases, ProducerValuesGdiplusCannotTakeLeaveThePassGoingOn)
             return element;
         };
     };
+    auto grid = [](float thick) {
+        return [thick](ElementBench& bench) -> CInst* {
+            auto* element = bench.Element<CInstDrawGrid>(kGridInputs);
+            bench.Pen(element, 1, kRed, thick);
+            return element;
+        };
+    };
     auto rotate = [](float x, float angle) {
         return [=](ElementBench& bench) -> CInst* { return AddRotate(bench, x, 1.0f, angle); };
     };
@@ -752,6 +759,8 @@ TEST(ElementCases, ProducerValuesGdiplusCannotTakeLeaveThePassGoingOn)
         {"face name of 5000 characters", text(1.0f, 0, 0, 0, longFace.c_str())},
         {"face name of one blank", text(1.0f, 0, 0, 0, " ")},
         {"text of 100000 characters", text(1.0f, 0, 0, 0, "", longText.c_str())},
+        {"grid pen huge", grid(3e38f)},
+        {"grid pen NaN", grid(nan)},
         {"graph NaN and huge", graph({nan, 3e38f, -inf, inf, 0.5f})},
         {"arc NaN angles", arc(nan, nan)},
         {"arc huge angles", arc(3e38f, -3e38f)},
