@@ -287,4 +287,23 @@ TEST(ModStartCases, DevAndPropsLeaveTheirModuleOnlyWhenTheyAreItsRegisteredOne)
     delete again;
 }
 
+TEST(ModStartCases, DeletedInTheEditorItLeavesItsModuleNeverHitAgain)
+{
+    GdiplusSession gdiplus;
+    SchematicBuilder b;
+    CInstModule* module = b.AddModule(b.Root(), 30, 40);
+    CInstModStart* start = AddStart(b, module);
+    auto* square = b.Add<CHitSquare>(module, b.Record("ModView", {"modInput"}, {}));
+    b.Link(start, 0, square, 0);
+    CViewBase view;
+    view.m_viewName = "sch";
+    TestCanvas canvas(8, 8);
+    ASSERT_TRUE(module->HitTestFront(&view, canvas.Graphics(), 305, 405, 10));
+    start->m_bSelected = 1;
+    module->DeleteSelected();
+    EXPECT_EQ(nullptr, module->m_pModStart);
+    EXPECT_EQ(0, square->GetInput(0)->GetLinkCount()) << "its link went with it";
+    EXPECT_FALSE(module->HitTestFront(&view, canvas.Graphics(), 305, 405, 10));
+}
+
 }  // namespace
