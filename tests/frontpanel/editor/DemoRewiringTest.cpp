@@ -3,7 +3,8 @@
 // from the volume product into the mix-down taken away with the real mouse: picked up and
 // dropped on empty space or on another input, deleted with the product, or the mix-down's
 // input linked from another output. The held note sounds on in both channels, and a note
-// struck afterwards sounds too.
+// struck afterwards sounds too, in a lane of the held note's voice. A note struck once every
+// voice has ended follows the links as they stand.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <atomic>
@@ -219,8 +220,14 @@ TEST(DemoRewiring, TheHeldNoteSoundsOnInBothChannelsWhenTheProductsLinkIntoTheMi
         audio.Note(0x90, 64);
         audio.WaitFor(20);
         const int laterAt = audio.Blocks() - 1;
+        audio.Note(0x80, 57);
+        audio.Note(0x80, 64);
+        audio.WaitFor(150);
+        const int quietAt = audio.Blocks() - 1;
+        audio.Note(0x90, 60);
+        audio.WaitFor(60);
+        const int freshAt = audio.Blocks() - 1;
         audio.Stop();
-        printf("%s: %f %f -> %f %f, later %f %f\n", row.name, left, right, audio.m_left[heldTo - 1], audio.m_right[heldTo - 1], audio.m_left[laterAt], audio.m_right[laterAt]);
         std::string what = row.name;
         for (int b = editAt; b < heldTo; ++b) {
             EXPECT_NEAR(left, audio.m_left[b], 0.2f * left) << what << ": left, block " << b - editAt << " after";
@@ -228,6 +235,16 @@ TEST(DemoRewiring, TheHeldNoteSoundsOnInBothChannelsWhenTheProductsLinkIntoTheMi
         }
         EXPECT_GT(audio.m_left[laterAt], 1.2f * left) << what << ": the later note";
         EXPECT_GT(audio.m_right[laterAt], 1.2f * right) << what << ": the later note";
+        // Once every voice has ended, a new note's voice takes the links as they are now: it
+        // reaches the mix-down only through a link drawn into it.
+        EXPECT_EQ(0.0f, audio.m_left[quietAt]) << what;
+        if (relinked) {
+            EXPECT_GT(audio.m_left[freshAt], 0.05f) << what << ": the fresh note";
+            EXPECT_EQ(audio.m_left[freshAt], audio.m_right[freshAt]) << what << ": the fresh note";
+        } else {
+            EXPECT_EQ(0.0f, audio.m_left[freshAt]) << what << ": the fresh note";
+            EXPECT_EQ(0.0f, audio.m_right[freshAt]) << what << ": the fresh note";
+        }
         for (const std::string& text : messages.Texts())
             ADD_FAILURE() << what << ": " << text;
         effect->dispatcher(effect, effEditClose, 0, 0, nullptr, 0.0f);
