@@ -1,5 +1,6 @@
 #include "frontpanel/InstCustomView.h"
 
+#include "engine/GuiLock.h"
 #include "engine/InstInput.h"
 #include "engine/PassStamp.h"
 #include "engine/Synth.h"
@@ -51,6 +52,8 @@ CInstCustomView::CInstCustomView(CSynth* synth, CInstModule* parent, CSymbol* sy
 
 CInstCustomView::~CInstCustomView()
 {
+    // A redraw asked for on another thread reads the synth's panel view under this lock.
+    CGuiLock lock;
     if (m_pSynth && m_pSynth->m_pVstView == this)
         m_pSynth->m_pVstView = nullptr;
 }
@@ -83,6 +86,10 @@ bool CInstCustomView::SendViewMouseEvent(CViewBase* view, int code, POINT pt, fl
 
 void CInstCustomView::RedrawAreaLeft(Gdiplus::Region* region, int)
 {
+    // The editor window and the synth's panel view are cleared under this lock on the
+    // user-interface thread, while a chain element may ask from the host's audio or event
+    // thread.
+    CGuiLock lock;
     CVstWnd* wnd = EditorWindowOf(m_pSynth);
     if (wnd && m_pSynth->m_pVstView == this)
         wnd->RedrawPanelRegion(region);

@@ -108,6 +108,8 @@ CVstWnd::~CVstWnd()
 {
     delete m_pHoverImage;
     m_pHoverImage = nullptr;
+    // A panel redraw on another thread that found this window ends before it goes.
+    CGuiLock lock;
     if (m_pSynth && m_pSynth->m_pWnd == this)
         m_pSynth->m_pWnd = nullptr;
 }

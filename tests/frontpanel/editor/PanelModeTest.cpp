@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <algorithm>
+#include <atomic>
 #include <string>
 #include <thread>
+#include "engine/GuiLock.h"
 #include "engine/PlayerApp.h"
+#include "engine/Synth.h"
 #include "frontpanel/InstCustomView.h"
 #include "frontpanel/InstDrawLine.h"
 #include "frontpanel/InstDrawRotate.h"
@@ -136,6 +139,82 @@ TEST(PanelMode, ARedrawAskedForOnAnotherThreadIsPostedToTheWindowsThread)
     EXPECT_EQ(drawsBefore + 1, p.right->m_draws);
     EXPECT_EQ(GetCurrentThreadId(), p.right->m_lastDrawThread);
     EXPECT_TRUE(RgbNear(kGreen, p.Pixel(200, 60), 4)) << std::hex << p.Pixel(200, 60);
+}
+
+// A redraw that a chain asks for on another thread reads the editor window and the synth's
+// panel view under the GUI lock, which the view's and the window's destructors hold while
+// they clear those references: the request waits for whoever holds the lock, and one that
+// comes after the view has gone finds none.
+TEST(PanelMode, ARedrawFromAnotherThreadReadsTheWindowAndTheViewUnderTheGuiLock)
+{
+    GdiplusSession gdiplus;
+    Panel p;
+    p.Open();
+    CSynth& synth = p.rig.Synth();
+    CSymbol* record = p.rig.Builder().Record("VSTView", {"areaInput", "intInput", "binaryInput"}, {"modviewOutput"});
+    auto askRedraw = [](CInstCustomView* view) {
+        Gdiplus::Region region(Gdiplus::RectF(2.0f, 2.0f, 10.0f, 10.0f));
+        view->RedrawAreaLeft(&region, 0);
+    };
+    auto showView = [&](CInst* view) {
+        CGuiLock lock;
+        synth.m_pVstView = view;
+    };
+
+    auto* passing = new CInstCustomView(&synth, nullptr, record, 0, 0, 0, 0);
+    showView(passing);
+    std::atomic<bool> returned{false};
+    std::thread audio;
+    {
+        CGuiLock lock;
+        audio = std::thread([&] {
+            askRedraw(passing);
+            returned = true;
+        });
+        // Without the lock the request is through in far less than this.
+        for (int ms = 0; ms < 300 && !returned; ++ms)
+            ::Sleep(1);
+        EXPECT_FALSE(returned) << "the view was read while another thread held the GUI lock";
+        delete passing;
+    }
+    audio.join();
+    EXPECT_EQ(nullptr, synth.m_pVstView);
+    showView(p.view);
+
+    // Editor windows and passing views made and destroyed while another thread keeps asking
+    // for the panel's redraws. The redraws it posts wait in the queue until it stops.
+    std::atomic<bool> stop{false};
+    std::atomic<int> asked{0};
+    std::thread hammer([&] {
+        while (!stop) {
+            askRedraw(p.view);
+            ++asked;
+        }
+    });
+    for (int i = 0; i < 100; ++i) {
+        auto* wnd = new CVstWnd;
+        wnd->m_pSynth = &synth;
+        wnd->Create(nullptr, "", WS_CHILD | WS_VISIBLE, RECT{0, 0, 320, 240}, SharedVisibleHostWindow(), 0);
+        {
+            CGuiLock lock;
+            synth.m_pWnd = wnd;
+        }
+        ::Sleep(0);
+        passing = new CInstCustomView(&synth, nullptr, record, 0, 0, 0, 0);
+        showView(passing);
+        ::Sleep(0);
+        delete passing;
+        showView(p.view);
+        ::Sleep(0);
+        delete wnd;
+    }
+    stop = true;
+    hammer.join();
+    PumpMessages();
+    EXPECT_GT(asked, 0);
+    EXPECT_EQ(nullptr, synth.m_pWnd);
+    EXPECT_EQ(p.view, synth.m_pVstView);
+    synth.m_pWnd = p.wnd;
 }
 
 TEST(PanelMode, RedrawsWithoutALiveWindowOrAPanelDoNothing)
