@@ -232,21 +232,8 @@ TEST(CustomDialog, ARedrawFromAnotherThreadReadsTheViewUnderTheGuiLock)
     };
 
     CRBCustomView* view = openView();
-    std::atomic<bool> returned{false};
-    std::thread audio;
-    {
-        CGuiLock lock;
-        audio = std::thread([&] {
-            askRedraw();
-            returned = true;
-        });
-        // Without the lock the request is through in far less than this.
-        for (int ms = 0; ms < 300 && !returned; ++ms)
-            ::Sleep(1);
-        EXPECT_FALSE(returned) << "the view was read while another thread held the GUI lock";
-        delete view;
-    }
-    audio.join();
+    EXPECT_FALSE(ThroughWhileTheGuiLockIsHeld(askRedraw, [&] { delete view; }))
+        << "the view was read while another thread held the GUI lock";
     EXPECT_EQ(nullptr, d.dlg->m_pView);
 
     // Views opened and destroyed while another thread keeps asking. The redraws it posts

@@ -13,39 +13,24 @@
 #include <string>
 #include <thread>
 #include <vector>
-#include "catalogue/Registration.h"
 #include "components/InstMultPoly.h"
 #include "components/InstPolyToMono.h"
 #include "engine/InstInput.h"
 #include "engine/InstOutput.h"
 #include "engine/Schematic.h"
 #include "engine/Synth.h"
-#include "platform/File.h"
 #include "platform/vst/AEffect.h"
 #include "tests/frontpanel/editor/EditorFixtures.h"
 #include "tests/frontpanel/edits/EditHarness.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/SchematicArchive.h"
 #include "tests/support/StreamFixtures.h"
-#include "tools/demo/DemoSchematic.h"
 
 namespace {
 
 constexpr int kZoom = CVstWnd::kSchematicZoom;
 constexpr int kBlock = 256;
 constexpr int kMaxBlocks = 4000;
-
-ArchiveBytes DemoArchive()
-{
-    RegisterConnectorSymbols();
-    RegisterConnectorNames();
-    RegisterToolbox();
-    CSynth builder;
-    BuildDemoSchematic(builder);
-    CMemFile file;
-    WriteDemoArchive(builder, file);
-    return ArchiveBytes(file.GetData(), file.GetData() + file.GetLength());
-}
 
 // The host's audio thread: blocks one after another, the left and right peaks of each kept,
 // and the notes the test asks for sent right before the next block.

@@ -1,5 +1,8 @@
 #include "tests/frontpanel/editor/EditorFixtures.h"
 
+#include <atomic>
+#include <thread>
+#include "engine/GuiLock.h"
 #include "engine/Schematic.h"
 #include "engine/symbols/Symbol.h"
 #include "frontpanel/InstCustomView.h"
@@ -129,4 +132,24 @@ void ClickDelete(CVstWnd* wnd, CInst* inst)
     MouseMove(wnd, x, y);
     MouseDown(wnd, x, y);
     MouseUp(wnd, x, y);
+}
+
+bool ThroughWhileTheGuiLockIsHeld(const std::function<void()>& request, const std::function<void()>& underTheLock)
+{
+    std::atomic<bool> returned{false};
+    std::thread other;
+    bool through = false;
+    {
+        CGuiLock lock;
+        other = std::thread([&] {
+            request();
+            returned = true;
+        });
+        for (int ms = 0; ms < 300 && !returned; ++ms)
+            ::Sleep(1);
+        through = returned;
+        underTheLock();
+    }
+    other.join();
+    return through;
 }

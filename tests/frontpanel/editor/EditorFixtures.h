@@ -87,3 +87,8 @@ POINT Body(CInst* inst);
 // Deletes the component as a user does: hovers over its box, points at its first icon
 // (the red cross) and clicks it. Nothing happens when the hover does not find it.
 void ClickDelete(CVstWnd* wnd, CInst* inst);
+
+// Starts the request on another thread while this one holds the GUI lock, gives it far
+// longer than it takes without the lock, runs `underTheLock` still holding it, then lets go
+// and waits for the request: whether the request was through while the lock was held.
+bool ThroughWhileTheGuiLockIsHeld(const std::function<void()>& request, const std::function<void()>& underTheLock);

@@ -163,21 +163,8 @@ TEST(PanelMode, ARedrawFromAnotherThreadReadsTheWindowAndTheViewUnderTheGuiLock)
 
     auto* passing = new CInstCustomView(&synth, nullptr, record, 0, 0, 0, 0);
     showView(passing);
-    std::atomic<bool> returned{false};
-    std::thread audio;
-    {
-        CGuiLock lock;
-        audio = std::thread([&] {
-            askRedraw(passing);
-            returned = true;
-        });
-        // Without the lock the request is through in far less than this.
-        for (int ms = 0; ms < 300 && !returned; ++ms)
-            ::Sleep(1);
-        EXPECT_FALSE(returned) << "the view was read while another thread held the GUI lock";
-        delete passing;
-    }
-    audio.join();
+    EXPECT_FALSE(ThroughWhileTheGuiLockIsHeld([&] { askRedraw(passing); }, [&] { delete passing; }))
+        << "the view was read while another thread held the GUI lock";
     EXPECT_EQ(nullptr, synth.m_pVstView);
     showView(p.view);
 

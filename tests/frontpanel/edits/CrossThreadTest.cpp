@@ -34,23 +34,6 @@ constexpr int kBlock = 256;
 constexpr DWORD kPlayerWaitMs = 20000;  // far beyond what the blocks take
 constexpr DWORD kWatchdogMs = 60000;
 
-void RegisterTypes()
-{
-    RegisterConnectorSymbols();
-    RegisterConnectorNames();
-    RegisterToolbox();
-}
-
-ArchiveBytes DemoArchive()
-{
-    RegisterTypes();
-    CSynth builder;
-    BuildDemoSchematic(builder);
-    CMemFile file;
-    WriteDemoArchive(builder, file);
-    return ArchiveBytes(file.GetData(), file.GetData() + file.GetLength());
-}
-
 // A host parameter driving a small float box, which drives an edit-base float box.
 ArchiveBytes ParameterArchive()
 {

@@ -10,6 +10,8 @@
 #include "frontpanel/VstEditor.h"
 #include "platform/App.h"
 #include "platform/EditCtrl.h"
+#include "platform/File.h"
+#include "tools/demo/DemoSchematic.h"
 
 namespace {
 
@@ -163,4 +165,16 @@ CSynth* EntryInstance::Synth()
 CVstEditor* EntryInstance::Editor()
 {
     return static_cast<CVstEditor*>(static_cast<AudioEffect*>(m_effect->object)->getEditor());
+}
+
+ArchiveBytes DemoArchive()
+{
+    RegisterConnectorSymbols();
+    RegisterConnectorNames();
+    RegisterToolbox();
+    CSynth builder;
+    BuildDemoSchematic(builder);
+    CMemFile file;
+    WriteDemoArchive(builder, file);
+    return ArchiveBytes(file.GetData(), file.GetData() + file.GetLength());
 }

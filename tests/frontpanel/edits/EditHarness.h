@@ -11,6 +11,7 @@
 #include "engine/ViewBase.h"
 #include "tests/support/GdiplusSession.h"
 #include "tests/support/RecordingInst.h"
+#include "tests/support/SchematicArchive.h"
 #include "tests/support/SchematicBuilder.h"
 
 class CEdit;
@@ -89,3 +90,6 @@ public:
 private:
     AEffect* m_effect;
 };
+
+// The demo's schematic archive, built by the demo's own code with the types registered.
+ArchiveBytes DemoArchive();
