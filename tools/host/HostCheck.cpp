@@ -29,6 +29,7 @@ constexpr int kInstancesAtOnce = 8;
 constexpr long kLeastThreadRounds = 20;
 constexpr long kBlocksPerStorm = 4;
 constexpr DWORD kPacedRestMs = 2;
+constexpr int kEditorWarmUpOpens = 2;
 constexpr int kSettleBlocks = 400; // 2.3 s of blocks of 256: longer than a release lasts
 // Growth per cycle from which a count is reported as a leak: any handle or GDI object that
 // stays behind every cycle, or a kilobyte of heap.
@@ -569,20 +570,56 @@ std::string Counts(const ResourceCounts& c)
     return text;
 }
 
+// The number of cycles after which the count stood higher than ever before: every cycle of
+// a leak, but only one for an object made once (a cache the plug-in or the system makes
+// lazily the first time a path runs) however many objects that makes.
+int CyclesThatRose(long before, const std::vector<long>& afterEachCycle)
+{
+    int rose = 0;
+    long highest = before;
+    for (long count : afterEachCycle) {
+        if (count > highest)
+            ++rose;
+        highest = std::max(highest, count);
+    }
+    return rose;
+}
+
+// Reports a growth of handles or GDI objects of at least the threshold per cycle as a leak,
+// when the count rose after every other cycle at least; a growth in fewer cycles was made
+// once and is noted. Without counts after each cycle, the growth alone is judged.
+void JudgeObjects(Findings& findings, const char* step, const char* what, double perCycle, double threshold,
+                  long before, const std::vector<long>& afterEachCycle)
+{
+    if (perCycle < threshold)
+        return;
+    const int cycles = static_cast<int>(afterEachCycle.size());
+    const int rose = CyclesThatRose(before, afterEachCycle);
+    if (cycles == 0 || 2 * rose >= cycles)
+        findings.Add(step, std::string(what) + " leak: " + std::to_string(perCycle) + " per cycle");
+    else
+        Say("  note: the %s grew in %d of %d cycles only, made once rather than by every cycle\n", what, rose,
+            cycles);
+}
+
 // Reports the growth per cycle between two measurements, and a leak when it is more than
-// a cycle can leave behind by chance.
+// a cycle can leave behind by chance. Counts taken after each cycle, when given, tell a
+// growth of every cycle from objects made once.
 void JudgeGrowth(Findings& findings, const char* step, const ResourceCounts& before, const ResourceCounts& after,
-                 int cycles)
+                 int cycles, const std::vector<ResourceCounts>& afterEachCycle = {})
 {
     const double handles = static_cast<double>(after.handles - before.handles) / cycles;
     const double gdi = static_cast<double>(after.gdiObjects - before.gdiObjects) / cycles;
     const double heap = static_cast<double>(after.heapBytes - before.heapBytes) / cycles;
     Say("  before: %s\n  after:  %s\n  growth per cycle: %.2f handles, %.2f GDI objects, %.0f heap bytes\n",
         Counts(before).c_str(), Counts(after).c_str(), handles, gdi, heap);
-    if (handles >= kLeakHandlesPerCycle)
-        findings.Add(step, "handles leak: " + std::to_string(handles) + " per cycle");
-    if (gdi >= kLeakGdiPerCycle)
-        findings.Add(step, "GDI objects leak: " + std::to_string(gdi) + " per cycle");
+    std::vector<long> handleCounts, gdiCounts;
+    for (const ResourceCounts& c : afterEachCycle) {
+        handleCounts.push_back(c.handles);
+        gdiCounts.push_back(c.gdiObjects);
+    }
+    JudgeObjects(findings, step, "handles", handles, kLeakHandlesPerCycle, before.handles, handleCounts);
+    JudgeObjects(findings, step, "GDI objects", gdi, kLeakGdiPerCycle, before.gdiObjects, gdiCounts);
     if (heap >= kLeakHeapBytesPerCycle)
         findings.Add(step, "heap memory leaks: " + std::to_string(static_cast<long long>(heap)) + " bytes per cycle");
 }
@@ -841,15 +878,21 @@ public:
         }
         Host().editorFrame = frame;
         Library::Call(e, effMainsChanged, 0, 1);
-        // The first opens make what the editor keeps for its life; the counts are taken
-        // with every voice ended, so that they compare like with like.
-        OpenClose(e, frame, 2);
+        // The first opens, beside audio as the counted ones, make what the editor keeps for
+        // its life; the counts are taken with every voice ended, so that they compare like
+        // with like, and after every cycle, so that objects made once tell from a leak.
+        {
+            AudioThread audio(e, 1 << 30, Pace::Rests);
+            OpenClose(e, frame, kEditorWarmUpOpens);
+            audio.Stop();
+        }
         Settle(e);
         const ResourceCounts before = MeasureResources();
+        std::vector<ResourceCounts> afterEachCycle;
         OutputScan scan;
         {
             AudioThread audio(e, 1 << 30, Pace::Rests);
-            OpenClose(e, frame, m_rounds.editorOpens);
+            OpenClose(e, frame, m_rounds.editorOpens, &afterEachCycle);
             audio.Stop();
             audio.Join();
             scan = audio.Scan();
@@ -857,7 +900,7 @@ public:
         Settle(e);
         const ResourceCounts after = MeasureResources();
         Say("  %d opens and closes while audio renders; audio: %s\n", m_rounds.editorOpens, scan.Text().c_str());
-        JudgeGrowth(m_findings, step, before, after, m_rounds.editorOpens);
+        JudgeGrowth(m_findings, step, before, after, m_rounds.editorOpens, afterEachCycle);
         scan.Judge(m_findings, step);
 
         // One editor open while other instances come, render and go on this thread.
@@ -920,7 +963,8 @@ private:
         return e;
     }
 
-    void OpenClose(AEffect* e, HWND frame, int times)
+    // Opens and closes the editor; the counts after each cycle go to the list when given.
+    void OpenClose(AEffect* e, HWND frame, int times, std::vector<ResourceCounts>* afterEachCycle = nullptr)
     {
         for (int i = 0; i < times; ++i) {
             if (Library::Call(e, effEditOpen, 0, 0, frame) == 0) {
@@ -935,6 +979,8 @@ private:
             PumpMessages();
             Library::Call(e, effEditClose);
             PumpMessages();
+            if (afterEachCycle)
+                afterEachCycle->push_back(MeasureResources());
         }
     }
 

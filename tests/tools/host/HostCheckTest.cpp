@@ -2,7 +2,8 @@
 // host parameters and edit boxes, and on one whose first tick raises a message, which the
 // user-interface thread shows while the audio thread renders in time; and it finds what a
 // faulty plug-in does (a NaN in its outputs, a handle, a GDI object and heap memory kept by
-// every instance, a message box on the audio thread).
+// every instance, a GDI object kept by every editor open, a message box on the audio
+// thread), but objects made once are no leak.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -135,6 +136,7 @@ TEST_F(HostCheck, FindsWhatAFaultyPlugInDoes)
         {"leak", {"FINDING (instances): handles leak", "FINDING (instances): GDI objects leak",
                   "FINDING (instances): heap memory leaks"}},
         {"audiobox", {"FINDING (messages): the audio thread showed a message box and waited for it"}},
+        {"editorleak", {"FINDING (editor): GDI objects leak: 1.000000 per cycle"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
@@ -143,6 +145,15 @@ TEST_F(HostCheck, FindsWhatAFaultyPlugInDoes)
         for (const char* finding : c.findings)
             EXPECT_NE(std::string::npos, r.out.find(finding)) << finding << "\n" << r.out;
     }
+}
+
+// Objects that an editor open makes once and keeps for the process, in the middle of the
+// counted cycles, are no leak, however many they are: the count rose in one cycle only.
+TEST_F(HostCheck, TellsObjectsMadeOnceByAnEditorOpenFromALeak)
+{
+    ProgramResult r = Check(ToolPath("hostprobe.dll"), {"HOSTPROBE_MODE=editoronce"});
+    EXPECT_EQ(std::string::npos, r.out.find("FINDING (editor)")) << r.out;
+    EXPECT_NE(std::string::npos, r.out.find("note: the GDI objects grew in 1 of 6 cycles only")) << r.out;
 }
 
 }  // namespace

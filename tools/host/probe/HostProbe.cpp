@@ -4,7 +4,9 @@
 // in the entry), "crashprocess" (fault in the first block), "noeditor", "noreplacing"
 // (no effFlagsCanReplacing), "messagebox" (a message box from the entry), "audiobox" (a
 // message box from the first block of every instance, on the audio thread), "nan" (a NaN in
-// every block), "leak" (every instance keeps a handle, a GDI object and heap memory).
+// every block), "leak" (every instance keeps a handle, a GDI object and heap memory),
+// "editorleak" (every editor open keeps a GDI object), "editoronce" (the fifth editor
+// open of the process makes six GDI objects that it keeps, as a cache made lazily).
 #include <windows.h>
 
 #include <cmath>
@@ -24,6 +26,8 @@ namespace {
 constexpr int kEditorWidth = 160;
 constexpr int kEditorHeight = 120;
 constexpr VstInt32 kProbeParams = 3;
+constexpr int kLazyCacheOpen = 5;
+constexpr int kLazyCacheObjects = 6;
 
 // What the "leak" mode keeps, so that the compiler keeps the allocation.
 char* volatile g_kept = nullptr;
@@ -94,6 +98,13 @@ public:
     {
         Log("editOpen %s", IsWindow(static_cast<HWND>(parent)) ? "window" : "no-window");
         AEffEditor::open(parent);
+        static int opens = 0;
+        ++opens;
+        if (Mode() == "editorleak")
+            CreateRectRgn(0, 0, 1, 1);
+        if (Mode() == "editoronce" && opens == kLazyCacheOpen)
+            for (int i = 0; i < kLazyCacheObjects; ++i)
+                CreateRectRgn(0, 0, 1, 1);
         WNDCLASSA wc = {};
         wc.lpfnWndProc = &ProbeWindowProc;
         wc.hInstance = GetModuleHandleA("hostprobe.dll");
