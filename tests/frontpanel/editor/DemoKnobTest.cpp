@@ -9,12 +9,11 @@
 #include <cmath>
 #include <thread>
 #include <vector>
-#include "catalogue/Registration.h"
 #include "engine/Synth.h"
 #include "frontpanel/VstWnd.h"
-#include "platform/File.h"
 #include "platform/vst/AEffect.h"
 #include "tests/frontpanel/editor/EditorFixtures.h"
+#include "tests/frontpanel/edits/EditHarness.h"
 #include "tests/support/HostWindows.h"
 #include "tests/support/LoadedPlugin.h"
 #include "tests/support/MessageRecorder.h"
@@ -31,18 +30,6 @@ constexpr int kSettleBlocks = 24; // blocks rendered after a change before its l
 constexpr int kLevelBlocks = 16;  // blocks whose level is measured
 constexpr DWORD kWaitMs = 20000;
 constexpr int kPanelShift = 200;  // pixels of the panel left of the host's window
-
-ArchiveBytes DemoArchive()
-{
-    RegisterConnectorSymbols();
-    RegisterConnectorNames();
-    RegisterToolbox();
-    CSynth builder;
-    BuildDemoSchematic(builder);
-    CMemFile file;
-    WriteDemoArchive(builder, file);
-    return ArchiveBytes(file.GetData(), file.GetData() + file.GetLength());
-}
 
 // The host's audio thread: one note held from the first block on, block after block, the
 // left channel's level (root mean square) of each block kept.
