@@ -39,6 +39,7 @@ const char kUsage[] =
     "                       outputs, threads, MIDI storms, the editor, many instances, leaks)\n"
     "  --quick              with --check: fewer rounds of every step, seconds instead of minutes\n"
     "  --seed N             with --check: the seed of its random sizes, values and events\n"
+    "  --step-limit S       with --check: a step that runs S seconds has hung (default 180)\n"
     "  --help               this text\n"
     "\n"
     "The host opens the effect, sets the sample rate 44100 and the block size, sets the\n"
@@ -136,7 +137,7 @@ bool ParseParam(const std::string& v, Options& o, std::string& error)
 bool TakesValue(const std::string& a)
 {
     static const char* const kValueOptions[] = {"--notes", "--midi", "--block", "--seconds", "--samples",
-                                                "--out",   "--param", "--editor", "--seed"};
+                                                "--out",   "--param", "--editor", "--seed", "--step-limit"};
     for (const char* name : kValueOptions)
         if (a == name)
             return true;
@@ -182,6 +183,13 @@ bool ParseValue(const std::string& a, const std::string& v, Options& o, std::str
             return false;
         }
         o.checkOptions.seed = static_cast<unsigned>(number);
+    } else if (a == "--step-limit") {
+        if (!ParseWholeNumber(v, 1, kLongestStepLimitSeconds, number)) {
+            error = "--step-limit wants a whole number of seconds from 1 to " +
+                    std::to_string(kLongestStepLimitSeconds) + ", not " + v;
+            return false;
+        }
+        o.checkOptions.stepLimitSeconds = static_cast<unsigned>(number);
     }
     return true;
 }

@@ -23,7 +23,6 @@ constexpr int kLargestBlock = 4096;
 constexpr int kFixedSizes[] = {1, 2, 3, 64, 255, 256, 257, 1024, 4096};
 constexpr float kRates[] = {22050.0f, 32000.0f, 44100.0f, 48000.0f, 88200.0f, 96000.0f, 176400.0f, 192000.0f};
 constexpr float kQuickRates[] = {22050.0f, 44100.0f, 192000.0f};
-constexpr DWORD kStepHangMs = 180000;  // a step that takes longer has hung
 constexpr int kChordNotes = 6;
 constexpr int kInstancesAtOnce = 8;
 constexpr long kLeastThreadRounds = 20;
@@ -84,10 +83,14 @@ void Say(const char* format, ...)
 }
 
 // Ends the process with a message when a step does not finish in time: a plug-in that
-// deadlocks would otherwise hold the check forever.
+// deadlocks would otherwise hold the check forever. It ends it with TerminateProcess, not
+// ExitProcess: ExitProcess takes the loader lock, stops the other threads wherever they
+// stand and then runs every library's unload, which waits for ever on a lock that a stopped
+// thread held (the plug-in's own, the heap's) or on the loader lock itself.
 class StepWatchdog {
 public:
-    explicit StepWatchdog(const char* step) : m_step(step), m_done(CreateEventA(nullptr, TRUE, FALSE, nullptr))
+    StepWatchdog(const char* step, DWORD limitMs)
+        : m_step(step), m_limitMs(limitMs), m_done(CreateEventA(nullptr, TRUE, FALSE, nullptr))
     {
         m_thread = CreateThread(nullptr, 0, &Watch, this, 0, nullptr);
     }
@@ -105,15 +108,16 @@ private:
     static DWORD WINAPI Watch(void* self)
     {
         auto* dog = static_cast<StepWatchdog*>(self);
-        if (WaitForSingleObject(dog->m_done, kStepHangMs) == WAIT_TIMEOUT) {
+        if (WaitForSingleObject(dog->m_done, dog->m_limitMs) == WAIT_TIMEOUT) {
             std::printf("  FINDING (%s): the step hung for %lu s (a deadlock?)\n", dog->m_step,
-                        static_cast<unsigned long>(kStepHangMs / 1000));
+                        static_cast<unsigned long>(dog->m_limitMs / 1000));
             std::fflush(stdout);
-            ExitProcess(kExitFindings);
+            TerminateProcess(GetCurrentProcess(), kExitFindings);
         }
         return 0;
     }
     const char* m_step;
+    DWORD m_limitMs;
     HANDLE m_done;
     HANDLE m_thread = nullptr;
 };
@@ -521,7 +525,7 @@ LoadEnd LoadInOwnProcess(const std::string& plugin, std::vector<char>* environme
     LoadEnd end = LoadEnd::Exited;
     if (WaitForSingleObject(process.hProcess, kLoadHangMs) == WAIT_TIMEOUT) {
         TerminateProcess(process.hProcess, kExitCrash);
-        WaitForSingleObject(process.hProcess, INFINITE);
+        WaitForSingleObject(process.hProcess, kLoadHangMs);
         end = LoadEnd::Hung;
     }
     GetExitCodeProcess(process.hProcess, &exitCode);
@@ -630,7 +634,7 @@ class Checker {
 public:
     Checker(Library& library, const std::string& pluginPath, const CheckOptions& options)
         : m_library(library), m_pluginPath(pluginPath), m_rounds(options.quick ? kQuickRounds : kLongRounds), m_quick(options.quick),
-          m_rng(options.seed)
+          m_stepLimitMs(options.stepLimitSeconds * 1000), m_rng(options.seed)
     {
     }
     int FindingCount() const { return m_findings.Count(); }
@@ -649,7 +653,7 @@ public:
     void BlockSizes()
     {
         const char* step = "block sizes";
-        StepWatchdog dog(step);
+        StepWatchdog dog(step, m_stepLimitMs);
         Say("step %s: sizes 1, 2, 3, 64, 255, 256, 257, 1024, 4096 and %d random ones, with processReplacing and "
             "process, at every sample rate, effMainsChanged off and on between the sizes\n",
             step, m_rounds.randomSizes);
@@ -696,7 +700,7 @@ public:
     void Threads()
     {
         const char* step = "threads";
-        StepWatchdog dog(step);
+        StepWatchdog dog(step, m_stepLimitMs);
         Say("step %s: %d blocks rendered on an audio thread while a second thread sets and reads the parameters "
             "and a third sends MIDI storms\n",
             step, m_rounds.threadBlocks);
@@ -802,7 +806,7 @@ public:
     void Messages()
     {
         const char* step = "messages";
-        StepWatchdog dog(step);
+        StepWatchdog dog(step, m_stepLimitMs);
         Say("step %s: %d blocks of 256 rendered in real time on an audio thread while this thread idles the effect "
             "every %lu ms as a host's user-interface thread does; a message box shown by the audio thread, or a "
             "block that ends more than %d blocks after its slot, is a finding\n",
@@ -841,7 +845,7 @@ public:
     void Editor()
     {
         const char* step = "editor";
-        StepWatchdog dog(step);
+        StepWatchdog dog(step, m_stepLimitMs);
         AEffect* e = Make(step);
         if (!e)
             return;
@@ -934,7 +938,7 @@ public:
     void Instances()
     {
         const char* step = "instances";
-        StepWatchdog dog(step);
+        StepWatchdog dog(step, m_stepLimitMs);
         Say("step %s: %d instances made and destroyed, %d at once rendering on threads of their own, destroyed in "
             "another order than made\n",
             step, m_rounds.instances, kInstancesAtOnce);
@@ -1029,6 +1033,7 @@ private:
     std::string m_pluginPath;
     Rounds m_rounds;
     bool m_quick;
+    DWORD m_stepLimitMs;
     std::mt19937 m_rng;
     Findings m_findings;
 };

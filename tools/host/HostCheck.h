@@ -9,9 +9,15 @@
 #pragma once
 #include <string>
 
+// A step of the check that runs longer than this has hung; the check then ends at once
+// with kExitFindings.
+constexpr unsigned kDefaultStepLimitSeconds = 180;
+constexpr unsigned kLongestStepLimitSeconds = 3600;
+
 struct CheckOptions {
     bool quick = false;     // fewer rounds of every step: seconds instead of a minute
     unsigned seed = 1;      // for the random block sizes, values and events
+    unsigned stepLimitSeconds = kDefaultStepLimitSeconds; // a step that runs longer has hung
 };
 
 // Exit code of a check that found something.

@@ -41,7 +41,9 @@ LONG WINAPI ReportCrash(EXCEPTION_POINTERS* info)
                  ExceptionName(record->ExceptionCode), static_cast<unsigned long>(record->ExceptionCode),
                  static_cast<unsigned long>(reinterpret_cast<uintptr_t>(record->ExceptionAddress)));
     std::fflush(stderr);
-    ExitProcess(kExitCrash);
+    // Not ExitProcess: the other threads would be stopped where they stand, and the unload
+    // of the libraries that follows can wait for ever on a lock one of them held.
+    TerminateProcess(GetCurrentProcess(), kExitCrash);
     return EXCEPTION_EXECUTE_HANDLER;
 }
 

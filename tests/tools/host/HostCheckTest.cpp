@@ -3,7 +3,8 @@
 // user-interface thread shows while the audio thread renders in time; and it finds what a
 // faulty plug-in does (a NaN in its outputs, a handle, a GDI object and heap memory kept by
 // every instance, a GDI object kept by every editor open, a message box on the audio
-// thread), but objects made once are no leak.
+// thread), but objects made once are no leak; and a plug-in whose block never returns
+// ends the check with the hung step named, however its unload would wait.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -24,10 +25,12 @@ constexpr unsigned kCheckTimeoutMs = 240000;
 
 std::string PluginPath() { return ToolPath("..\\RavelboxVST2.dll"); }
 
-ProgramResult Check(const std::string& dll, const std::vector<std::string>& environment = {})
+ProgramResult Check(const std::string& dll, const std::vector<std::string>& environment = {},
+                    const std::vector<std::string>& more = {}, unsigned timeoutMs = kCheckTimeoutMs)
 {
-    return RunProgram(ToolPath("host.exe"), {dll, "--check", "--quick", "--seed", "7"}, environment,
-                      kCheckTimeoutMs);
+    std::vector<std::string> args = {dll, "--check", "--quick", "--seed", "7"};
+    args.insert(args.end(), more.begin(), more.end());
+    return RunProgram(ToolPath("host.exe"), args, environment, timeoutMs);
 }
 
 void ExpectEverySteps(const ProgramResult& r)
@@ -154,6 +157,19 @@ TEST_F(HostCheck, TellsObjectsMadeOnceByAnEditorOpenFromALeak)
     ProgramResult r = Check(ToolPath("hostprobe.dll"), {"HOSTPROBE_MODE=editoronce"});
     EXPECT_EQ(std::string::npos, r.out.find("FINDING (editor)")) << r.out;
     EXPECT_NE(std::string::npos, r.out.find("note: the GDI objects grew in 1 of 6 cycles only")) << r.out;
+}
+
+// The first block holds the lock that the probe's unload takes and never returns: the step
+// limit ends the check with the step named, at once, though the unload would wait for ever.
+TEST_F(HostCheck, AStepThatHangsEndsTheCheckWithAFinding)
+{
+    // Far more than the limit and the steps before it take; far less than the unload waits.
+    constexpr unsigned kTimeoutMs = 60000;
+    ProgramResult r = Check(ToolPath("hostprobe.dll"), {"HOSTPROBE_MODE=hang"}, {"--step-limit", "3"}, kTimeoutMs);
+    EXPECT_FALSE(r.timedOut) << r.out << r.err;
+    EXPECT_EQ(4, r.exitCode) << r.out << r.err;
+    EXPECT_NE(std::string::npos, r.out.find("FINDING (block sizes): the step hung for 3 s (a deadlock?)")) << r.out;
+    EXPECT_EQ(std::string::npos, r.out.find("step threads")) << r.out;
 }
 
 }  // namespace

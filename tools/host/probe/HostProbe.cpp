@@ -6,7 +6,8 @@
 // message box from the first block of every instance, on the audio thread), "nan" (a NaN in
 // every block), "leak" (every instance keeps a handle, a GDI object and heap memory),
 // "editorleak" (every editor open keeps a GDI object), "editoronce" (the fifth editor
-// open of the process makes six GDI objects that it keeps, as a cache made lazily).
+// open of the process makes six GDI objects that it keeps, as a cache made lazily), "hang"
+// (the first block never returns and holds the lock that the library's unload takes).
 #include <windows.h>
 
 #include <cmath>
@@ -31,6 +32,12 @@ constexpr int kLazyCacheObjects = 6;
 
 // What the "leak" mode keeps, so that the compiler keeps the allocation.
 char* volatile g_kept = nullptr;
+
+// A lock of the library's own that its unload takes, as a plug-in's audio lock.
+struct UnloadLock {
+    ~UnloadLock() { std::lock_guard<std::mutex> wait(lock); }
+    std::mutex lock;
+} g_unloadLock;
 
 std::string Mode()
 {
@@ -259,6 +266,10 @@ private:
     {
         if (Mode() == "crashprocess")
             *static_cast<volatile int*>(nullptr) = 1;
+        if (Mode() == "hang") {
+            g_unloadLock.lock.lock();
+            Sleep(INFINITE);
+        }
         if (Mode() == "audiobox" && !m_boxShown) {
             m_boxShown = true;
             MessageBoxA(nullptr, "The probe stops its block to say something", "HostProbe", MB_OK);
