@@ -38,10 +38,11 @@ constexpr double kLeakHeapBytesPerCycle = 1024.0;
 
 constexpr DWORD kLoadHangMs = 30000;  // a load of the plug-in in a process of its own
 constexpr double kBlockSeconds = 256.0 / 44100.0;
-// A host's output buffer of 8192 samples, a large setting: a block is late when it ends
-// after the slot of the block that many places behind it. Less would take the scheduling
-// of a loaded machine for the plug-in's waits; a wait for a person is longer.
-constexpr int kBufferedBlocks = 32;
+// A block is late when it ends after the slot of the block this many places behind it,
+// about one second of audio. A loaded test machine was seen to hold a thread back for a
+// quarter of a second; a box shown on the audio thread and answered holds it longer, and
+// is found by the thread that showed it besides.
+constexpr int kBufferedBlocks = 172;
 constexpr DWORD kIdleMs = 20;
 
 // The counts of one check step, by the long and the quick form.

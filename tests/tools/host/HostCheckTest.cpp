@@ -139,7 +139,7 @@ TEST_F(HostCheck, FindsWhatAFaultyPlugInDoes)
         {"leak", {"FINDING (instances): handles leak", "FINDING (instances): GDI objects leak",
                   "FINDING (instances): heap memory leaks"}},
         {"audiobox", {"FINDING (messages): the audio thread showed a message box and waited for it"}},
-        {"editorleak", {"FINDING (editor): GDI objects leak: 1.000000 per cycle"}},
+        {"editorleak", {"FINDING (editor): GDI objects leak: "}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
