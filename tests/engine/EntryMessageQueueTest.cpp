@@ -13,8 +13,10 @@
 #include <windows.h>
 #include <objbase.h>
 #include "engine/PlayerApp.h"
+#include "engine/Synth.h"
 #include "engine/codegen/EngineMutex.h"
 #include "engine/wiring/PluginEntry.h"
+#include "engine/wiring/VstSynth.h"
 #include "platform/MessageBox.h"
 #include "platform/vst/AEffect.h"
 #include "tests/support/MessageRecorder.h"
@@ -101,6 +103,28 @@ TEST(EntryMessageQueue, AudioMessagesKeepTheirOrderAndShowOnceAroundOtherCalls)
     for (AEffect* e : effects)
         Dispatch(e, effClose);
     EXPECT_EQ(rec.Texts(), expected);
+}
+
+// A MIDI event that finds a block of its instance being rendered raises its message inside
+// effProcessEvents, here from the user-interface thread: it waits past that call and the
+// next other call shows it.
+TEST(EntryMessageQueue, AMessageRaisedInsideEffProcessEventsWaitsForTheNextCall)
+{
+    MessageRecorder rec;
+    SchematicBuilder b;
+    BuildVelocityChain(b);
+    AEffect* effect = Make(WriteSchematicArchive(b.Root(), InstrumentHeader()));
+    ASSERT_NE(effect, nullptr);
+    rec.Clear();
+    CSynth& synth = *static_cast<VstSynth*>(static_cast<AudioEffect*>(effect->object))->m_pSynth;
+    synth.m_bFillingBuffer = 1;
+    SendMidi(effect, 0x90, 60, 100);
+    synth.m_bFillingBuffer = 0;
+    EXPECT_EQ(1, AfxQueuedMessageCount());
+    Dispatch(effect, effEditIdle);
+    EXPECT_EQ(0, AfxQueuedMessageCount());
+    EXPECT_EQ(rec.Texts(), std::vector<std::string>{"m_bFillingBuffer==true"});
+    Dispatch(effect, effClose);
 }
 
 // A message that waits when the host closes the last instance is shown by that close,
