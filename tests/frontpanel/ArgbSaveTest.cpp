@@ -5,6 +5,8 @@
 
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 #include "frontpanel/InstArgbSave.h"
 #include "frontpanel/PlaneBitmap.h"
 #include "tests/support/GdiplusSession.h"
@@ -103,6 +105,35 @@ TEST_F(ArgbSave, AFailedSaveIsReportedToNobody)
         EXPECT_FALSE(!path.empty() && FileExists(path)) << path;
         EXPECT_TRUE(messages.Texts().empty()) << "'" << path << "'";
         EXPECT_NE(Gdiplus::Ok, m_record->m_pBitmap->GetLastStatus()) << "'" << path << "'";
+    }
+}
+
+// Paths that cannot be written, saved from the user-interface thread and from a thread of
+// its own as the audio thread would: no box on either, no file, the status in the bitmap.
+TEST_F(ArgbSave, AFailedSaveOnAnyThreadShowsNoBox)
+{
+    b.Link(m_source, 0, m_save, CInstArgbSave::kBitmapInput);
+    char dir[MAX_PATH];
+    GetTempPathA(MAX_PATH, dir);
+    const std::vector<std::string> paths = {
+        std::string(),
+        TempPngPath("no-such-folder-ravelbox-2\\deeper\\image.png"),
+        std::string(dir),                             // a folder, not a file
+        TempPngPath("bad<name>|ravelbox.png"),        // characters no file name may hold
+        TempPngPath(std::string(400, 'x').c_str()),   // longer than any path
+        "Q:\\ravelbox\\no-drive.png",
+    };
+    for (bool worker : {false, true}) {
+        for (const std::string& path : paths) {
+            MessageRecorder messages;
+            m_source->m_stringAnswer = path.c_str();
+            if (worker)
+                std::thread([&] { m_save->TriggerId(m_source, 1, CInstArgbSave::kSaveInput); }).join();
+            else
+                m_save->TriggerId(m_source, 1, CInstArgbSave::kSaveInput);
+            EXPECT_TRUE(messages.Texts().empty()) << "'" << path << "' on the worker: " << worker;
+            EXPECT_NE(Gdiplus::Ok, m_record->m_pBitmap->GetLastStatus()) << "'" << path << "' worker " << worker;
+        }
     }
 }
 
