@@ -1,7 +1,10 @@
 // What the heads of panels share: the pixel rectangle of a partial redraw, its cut to the
 // client area, and the rectangle's trip through a posted message.
 #include <gtest/gtest.h>
+#include <functional>
+#include <memory>
 #include "frontpanel/PanelChain.h"
+#include "frontpanel/RedrawRegion.h"
 #include "tests/support/GdiplusSession.h"
 
 namespace {
@@ -36,6 +39,99 @@ TEST(PanelChain, ARedrawRegionBecomesItsBoundsTimesTheZoomWithMargins)
     }
     PanelRect untouched;
     EXPECT_FALSE(PanelRedrawRect(nullptr, 8, &untouched));
+}
+
+// Regions in the forms the chain sends up: from paths, combined, turned and transposed by
+// the transforms. An area with a zero side counts by its bounds like any other; a region
+// that holds nothing has the bounds (0, 0, 0, 0), which give the margins only.
+TEST(PanelChain, ARedrawRectOfEveryRegionFormComesFromItsBounds)
+{
+    GdiplusSession gdiplus;
+    using Make = std::function<std::unique_ptr<Gdiplus::Region>()>;
+    const auto rect = [](float x, float y, float w, float h) {
+        return std::make_unique<Gdiplus::Region>(Gdiplus::RectF(x, y, w, h));
+    };
+    const auto turned = [](std::unique_ptr<Gdiplus::Region> region, float m11, float m12, float m21, float m22,
+                           float dx, float dy) {
+        Gdiplus::Matrix matrix(m11, m12, m21, m22, dx, dy);
+        return TransformedRegion(region.get(), &matrix);
+    };
+    const struct {
+        const char* name;
+        Make make;
+        int zoom;
+        PanelRect rect;
+    } rows[] = {
+        {"empty", [] { auto r = std::make_unique<Gdiplus::Region>(); r->MakeEmpty(); return r; }, 8, {-2, -2, 5, 5}},
+        {"a path of a vertical line",
+         [] {
+             Gdiplus::GraphicsPath path;
+             path.AddLine(10.0f, 5.0f, 10.0f, 20.0f);
+             return std::make_unique<Gdiplus::Region>(&path);
+         },
+         8, {78, 38, 5, 125}},
+        {"a polygon of a horizontal line",
+         [] {
+             Gdiplus::GraphicsPath path;
+             const Gdiplus::PointF points[] = {{4.5f, 2.0f}, {16.5f, 2.0f}, {16.5f, 2.0f}, {4.5f, 2.0f}};
+             path.AddPolygon(points, 4);
+             return std::make_unique<Gdiplus::Region>(&path);
+         },
+         10, {43, 18, 125, 5}},
+        {"a rectangle joined with a vertical line",
+         [&] { auto r = rect(1, 1, 2, 2); Gdiplus::RectF line(10, 5, 0, 15); r->Union(line); return r; },
+         8, {6, 6, 77, 157}},
+        {"two vertical lines joined",
+         [&] { auto r = rect(2, 3, 0, 4); Gdiplus::RectF line(6, 1, 0, 2); r->Union(line); return r; },
+         10, {18, 8, 45, 65}},
+        {"an empty region joined with a line",
+         [&] {
+             auto r = std::make_unique<Gdiplus::Region>();
+             r->MakeEmpty();
+             auto line = rect(10, 5, 0, 15);
+             r->Union(line.get());
+             return r;
+         },
+         8, {78, 38, 5, 125}},
+        {"two rectangles apart, intersected",
+         [&] { auto r = rect(0, 0, 2, 2); Gdiplus::RectF other(5, 5, 2, 2); r->Intersect(other); return r; },
+         8, {-2, -2, 5, 5}},
+        {"a vertical line turned a quarter", [&] { return turned(rect(4, 2, 0, 6), 0, 1, -1, 0, 0, 0); }, 10,
+         {-82, 38, 65, 5}},
+        {"a vertical line transposed", [&] { return turned(rect(4, 2, 0, 6), 0, 1, 1, 0, 0, 0); }, 10,
+         {18, 38, 65, 5}},
+        {"a point turned: a rotation of radius 0", [&] { return turned(rect(6, 7, 0, 0), 0, 1, -1, 0, 0, 0); }, 8,
+         {-58, 46, 5, 5}},
+        {"a line scaled and moved", [&] { return turned(rect(1, 1, 0, 3), 2, 0, 0, 2, 1, 0); }, 10,
+         {28, 18, 5, 65}},
+        {"a rectangle turned a quarter", [&] { return turned(rect(1, 1, 2, 3), 0, 1, -1, 0, 0, 0); }, 8,
+         {-34, 6, 29, 21}},
+        {"an empty region turned",
+         [&] {
+             auto r = std::make_unique<Gdiplus::Region>();
+             r->MakeEmpty();
+             return turned(std::move(r), 0, 1, -1, 0, 3, 3);
+         },
+         8, {-2, -2, 5, 5}},
+        {"a line turned, then joined with a rectangle",
+         [&] {
+             auto r = turned(rect(4, 2, 0, 6), 0, 1, 1, 0, 0, 0);
+             Gdiplus::RectF box(1, 1, 1, 1);
+             r->Union(box);
+             return r;
+         },
+         10, {8, 8, 75, 35}},
+    };
+    for (const auto& row : rows) {
+        std::unique_ptr<Gdiplus::Region> region = row.make();
+        ASSERT_NE(nullptr, region) << row.name;
+        PanelRect got;
+        ASSERT_TRUE(PanelRedrawRect(region.get(), row.zoom, &got)) << row.name;
+        EXPECT_EQ(row.rect.x, got.x) << row.name;
+        EXPECT_EQ(row.rect.y, got.y) << row.name;
+        EXPECT_EQ(row.rect.width, got.width) << row.name;
+        EXPECT_EQ(row.rect.height, got.height) << row.name;
+    }
 }
 
 TEST(PanelChain, ARedrawIsCutToWhatCanShowInTheClientArea)
