@@ -121,6 +121,15 @@ TEST(PanelChain, ARedrawRectOfEveryRegionFormComesFromItsBounds)
              return r;
          },
          10, {8, 8, 75, 35}},
+        {"a rectangle intersected with a line inside it",
+         [&] { auto r = rect(0, 0, 10, 10); Gdiplus::RectF line(5, 2, 0, 4); r->Intersect(line); return r; },
+         10, {48, 18, 5, 45}},
+        {"a rectangle with a line excluded",
+         [&] { auto r = rect(0, 0, 10, 10); Gdiplus::RectF line(5, 2, 0, 4); r->Exclude(line); return r; },
+         10, {-2, -2, 105, 105}},
+        {"a line xor a rectangle",
+         [&] { auto r = rect(20, 2, 0, 4); Gdiplus::RectF box(0, 0, 10, 10); r->Xor(box); return r; },
+         10, {-2, -2, 205, 105}},
     };
     for (const auto& row : rows) {
         std::unique_ptr<Gdiplus::Region> region = row.make();
