@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <memory>
+#include <string>
 #include <vector>
 #include "engine/ViewBase.h"
 #include "frontpanel/PlayerDlg.h"
@@ -81,4 +82,36 @@ TEST(RuntimeClass, ViewsAreMadeByTheirNames)
     const char* const kUnknown[] = {"crbcustomview", "CRBCustomView ", "CSchematicView", "", nullptr};
     for (const char* name : kUnknown)
         EXPECT_EQ(nullptr, CRuntimeClass::FromName(name)) << (name ? name : "(null)");
+}
+
+// The plug-in itself, not only the test program, carries the toolbar with its images and
+// the editor's dialogs and menu.
+TEST(EditorResources, ThePluginCarriesTheToolbarDialogsAndMenu)
+{
+    char path[MAX_PATH] = {};
+    ::GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string plugin(path);
+    plugin = plugin.substr(0, plugin.find_last_of("\\/"));
+    plugin = plugin.substr(0, plugin.find_last_of("\\/")) + "\\RavelboxVST2.dll";
+    HMODULE module = ::LoadLibraryExA(plugin.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(nullptr, module) << plugin;
+    const struct {
+        int id;
+        LPCSTR type;
+    } rows[] = {
+        {IDR_TOOLBAR, MAKEINTRESOURCEA(RT_TOOLBAR_RECORD)}, {IDR_TOOLBAR, MAKEINTRESOURCEA(2) /* bitmap */},
+        {102, MAKEINTRESOURCEA(5) /* dialog */},           {144, MAKEINTRESOURCEA(5)},
+        {1003, MAKEINTRESOURCEA(5)},                       {201, MAKEINTRESOURCEA(5)},
+        {201, MAKEINTRESOURCEA(4) /* menu */},
+    };
+    for (const auto& row : rows)
+        EXPECT_NE(nullptr, ::FindResourceA(module, MAKEINTRESOURCEA(row.id), row.type))
+            << row.id << " of type " << reinterpret_cast<UINT_PTR>(row.type);
+    HRSRC toolbar = ::FindResourceA(module, MAKEINTRESOURCEA(IDR_TOOLBAR), MAKEINTRESOURCEA(RT_TOOLBAR_RECORD));
+    if (toolbar) {
+        const auto* words = static_cast<const WORD*>(::LockResource(::LoadResource(module, toolbar)));
+        const std::vector<WORD> got(words, words + ::SizeofResource(module, toolbar) / sizeof(WORD));
+        EXPECT_EQ((std::vector<WORD>{1, kButtonWidth, kButtonHeight, 3, ID_VIEW_SCHEMATIC, 0, ID_APP_ABOUT}), got);
+    }
+    ::FreeLibrary(module);
 }
