@@ -14,6 +14,7 @@
 #include "frontpanel/InstCustomView.h"
 #include "frontpanel/InstDrawLine.h"
 #include "frontpanel/InstDrawRotate.h"
+#include "frontpanel/InstDrawTranspose.h"
 #include "tests/frontpanel/editor/EditorFixtures.h"
 #include "tests/support/ChainElements.h"
 #include "tests/support/GdiplusSession.h"
@@ -233,11 +234,14 @@ TEST(PanelMode, AMovedLineOfWidthOrHeightZeroIsErasedAndDrawnAgain)
         float to[4];
         float turn;     // degrees about (20, 20), 0 for no rotation above the line
         POINT oldPixel, newPixel;
+        float shift[2]; // a transpose's offset above the line, (0, 0) for none
     } rows[] = {
         {"vertical", {8, 16, 0, 12}, {30, 16, 0, 12}, 0.0f, {64, 176}, {240, 176}},
         {"horizontal", {2, 17, 12, 0}, {2, 26, 12, 0}, 0.0f, {64, 136}, {64, 208}},
         // A quarter turn shows the vertical line lying, moved down as it moves right.
         {"vertical, turned", {20, 16, 0, 8}, {26, 16, 0, 8}, 90.0f, {160, 160}, {160, 208}},
+        {"vertical, transposed", {8, 16, 0, 12}, {30, 16, 0, 12}, 0.0f, {80, 184}, {256, 184}, {2, 1}},
+        {"horizontal, transposed", {2, 17, 12, 0}, {2, 26, 12, 0}, 0.0f, {80, 144}, {80, 216}, {2, 1}},
     };
     for (const auto& row : rows) {
         Panel p;
@@ -255,6 +259,17 @@ TEST(PanelMode, AMovedLineOfWidthOrHeightZeroIsErasedAndDrawnAgain)
             }
             b.Link(above, 0, rotate, 0);
             above = rotate;
+        }
+        if (row.shift[0] != 0.0f || row.shift[1] != 0.0f) {
+            auto* transpose = b.Add<CInstDrawTranspose>(
+                b.Root(), b.Record("Trans", {"modviewInput", "floatInput", "floatInput"}, {"modviewOutput"}));
+            for (int i = 0; i < 2; ++i) {
+                auto* value = b.Add<CRecordingInst>(b.Root(), b.Record("Value", {}, {"floatOutput"}));
+                value->m_floatAnswer = row.shift[i];
+                b.Link(value, 0, transpose, 1 + i);
+            }
+            b.Link(above, 0, transpose, 0);
+            above = transpose;
         }
         auto* line = b.Add<CInstDrawLine>(
             b.Root(), b.Record("Line", {"modviewInput", "areaInput", "penInput"}, {"modviewOutput"}));
