@@ -4,6 +4,7 @@
 // audio blocks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -29,13 +30,15 @@
 
 namespace {
 
-// The test's host: it answers the version query with hostVersion and counts the requests
-// for MIDI events.
+// The test's host: it answers the version query with hostVersion, counts the requests for
+// MIDI events and keeps every request's opcode.
 VstIntPtr hostVersion = 2400;
 int midiRequests = 0;
+std::vector<VstInt32> hostRequests;
 
 VstIntPtr VSTCALLBACK TestHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
 {
+    hostRequests.push_back(opcode);
     if (opcode == audioMasterVersion)
         return hostVersion;
     if (opcode == audioMasterWantMidi)
@@ -201,6 +204,32 @@ TEST(PluginEntry, NamesVersionsAndCanDo)
     EXPECT_EQ(before, midiRequests);
     instance.Dispatch(effMainsChanged, 0, 1);
     EXPECT_EQ(before + 1, midiRequests);
+}
+
+// One program and no chunks: a host can keep nothing of the instance but its parameters.
+TEST(PluginEntry, OneProgramAndNoChunks)
+{
+    Instance instance(VelocityArchive(Header(true)));
+    AEffect* e = instance.effect;
+    ASSERT_NE(nullptr, e);
+    EXPECT_EQ(0, e->flags & effFlagsProgramChunks);
+    EXPECT_EQ(1, e->numPrograms);
+    EXPECT_EQ(0, instance.Dispatch(effGetProgram));
+    instance.Dispatch(effSetProgram, 0, 1);
+    EXPECT_EQ(0, instance.Dispatch(effGetProgram)) << "there is no second program";
+    char name[32] = "junk";
+    instance.Dispatch(effGetProgramName, 0, 0, name);
+    EXPECT_STREQ("", name);
+    for (VstInt32 bank : {0, 1}) {
+        void* chunk = nullptr;
+        EXPECT_EQ(0, instance.Dispatch(effGetChunk, bank, 0, &chunk)) << bank;
+        EXPECT_EQ(nullptr, chunk) << bank;
+    }
+    // A chunk that a host hands back anyway changes nothing.
+    const int components = instance.Synth().m_pRoot->GetSchematic()->m_insts.GetSize();
+    unsigned char bytes[64] = {};
+    EXPECT_EQ(0, instance.Dispatch(effSetChunk, 0, sizeof(bytes), bytes));
+    EXPECT_EQ(components, instance.Synth().m_pRoot->GetSchematic()->m_insts.GetSize());
 }
 
 TEST(PluginEntry, MidiEventsAreFilteredMaskedAndGivenChannelZero)
@@ -554,6 +583,48 @@ TEST(PluginEntry, ASineSyncVoicePlaysThroughTheEntry)
         const int gap = restarts[k] - restarts[k - 1];
         EXPECT_TRUE(gap == 1 || gap == 63 || gap == 64) << k << ": " << gap;
         EXPECT_EQ(left[size_t(restarts[k])], left[0]) << k;
+    }
+}
+
+// The rendering runs at its own fixed rate: the host's sample rate and block size change
+// no sample, and the plug-in asks the host for neither, nor for its time or tempo.
+TEST(PluginEntry, TheHostsRateBlockSizeAndTimeChangeNothing)
+{
+    const ArchiveBytes archive = SineSyncArchive();
+    const int n = 2048;
+    struct HostSetting {
+        float rate;
+        int block;
+    };
+    const HostSetting hosts[] = {{44100.0f, 256}, {48000.0f, 64}, {96000.0f, 512}, {22050.0f, 128}};
+    std::vector<float> first;
+    for (const HostSetting& host : hosts) {
+        SCOPED_TRACE(host.rate);
+        hostRequests.clear();
+        Instance instance(archive);
+        ASSERT_NE(nullptr, instance.effect);
+        instance.effect->dispatcher(instance.effect, effSetSampleRate, 0, 0, nullptr, host.rate);
+        instance.Dispatch(effSetBlockSize, 0, host.block);
+        instance.Dispatch(effMainsChanged, 0, 1);
+        std::vector<float> left(n), right(n);
+        for (int at = 0; at < n; at += host.block) {
+            // The note goes right before the block that holds sample 512, in every block size.
+            if (at == 512) {
+                VstMidiEvent on = Midi(0x90, 69, 2);
+                instance.Events({&on});
+            }
+            instance.Replacing(host.block, left.data() + at, right.data() + at);
+        }
+        instance.Dispatch(effMainsChanged, 0, 0);
+        ASSERT_TRUE(std::any_of(left.begin() + 512, left.end(), [](float v) { return v != 0.0f; }))
+            << "the note sounds";
+        if (first.empty())
+            first = left;
+        else
+            EXPECT_EQ(first, left) << "the same samples at block size " << host.block;
+        EXPECT_EQ(left, right);
+        for (VstInt32 request : hostRequests)
+            EXPECT_TRUE(request == audioMasterVersion || request == audioMasterWantMidi) << "request " << request;
     }
 }
 

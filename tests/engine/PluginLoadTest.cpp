@@ -2,6 +2,7 @@
 // only keeps its module handle), exports "main" and unloads (running the clean-up).
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -58,6 +59,32 @@ TEST_F(PluginLoad, LoadsWithATrailerAndUnloads)
     ASSERT_EQ(theApp.GetEntryCount(), 1u);
     EXPECT_STREQ(theApp.GetEntry(0).name, "schematic.qvl");
     EXPECT_EQ(theApp.GetEntry(0).offset, UINT(image.size()));
+}
+
+// The image is a 32-bit Windows library for x86 processors, with the entry "main" as
+// export 1: only a 32-bit host process loads it (a 64-bit host needs a bridge).
+TEST_F(PluginLoad, TheImageIsA32BitX86LibraryWithMainAsExportOne)
+{
+    ASSERT_GT(image.size(), sizeof(IMAGE_DOS_HEADER));
+    IMAGE_DOS_HEADER dos;
+    std::memcpy(&dos, image.data(), sizeof(dos));
+    ASSERT_EQ(IMAGE_DOS_SIGNATURE, dos.e_magic);
+    ASSERT_GT(dos.e_lfanew, 0);
+    ASSERT_LE(size_t(dos.e_lfanew) + sizeof(IMAGE_NT_HEADERS32), image.size());
+    IMAGE_NT_HEADERS32 nt;
+    std::memcpy(&nt, image.data() + dos.e_lfanew, sizeof(nt));
+    EXPECT_EQ(DWORD(IMAGE_NT_SIGNATURE), nt.Signature);
+    EXPECT_EQ(IMAGE_FILE_MACHINE_I386, nt.FileHeader.Machine);
+    EXPECT_NE(0, nt.FileHeader.Characteristics & IMAGE_FILE_DLL);
+    EXPECT_NE(0, nt.FileHeader.Characteristics & IMAGE_FILE_32BIT_MACHINE);
+    EXPECT_EQ(IMAGE_NT_OPTIONAL_HDR32_MAGIC, nt.OptionalHeader.Magic);
+
+    HMODULE module = LoadLibraryA(plugin.c_str());
+    ASSERT_NE(module, nullptr) << GetLastError();
+    FARPROC entry = GetProcAddress(module, "main");
+    EXPECT_NE(entry, nullptr);
+    EXPECT_EQ(entry, GetProcAddress(module, MAKEINTRESOURCEA(1)));
+    EXPECT_TRUE(FreeLibrary(module));
 }
 
 // The load runs under the loader lock: it starts nothing that can wait for another thread,

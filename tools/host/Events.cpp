@@ -8,7 +8,9 @@
 
 namespace {
 
-constexpr double kMaxEventSeconds = 24.0 * 3600.0;
+// The latest position of an event: 24 hours at 44,100 Hz, a bound in samples whatever the
+// rate, so that positions stay well inside 32 bits.
+constexpr double kMaxEventSamples = 24.0 * 3600.0 * kHostSampleRate;
 
 bool ParseInt(const std::string& text, int low, int high, int& value)
 {
@@ -23,7 +25,7 @@ bool ParseInt(const std::string& text, int low, int high, int& value)
 }
 
 // Seconds as a decimal number, or samples with an 's' suffix.
-bool ParseTime(const std::string& text, double& samples)
+bool ParseTime(const std::string& text, double sampleRate, double& samples)
 {
     if (text.empty())
         return false;
@@ -37,8 +39,8 @@ bool ParseTime(const std::string& text, double& samples)
         return false;
     if (inSamples && std::floor(v) != v)
         return false;
-    samples = inSamples ? v : v * kHostSampleRate;
-    return samples <= kMaxEventSeconds * kHostSampleRate;
+    samples = inSamples ? v : v * sampleRate;
+    return samples <= kMaxEventSamples;
 }
 
 std::vector<std::string> Split(const std::string& text, char separator)
@@ -279,7 +281,7 @@ bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes, std::st
 
 } // namespace
 
-bool ParseNoteList(const std::string& text, std::vector<HostEvent>& events, std::string& error)
+bool ParseNoteList(const std::string& text, double sampleRate, std::vector<HostEvent>& events, std::string& error)
 {
     struct Placed {
         HostEvent event;
@@ -305,11 +307,11 @@ bool ParseNoteList(const std::string& text, std::vector<HostEvent>& events, std:
             error = where + ": the velocity must be 1 to 127";
             return false;
         }
-        if (!ParseTime(fields[2], start)) {
+        if (!ParseTime(fields[2], sampleRate, start)) {
             error = where + ": bad start (seconds, or samples with an 's' suffix)";
             return false;
         }
-        if (!ParseTime(fields[3], length) || std::llround(length) < 1) {
+        if (!ParseTime(fields[3], sampleRate, length) || std::llround(length) < 1) {
             error = where + ": bad length (more than 0; seconds, or samples with an 's' suffix)";
             return false;
         }
@@ -333,7 +335,7 @@ bool ParseNoteList(const std::string& text, std::vector<HostEvent>& events, std:
     return true;
 }
 
-bool ReadMidiFile(const std::string& path, std::vector<HostEvent>& events, std::string& error)
+bool ReadMidiFile(const std::string& path, double sampleRate, std::vector<HostEvent>& events, std::string& error)
 {
     std::vector<uint8_t> bytes;
     if (!ReadFileBytes(path, bytes, error))
@@ -395,12 +397,12 @@ bool ReadMidiFile(const std::string& path, std::vector<HostEvent>& events, std::
     TickClock clock(division, tempos);
     events.clear();
     for (const TickEvent& t : tickEvents) {
-        double seconds = clock.Seconds(t.tick);
-        if (seconds > kMaxEventSeconds) {
-            error = name + ": an event lies more than 24 hours into the file";
+        double sample = clock.Seconds(t.tick) * sampleRate;
+        if (!(sample <= kMaxEventSamples)) {
+            error = name + ": an event lies too far into the file (more than 24 hours at 44,100 Hz)";
             return false;
         }
-        events.push_back(MakeEvent(static_cast<uint32_t>(std::llround(seconds * kHostSampleRate)), t.midi[0],
+        events.push_back(MakeEvent(static_cast<uint32_t>(std::llround(sample)), t.midi[0],
                                    t.midi[1], t.midi[2]));
     }
     return true;

@@ -28,6 +28,8 @@ const char kUsage[] =
     "  --midi FILE          play a standard MIDI file (format 0 or 1): note on, note off and\n"
     "                       control change of every channel, tempo changes honoured\n"
     "  --block N            block size in samples (default 256)\n"
+    "  --rate HZ            sample rate the host runs at and writes into the wave file\n"
+    "                       (default 44100); seconds count at this rate\n"
     "  --process            render with process (adding) instead of processReplacing\n"
     "  --seconds S          length of the rendering in seconds\n"
     "  --samples N          length of the rendering in samples\n"
@@ -42,7 +44,7 @@ const char kUsage[] =
     "  --step-limit S       with --check: a step that runs S seconds has hung (default 180)\n"
     "  --help               this text\n"
     "\n"
-    "The host opens the effect, sets the sample rate 44100 and the block size, sets the\n"
+    "The host opens the effect, sets the sample rate and the block size, sets the\n"
     "parameters, prints the information, captures the editor, then renders: effMainsChanged 1,\n"
     "for every block the events that fall in it (effProcessEvents, only when there are any)\n"
     "and one process call on zeroed outputs, then effMainsChanged 0, and closes the effect.\n"
@@ -60,6 +62,8 @@ constexpr int kDefaultBlock = 256;
 constexpr int kMaxBlock = 1 << 16;
 constexpr int kMaxChannels = 64;
 constexpr double kMaxSeconds = 3600.0;
+constexpr double kLowestRate = 8000.0;
+constexpr double kHighestRate = 384000.0;
 constexpr int kTextBytes = 1024; // far more than the interface allows, so overlong texts show
 
 struct Param {
@@ -75,6 +79,8 @@ struct Options {
     std::string midiFile;
     int block = kDefaultBlock;
     bool useProcess = false;
+    double rate = kHostSampleRate;
+    double seconds = -1; // --seconds, counted in samples once the rate is known
     double samples = -1;
     std::string out;
     bool pcm16 = false;
@@ -136,8 +142,8 @@ bool ParseParam(const std::string& v, Options& o, std::string& error)
 
 bool TakesValue(const std::string& a)
 {
-    static const char* const kValueOptions[] = {"--notes", "--midi", "--block", "--seconds", "--samples",
-                                                "--out",   "--param", "--editor", "--seed", "--step-limit"};
+    static const char* const kValueOptions[] = {"--notes", "--midi",   "--block", "--rate", "--seconds", "--samples",
+                                                "--out",   "--param",  "--editor", "--seed", "--step-limit"};
     for (const char* name : kValueOptions)
         if (a == name)
             return true;
@@ -168,13 +174,19 @@ bool ParseValue(const std::string& a, const std::string& v, Options& o, std::str
             error = "--seconds wants a number above 0 and at most 3600, not " + v;
             return false;
         }
-        o.samples = std::round(number * kHostSampleRate);
+        o.seconds = number;
     } else if (a == "--samples") {
-        if (!ParseWholeNumber(v, 1, kMaxSeconds * kHostSampleRate, number)) {
+        if (!ParseWholeNumber(v, 1, kMaxSeconds * kHighestRate, number)) {
             error = "--samples wants a whole number above 0 (at most an hour), not " + v;
             return false;
         }
         o.samples = number;
+    } else if (a == "--rate") {
+        if (!ParseWholeNumber(v, kLowestRate, kHighestRate, number)) {
+            error = "--rate wants a whole number of Hz from 8000 to 384000, not " + v;
+            return false;
+        }
+        o.rate = number;
     } else if (a == "--param") {
         return ParseParam(v, o, error);
     } else if (a == "--seed") {
@@ -239,6 +251,12 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error, bool& h
     }
     if (o.haveNotes && !o.midiFile.empty()) {
         error = "--notes and --midi exclude each other";
+        return false;
+    }
+    if (o.seconds > 0)
+        o.samples = std::round(o.seconds * o.rate);
+    if (o.samples > kMaxSeconds * o.rate) {
+        error = "the rendering is longer than an hour at " + std::to_string(static_cast<long>(o.rate)) + " Hz";
         return false;
     }
     return true;
@@ -379,7 +397,7 @@ uint32_t RenderLength(const Options& o, const std::vector<HostEvent>& events)
 {
     if (o.samples > 0)
         return static_cast<uint32_t>(o.samples);
-    return (events.empty() ? 0 : events.back().sample) + static_cast<uint32_t>(kHostSampleRate);
+    return (events.empty() ? 0 : events.back().sample) + static_cast<uint32_t>(o.rate);
 }
 
 // One block's input and output buffers and the pointer arrays the process call takes.
@@ -461,11 +479,11 @@ struct Rendering {
     size_t notFinite = 0;
 };
 
-void PrintRendering(const Rendering& r, uint32_t total, size_t blocks, int block, bool replacing, size_t sent,
-                    size_t events)
+void PrintRendering(const Rendering& r, uint32_t total, double rate, size_t blocks, int block, bool replacing,
+                    size_t sent, size_t events)
 {
-    std::printf("rendered %lu samples (%.3f s) in %lu blocks of %d with %s, %lu events sent",
-                static_cast<unsigned long>(total), total / kHostSampleRate, static_cast<unsigned long>(blocks), block,
+    std::printf("rendered %lu samples (%.3f s at %.0f Hz) in %lu blocks of %d with %s, %lu events sent",
+                static_cast<unsigned long>(total), total / rate, rate, static_cast<unsigned long>(blocks), block,
                 replacing ? "processReplacing" : "process", static_cast<unsigned long>(sent));
     if (events > sent)
         std::printf(", %lu past the end not sent", static_cast<unsigned long>(events - sent));
@@ -503,11 +521,11 @@ int Render(LoadedPlugin& plugin, const Options& o, const std::vector<HostEvent>&
         rendering.Add(buffers.out, n);
     }
     plugin.Dispatch(effMainsChanged, 0, 0);
-    PrintRendering(rendering, total, blocks, block, replacing, sent, events.size());
+    PrintRendering(rendering, total, o.rate, blocks, block, replacing, sent, events.size());
 
     if (!o.out.empty()) {
         std::string error;
-        if (!WriteWaveFile(o.out, rendering.samples, outputs, static_cast<int>(kHostSampleRate), o.pcm16, error))
+        if (!WriteWaveFile(o.out, rendering.samples, outputs, static_cast<int>(o.rate), o.pcm16, error))
             return Fail(kExitUsage, error);
         std::printf("wrote %s (%s, %d channels)\n", o.out.c_str(), o.pcm16 ? "16-bit PCM" : "32-bit float", outputs);
     }
@@ -518,13 +536,14 @@ int Run(const Options& o)
 {
     std::vector<HostEvent> events;
     std::string error;
-    if (o.haveNotes && !ParseNoteList(o.notes, events, error))
+    if (o.haveNotes && !ParseNoteList(o.notes, o.rate, events, error))
         return Fail(kExitUsage, "--notes: " + error);
-    if (!o.midiFile.empty() && !ReadMidiFile(o.midiFile, events, error))
+    if (!o.midiFile.empty() && !ReadMidiFile(o.midiFile, o.rate, events, error))
         return Fail(kExitUsage, error);
     bool render = !o.out.empty() || o.haveNotes || !o.midiFile.empty() || o.samples > 0;
     bool info = o.info || (!render && o.editor.empty());
     Host().blockSize = o.block;
+    Host().sampleRate = o.rate;
 
     LoadedPlugin plugin;
     int code = plugin.Load(o.plugin, error);
@@ -534,7 +553,7 @@ int Run(const Options& o)
     std::printf("plug-in:        %s\n", o.plugin.c_str());
 
     plugin.Dispatch(effOpen);
-    plugin.Dispatch(effSetSampleRate, 0, 0, nullptr, static_cast<float>(kHostSampleRate));
+    plugin.Dispatch(effSetSampleRate, 0, 0, nullptr, static_cast<float>(o.rate));
     plugin.Dispatch(effSetBlockSize, 0, o.block);
     for (const Param& p : o.params) {
         if (p.index >= e->numParams)

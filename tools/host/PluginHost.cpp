@@ -173,7 +173,7 @@ VstIntPtr VSTCALLBACK HostCallback(AEffect*, VstInt32 opcode, VstInt32 index, Vs
         Host().wantsMidi = true;
         return 1;
     case audioMasterGetSampleRate:
-        return 44100;
+        return static_cast<VstIntPtr>(Host().sampleRate);
     case audioMasterGetBlockSize:
         return Host().blockSize;
     case audioMasterGetProductString:

@@ -47,6 +47,7 @@ std::vector<ShownMessageBox> MessageBoxesShown();
 // What the host callback answers with.
 struct HostSettings {
     VstInt32 blockSize = 256;
+    double sampleRate = 44100.0;
     HWND editorFrame = nullptr; // resized on audioMasterSizeWindow
     bool wantsMidi = false;     // the plug-in asked for MIDI (audioMasterWantMidi)
 };

@@ -1,5 +1,7 @@
 #include "tests/frontpanel/edits/EditHarness.h"
 
+#include <gtest/gtest.h>
+
 #include "catalogue/Registration.h"
 #include "catalogue/TypeTable.h"
 #include "engine/InstModule.h"
@@ -11,6 +13,8 @@
 #include "platform/App.h"
 #include "platform/EditCtrl.h"
 #include "platform/File.h"
+#include "frontpanel/VstWnd.h"
+#include "tests/support/HostWindows.h"
 #include "tools/demo/DemoSchematic.h"
 
 namespace {
@@ -155,6 +159,22 @@ EntryInstance::~EntryInstance()
 {
     if (m_effect)
         m_effect->dispatcher(m_effect, effClose, 0, 0, nullptr, 0.0f);
+}
+
+void EntryInstance::OpenEditor()
+{
+    m_frame = std::make_unique<EditorFrame>(440, 400);
+    ASSERT_EQ(1, m_effect->dispatcher(m_effect, effEditOpen, 0, 0, m_frame->m_hWnd, 0.0f));
+    ASSERT_NE(nullptr, Editor()->m_pWnd);
+    Editor()->m_pWnd->UpdateWindow();
+    PumpMessages();
+}
+
+void EntryInstance::CloseEditor()
+{
+    m_effect->dispatcher(m_effect, effEditClose, 0, 0, nullptr, 0.0f);
+    m_frame.reset();
+    PumpMessages();
 }
 
 CSynth* EntryInstance::Synth()

@@ -16,6 +16,7 @@
 
 class CEdit;
 class CVstEditor;
+class EditorFrame;
 struct AEffect;
 
 class EditParentView : public CViewBase {
@@ -86,9 +87,15 @@ public:
     AEffect* Effect() { return m_effect; }
     CSynth* Synth();
     CVstEditor* Editor();
+    // Opens the editor as a host does, in a frame of the visible host window, and lets it
+    // paint, which draws the level and with it the boxes' controls.
+    void OpenEditor();
+    // Closes it as a host does: the call, then the frame destroyed.
+    void CloseEditor();
 
 private:
     AEffect* m_effect;
+    std::unique_ptr<EditorFrame> m_frame;
 };
 
 // The demo's schematic archive, built by the demo's own code with the types registered.

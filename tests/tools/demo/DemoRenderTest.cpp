@@ -4,6 +4,7 @@
 // picture of the editor shows the demo's front panel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include "tests/support/GdiplusSession.h"
 #include "tests/tools/RunProgram.h"
@@ -29,8 +30,9 @@ std::string MakeDemoPlugin(const ScratchFolder& folder)
     return dll;
 }
 
-std::vector<float> Play(const std::string& dll, const ScratchFolder& folder, const std::string& notes, double seconds,
-                        const std::vector<std::string>& extra = {})
+// The host's WAV file of the notes; both channels play the mix-down, the first is kept.
+Wave PlayWave(const std::string& dll, const ScratchFolder& folder, const std::string& notes, double seconds,
+              const std::vector<std::string>& extra = {})
 {
     const std::string wav = folder.Path("out.wav");
     std::vector<std::string> args = {dll, "--notes", notes, "--seconds", std::to_string(seconds), "--out", wav};
@@ -42,7 +44,15 @@ std::vector<float> Play(const std::string& dll, const ScratchFolder& folder, con
     if (wave.samples.size() != 2)
         return {};
     EXPECT_EQ(wave.samples[0], wave.samples[1]) << "both outputs play the mix-down";
-    return wave.samples[0];
+    wave.samples.pop_back();
+    return wave;
+}
+
+std::vector<float> Play(const std::string& dll, const ScratchFolder& folder, const std::string& notes, double seconds,
+                        const std::vector<std::string>& extra = {})
+{
+    Wave wave = PlayWave(dll, folder, notes, seconds, extra);
+    return wave.samples.empty() ? std::vector<float>() : wave.samples[0];
 }
 
 size_t At(double seconds) { return size_t(seconds * kRate); }
@@ -63,18 +73,31 @@ size_t FirstSound(const std::vector<float>& s, size_t from)
     return from;
 }
 
-// Hz from the sawtooth's jumps (one upward zero crossing per cycle).
-double Pitch(const std::vector<float>& s, double from, double to)
+// Cycles per sample of s[from..to) from the sawtooth's jumps (one upward zero crossing
+// per cycle); 0 with fewer than two.
+double CyclesPerSample(const std::vector<float>& s, size_t from, size_t to)
 {
     int jumps = 0;
     size_t first = 0, last = 0;
-    for (size_t i = At(from) + 1; i < At(to) && i < s.size(); ++i)
+    for (size_t i = from + 1; i < to && i < s.size(); ++i)
         if (s[i - 1] < 0.0f && s[i] >= 0.0f) {
             if (jumps++ == 0)
                 first = i;
             last = i;
         }
-    return jumps > 1 ? double(kRate) * (jumps - 1) / double(last - first) : 0.0;
+    return jumps > 1 ? double(jumps - 1) / double(last - first) : 0.0;
+}
+
+// Hz at 44,100 samples a second.
+double Pitch(const std::vector<float>& s, double from, double to) { return kRate * CyclesPerSample(s, At(from), At(to)); }
+
+// The last sample that is not silent, plus one; 0 when all are.
+size_t SoundEnd(const std::vector<float>& s)
+{
+    size_t end = s.size();
+    while (end > 0 && s[end - 1] == 0.0f)
+        --end;
+    return end;
 }
 
 }  // namespace
@@ -131,6 +154,44 @@ TEST(Demo, ANoteAtTheStartSoundsInTheFirstBlock)
     EXPECT_LT(FirstSound(s, 0), 256u) << "the note sounds from the first block";
     EXPECT_NEAR(Pitch(s, 0.05, 0.28), 261.63, 261.63 * 0.003);
     EXPECT_GT(Peak(s, 0.004, 0.03), 0.15);
+}
+
+// The plug-in renders the same samples whatever rate the host runs at: a host at 48,000 Hz
+// plays them faster, so the note sounds higher and every time is shorter by 48,000/44,100.
+// The note is placed in samples, the same for both renderings; its pitch is read from the
+// WAV file with the rate of its header.
+TEST(Demo, AtAHostRateOf48000TheSameSamplesSoundHigherAndShorter)
+{
+    if (ReadBytes(PluginPath()).empty())
+        GTEST_SKIP() << "plug-in not built at " << PluginPath();
+    ScratchFolder folder;
+    const std::string dll = MakeDemoPlugin(folder);
+    // Note 69 (440 Hz) from sample 4410 for 13230 samples, 0.6 s at each rate.
+    const std::string notes = "69,100,4410s,13230s";
+    const Wave at44 = PlayWave(dll, folder, notes, 0.6, {"--rate", "44100"});
+    const Wave at48 = PlayWave(dll, folder, notes, 0.6, {"--rate", "48000"});
+    ASSERT_EQ(1u, at44.samples.size());
+    ASSERT_EQ(1u, at48.samples.size());
+    EXPECT_EQ(44100, at44.rate);
+    EXPECT_EQ(48000, at48.rate);
+    const std::vector<float>& s44 = at44.samples[0];
+    const std::vector<float>& s48 = at48.samples[0];
+    ASSERT_EQ(26460u, s44.size());
+    ASSERT_EQ(28800u, s48.size());
+    EXPECT_TRUE(std::equal(s44.begin(), s44.end(), s48.begin())) << "the same samples at both rates";
+    EXPECT_EQ(0.0, Peak(s48, 0.6, 1.0)) << "silence after the samples of 0.6 s at 44,100 Hz";
+
+    // Over the held note (samples 6615 to 16758): cycles per sample times the header's rate.
+    const double hz44 = at44.rate * CyclesPerSample(s44, 6615, 16758);
+    const double hz48 = at48.rate * CyclesPerSample(s48, 6615, 16758);
+    EXPECT_NEAR(hz44, 440.0, 440.0 * 0.003);
+    EXPECT_NEAR(hz48, 440.0 * 48000 / 44100, 440.0 * 0.003);
+    EXPECT_NEAR(hz48 / hz44, 48000.0 / 44100.0, 1e-9);
+    EXPECT_NEAR(12.0 * std::log2(hz48 / hz44), 1.468, 0.001) << "semitones higher";
+    // The note with its release lasts as many samples at both rates, so fewer seconds at 48,000.
+    const size_t end = SoundEnd(s44);
+    EXPECT_GT(end, 17640u + 2000u) << "the release follows the note-off";
+    EXPECT_EQ(end, SoundEnd(s48));
 }
 
 TEST(Demo, TheVolumeParameterScalesTheSound)

@@ -186,6 +186,32 @@ TEST_F(HostTest, NoteListTakesSecondsAndSamples)
     EXPECT_EQ(*list, "events 4 128,60,0@51 128,62,0@51 144,64,102@51 128,64,0@52") << "33075 = 129 * 256 + 51";
 }
 
+// Another rate goes to the plug-in before rendering, heads the wave file, and counts the
+// seconds of the note list and of the length; samples stay samples.
+TEST_F(HostTest, TheSampleRateReachesThePlugInAndTheWaveAndCountsTheSeconds)
+{
+    std::string wav = dir.Path("out.wav");
+    ProgramResult r =
+        Host({"--rate", "48000", "--notes", "60,100,0.5,0.25:62,101,100s,50s", "--seconds", "1", "--out", wav});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(Contains(r.out, "rendered 48000 samples (1.000 s at 48000 Hz)")) << r.out;
+    std::vector<std::string> log = LogLines();
+    EXPECT_NE(std::find(log.begin(), log.end(), "sampleRate 48000"), log.end());
+    Wave wave;
+    ASSERT_TRUE(ReadWave(wav, wave));
+    EXPECT_EQ(wave.rate, 48000);
+    ASSERT_EQ(wave.samples[0].size(), 48000u);
+    ExpectMarks(wave, {{100, 0x90, 62, 101}, {150, 0x80, 62, 0}, {24000, 0x90, 60, 100}, {36000, 0x80, 60, 0}},
+                "48000 Hz");
+
+    // Without a length: one second at the rate after the last event.
+    r = Host({"--rate", "22050", "--notes", "60,100,0.5,0.25", "--out", wav});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(Contains(r.out, "rendered 38588 samples (1.750 s at 22050 Hz)")) << r.out;
+    ASSERT_TRUE(ReadWave(wav, wave));
+    EXPECT_EQ(wave.rate, 22050);
+}
+
 TEST_F(HostTest, ProcessAddsIntoZeroedOutputs)
 {
     struct Case {
@@ -370,6 +396,10 @@ TEST_F(HostTest, FailuresAreReportedWithTheirExitStatus)
         {{"--block", "0"}, "", 1, "--block wants a whole number from 1 to 65536"},
         {{"--samples", "1.5"}, "", 1, "--samples wants a whole number"},
         {{"--seconds", "-1"}, "", 1, "--seconds wants a number above 0"},
+        {{"--rate", "0"}, "", 1, "--rate wants a whole number of Hz from 8000 to 384000"},
+        {{"--rate", "44100.5"}, "", 1, "--rate wants a whole number"},
+        {{"--rate", "500000"}, "", 1, "--rate wants a whole number"},
+        {{"--rate", "8000", "--samples", "28800001"}, "", 1, "longer than an hour at 8000 Hz"},
         {{"--notes", "60,100,0"}, "", 1, "expected note,velocity,start,length"},
         {{"--notes", "128,100,0,1"}, "", 1, "the note must be 0 to 127"},
         {{"--notes", "60,0,0,1"}, "", 1, "the velocity must be 1 to 127"},
