@@ -1,7 +1,8 @@
 // What a host's project keeps of an instance: the plug-in has one program and hands the
 // host no chunk, so the host saves and restores the host parameters and nothing else.
-// What the user changed in the editor (a box typed into, a component moved, one deleted)
-// is gone in the next instance, which starts from the schematic in the plug-in's trailer.
+// What the user changed in the editor (a box typed into, a component moved, a link taken
+// away, a component deleted) is gone in the next instance, which starts from the
+// schematic in the plug-in's trailer.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -96,7 +97,8 @@ TEST(HostProject, OnlyTheHostParametersComeBackInTheNextInstance)
         ASSERT_EQ(1, e->numParams);
 
         // The user's changes in the editor: the small box typed into, the loose box moved by
-        // its body with the mouse, the follower deleted; the host turns the parameter.
+        // its body and the follower's link dropped on empty space with the mouse, the name
+        // box deleted; the host turns the parameter.
         first.OpenEditor();
         CVstWnd* wnd = first.Editor()->m_pWnd;
         auto* small = static_cast<CInstEdit*>(At(first, kSmall));
@@ -108,8 +110,16 @@ TEST(HostProject, OnlyTheHostParametersComeBackInTheNextInstance)
         MouseMove(wnd, kZoom * 51, kZoom * 22);
         MouseUp(wnd, kZoom * 51, kZoom * 22);
         EXPECT_EQ(50, At(first, kLoose)->m_x);
-        DeleteFromLevel(At(first, kFollower));
+        CInstInput* followed = At(first, kFollower)->GetInput(0);
+        MouseDown(wnd, kZoom * followed->GetX(), kZoom * followed->GetY());
+        MouseMove(wnd, kZoom * 10, kZoom * 30);
+        MouseUp(wnd, kZoom * 10, kZoom * 40);
+        EXPECT_EQ(0, followed->GetLinkCount());
+        DeleteFromLevel(At(first, kName));
         ASSERT_EQ(kCount - 1, first.Synth()->m_pRoot->GetSchematic()->m_insts.GetSize());
+        char name[16] = "junk";
+        e->dispatcher(e, effGetParamName, 0, 0, name, 0.0f);
+        EXPECT_STREQ("", name) << "the name box is gone";
         e->setParameter(e, 0, 0.25f);
 
         saved = Save(e);
