@@ -11,6 +11,7 @@
 #include "components/InstAdd.h"
 #include "engine/InstInput.h"
 #include "engine/InstOutput.h"
+#include "engine/Link.h"
 #include "engine/Registries.h"
 #include "engine/Schematic.h"
 #include "engine/Synth.h"
@@ -60,12 +61,26 @@ struct FullLevelEditor {
             wnd->UpdateWindow();
             PumpMessages();
         }
+        // What the first instance says of the test program's own file is not the editor's.
+        messages.Clear();
+    }
+    // Every link of the level joins the first adder's output to an input of the second.
+    bool LinksAttached() const
+    {
+        for (int i = 0; i < level->m_links.GetSize(); ++i) {
+            const CLink* link = level->m_links.GetAt(i);
+            if (!link->m_pInstOutput || link->m_pInstOutput->m_pOwner != from || !link->m_pInstInput ||
+                link->m_pInstInput->m_pOwner != to)
+                return false;
+        }
+        return true;
     }
     ~FullLevelEditor()
     {
         if (effect)
             effect->dispatcher(effect, effEditClose, 0, 0, nullptr, 0.0f);
     }
+    MessageRecorder messages;
     std::unique_ptr<EntryInstance> instance;
     EditorFrame frame{450, 400};
     AEffect* effect = nullptr;
@@ -77,13 +92,13 @@ struct FullLevelEditor {
 
 TEST(FullLevelEditing, The256thLinkIsRefusedAndATakenLinkMakesRoom)
 {
-    MessageRecorder messages;
     FullLevelEditor t;
     ASSERT_NE(nullptr, t.effect);
     ASSERT_NE(nullptr, t.wnd);
     ASSERT_EQ(2, t.level->m_insts.GetSize());
     ASSERT_EQ(255, t.level->m_links.GetSize());
-    EXPECT_TRUE(messages.Texts().empty());
+    EXPECT_TRUE(t.LinksAttached());
+    MessageRecorder& messages = t.messages;
     const HWND hwnd = t.wnd->m_hWnd;
 
     RealDrag(hwnd, At(t.from->GetOutput(0)), At(t.to->GetInput(1)));
@@ -113,12 +128,13 @@ TEST(FullLevelEditing, ADropPastGridPosition255IsRefusedAndOneAt255Lands)
     } rows[] = {
         {256, 10, false},
         {10, 300, false},
-        {255, 255, true},
+        {255, 255, true},  // last: the component stays there
     };
+    FullLevelEditor t;
+    ASSERT_NE(nullptr, t.wnd);
+    const std::vector<std::string> refused = {"Error: a component cannot be moved past grid position 255"};
     for (const auto& row : rows) {
-        MessageRecorder messages;
-        FullLevelEditor t;
-        ASSERT_NE(nullptr, t.wnd);
+        t.messages.Clear();
         const POINT body = Body(t.from);
         MouseDown(t.wnd, body.x, body.y);
         ASSERT_EQ(t.from, t.wnd->m_pMovedInst);
@@ -127,8 +143,7 @@ TEST(FullLevelEditing, ADropPastGridPosition255IsRefusedAndOneAt255Lands)
         EXPECT_EQ(row.moved ? row.y : 10, int(t.from->m_y)) << row.x << "," << row.y;
         EXPECT_EQ(nullptr, t.wnd->m_pMovedInst);
         EXPECT_EQ(nullptr, ::GetCapture());
-        const std::vector<std::string> refused = {"Error: a component cannot be moved past grid position 255"};
-        EXPECT_EQ(row.moved ? std::vector<std::string>{} : refused, messages.Texts()) << row.x << "," << row.y;
+        EXPECT_EQ(row.moved ? std::vector<std::string>{} : refused, t.messages.Texts()) << row.x << "," << row.y;
     }
 }
 
