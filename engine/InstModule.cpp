@@ -250,11 +250,16 @@ void CInstModule::LoadBin(CArchive& ar)
     m_pSchematic->LoadBin(ar);
 }
 
-void CInstModule::SaveBin(CArchive& ar)
+void CInstModule::SaveBin(CArchive& ar) { WriteRecord(ar); }
+
+bool CInstModule::WriteRecord(CArchive& ar)
 {
+    // A level that is refused leaves no record half-written before it.
+    if (!m_pSchematic->CanSaveBin())
+        return false;
     ar << kModuleTypeId << WORD(1) << instId << m_caption << m_x << m_y << m_reserved1 << m_reserved2 << m_frontX
        << m_frontY;
-    m_pSchematic->SaveBin(ar);
+    return m_pSchematic->SaveBin(ar);
 }
 
 namespace {

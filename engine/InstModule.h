@@ -41,6 +41,9 @@ public:
     CInst* FindModuleAt(CViewBase* view, Gdiplus::Graphics* g, int px, int py, int zoom);
     // Makes the module's connectors from the ports of its level and pairs them.
     void RebuildConnectors();
+    // The module's record with its whole level (SaveBin); false, with nothing written, when
+    // the level would not read back as it stands (CSchematic::CanSaveBin).
+    bool WriteRecord(CArchive& ar);
 
     // ---- Overrides: identity, broadcasts, persistence, drawing, hit tests ----
     bool IsModule() override { return true; }

@@ -10,6 +10,7 @@
 #include "engine/codegen/EngineMutex.h"
 #include "platform/Archive.h"
 #include "platform/File.h"
+#include "platform/MessageBox.h"
 
 CSchematic::CSchematic(CInstModule* owner) : m_pOwner(owner), m_pSynth(owner ? owner->m_pSynth : nullptr) {}
 
@@ -117,16 +118,119 @@ CInst* CSchematic::FindCtrlById(int controlId)
     return nullptr;
 }
 
-void CSchematic::SaveBin(CArchive& ar)
+// ---- Archive writing ----
+
+namespace {
+
+template <typename Entry>
+int Present(const CArrayOf<Entry*>& list)
 {
-    ar << BYTE(m_insts.GetSize());
+    int n = 0;
+    for (int i = 0; i < list.GetSize(); ++i)
+        if (list.GetAt(i))
+            ++n;
+    return n;
+}
+
+// The reader finds a link's end as the first component of the level with the record's
+// instance id.
+CInst* FirstWithId(const CInstArray& insts, BYTE id)
+{
+    for (int i = 0; i < insts.GetSize(); ++i)
+        if (CInst* inst = insts.GetAt(i))
+            if (inst->instId == id)
+                return inst;
+    return nullptr;
+}
+
+// Why the link's record would not read back as this link; empty when it would. The
+// record names each end by its component's instance id and the connector's index there.
+CString LinkRecordFault(const CInstArray& insts, CLink& link)
+{
+    CString text;
+    CInstOutput* output = link.m_pInstOutput;
+    CInstInput* input = link.m_pInstInput;
+    if (!output || !input || !output->m_pOwner || !input->m_pOwner) {
+        text = "CSchematic::SaveBin> a link without both ends";
+        return text;
+    }
+    CInst* start = output->m_pOwner;
+    CInst* end = input->m_pOwner;
+    if (FirstWithId(insts, start->instId) != start)
+        text.Format("CSchematic::SaveBin> a link's start instance id %d does not name its component",
+                    int(start->instId));
+    else if (start->GetOutput(output->m_index) != output)
+        text.Format("CSchematic::SaveBin> a link's output index %d does not name its connector",
+                    int(output->m_index));
+    else if (FirstWithId(insts, end->instId) != end)
+        text.Format("CSchematic::SaveBin> a link's end instance id %d does not name its component",
+                    int(end->instId));
+    else if (end->GetInput(input->m_index) != input)
+        text.Format("CSchematic::SaveBin> a link's input index %d does not name its connector",
+                    int(input->m_index));
+    return text;
+}
+
+// Why the level, or one nested in it, would not read back as it stands; empty when it would.
+CString LevelWriteFault(CSchematic& level)
+{
+    CString text;
+    const int components = Present(level.m_insts);
+    const int links = Present(level.m_links);
+    if (components > CSchematic::kMaxArchiveEntries) {
+        text.Format("CSchematic::SaveBin> %d components in one level, the archive holds at most %d", components,
+                    CSchematic::kMaxArchiveEntries);
+        return text;
+    }
+    if (links > CSchematic::kMaxArchiveEntries) {
+        text.Format("CSchematic::SaveBin> %d links in one level, the archive holds at most %d", links,
+                    CSchematic::kMaxArchiveEntries);
+        return text;
+    }
+    for (int i = 0; i < level.m_links.GetSize(); ++i)
+        if (CLink* link = level.m_links.GetAt(i)) {
+            text = LinkRecordFault(level.m_insts, *link);
+            if (!text.IsEmpty())
+                return text;
+        }
+    for (int i = 0; i < level.m_insts.GetSize(); ++i) {
+        CInst* inst = level.m_insts.GetAt(i);
+        if (!inst || !inst->IsModule())
+            continue;
+        if (CSchematic* inner = static_cast<CInstModule*>(inst)->GetSchematic()) {
+            text = LevelWriteFault(*inner);
+            if (!text.IsEmpty())
+                return text;
+        }
+    }
+    return text;
+}
+
+}
+
+bool CSchematic::CanSaveBin()
+{
+    const CString fault = LevelWriteFault(*this);
+    if (fault.IsEmpty())
+        return true;
+    AfxMessageBox(fault, MB_OK);
+    return false;
+}
+
+bool CSchematic::SaveBin(CArchive& ar)
+{
+    if (!CanSaveBin())
+        return false;
+    // The counts are those of the records that follow them.
+    ar << BYTE(Present(m_insts));
     for (int i = 0; i < m_insts.GetSize(); ++i)
         if (CInst* inst = m_insts.GetAt(i))
             inst->SaveBin(ar);
-    ar << BYTE(m_links.GetSize());
+    ar << BYTE(Present(m_links));
     for (int i = 0; i < m_links.GetSize(); ++i)
         if (CLink* link = m_links.GetAt(i))
             link->SaveBin(ar);
+    return true;
 }
 
 // ---- Broadcasts: walk by index, re-reading the length at every step ----

@@ -27,7 +27,15 @@ public:
     // an entry it cannot make (an unsupported type id, modules nested too deeply) and then
     // sets m_bReadStopped; the enclosing levels stop after that entry too.
     void LoadBin(CArchive& ar);
-    void SaveBin(CArchive& ar);
+    // Writes the level: the component count, each component's record, the link count and
+    // each link record. A level that would not read back as it stands is refused with a
+    // message before anything is written, and the answer is false (CanSaveBin).
+    bool SaveBin(CArchive& ar);
+    // Whether the level and every level nested in it read back as they stand once written:
+    // at most 255 components and 255 links each (the counts are single bytes), and every
+    // link's ends found again by their instance ids and connector indices. When not, the
+    // message says why.
+    bool CanSaveBin();
 
     // Broadcasts, in list order; the list's length is read afresh at every step.
     void DestroyWindowControls();
@@ -69,6 +77,8 @@ public:
     // Real schematics nest modules a few levels deep; an archive that nests them deeper
     // than this is refused, so a crafted one cannot exhaust the host thread's stack.
     static const int kMaxModuleDepth = 64;
+    // The archive keeps a level's component count and link count in one byte each.
+    static const int kMaxArchiveEntries = 255;
 
     CInstModule* m_pOwner;   // not owned
     CSynth* m_pSynth;        // not owned

@@ -47,6 +47,10 @@ constexpr int kLastGridPosition = 255;
 
 const char kSoundPathRefusal[] = "Error: the audio outputs, the MIDI input and the mix-down cannot be deleted";
 const char kDialogOpenRefusal[] = "Error: a component whose dialog is open cannot be deleted";
+// The archive keeps a level's link count and a component's grid position in one byte.
+const char kLinkLimitRefusal[] = "Error: a level holds at most 255 links";
+const char kGridEndRefusal[] = "Error: a component cannot be moved past grid position 255";
+static_assert(CSchematic::kMaxArchiveEntries == 255 && kLastGridPosition == 255, "the refusals name the limits");
 
 // A GDI+ Graphics on a client-area device context of the window, with the views' quality;
 // none while the window has no live window.
@@ -88,7 +92,11 @@ private:
     int m_previous = 0;
 };
 
-int ClampToGrid(int position) { return std::min(std::max(position, 0), kLastGridPosition); }
+bool LevelFullOfLinks(CInstModule* level)
+{
+    const CSchematic* schematic = level ? level->GetSchematic() : nullptr;
+    return schematic && schematic->m_links.GetSize() >= CSchematic::kMaxArchiveEntries;
+}
 
 // Why the editor may not delete the component, or null. The audio outputs, the MIDI input
 // and the mix-downs carry the sound (the mix-down's tables are read by the running code),
@@ -275,13 +283,17 @@ void CVstWnd::OnSchematicLButtonUp(int x, int y)
     const int gy = GridPoint(y);
     if (!m_bDragging) {
         if (CInst* inst = m_pMovedInst) {
-            // A drop at grid 0 or less is not carried out; one past the grid's end stops at
-            // its edge instead of wrapping round.
-            if (gx > 0 && gy > 0) {
+            // A drop at grid 0 or less is not carried out; one that the grab offset takes
+            // below 0 stops at the edge, and one past the grid's last position is refused.
+            const int newX = std::max(gx - m_grabX, 0);
+            const int newY = std::max(gy - m_grabY, 0);
+            const bool onGrid = gx > 0 && gy > 0;
+            const bool pastEnd = onGrid && (newX > kLastGridPosition || newY > kLastGridPosition);
+            if (onGrid && !pastEnd) {
                 {
                     CSingleLock lock(&EngineMutex, true);
-                    inst->m_x = BYTE(ClampToGrid(gx - m_grabX));
-                    inst->m_y = BYTE(ClampToGrid(gy - m_grabY));
+                    inst->m_x = BYTE(newX);
+                    inst->m_y = BYTE(newY);
                 }
                 inst->MoveWindowControls(this, m_toolMode, x, y, zoom);
                 inst->OnMoved();
@@ -289,6 +301,8 @@ void CVstWnd::OnSchematicLButtonUp(int x, int y)
             m_pMovedInst = nullptr;
             DropCache();
             Invalidate(TRUE);
+            if (pastEnd)
+                AfxMessageBox(kGridEndRefusal, MB_OK);
         } else if (m_pCapture) {
             ClientGraphics graphics(this);
             m_pCapture->MouseEventRight(this, 2, POINT{x, y}, (float(x) + 0.5f) / float(zoom),
@@ -321,7 +335,9 @@ void CVstWnd::OnSchematicLButtonUp(int x, int y)
         }
         m_pRewiredLink = nullptr;
     } else if (m_pNewLinkOutput && target && level) {
-        const CString refusal = RefuseNewLink(m_pNewLinkOutput, target);
+        CString refusal = RefuseNewLink(m_pNewLinkOutput, target);
+        if (refusal.IsEmpty() && LevelFullOfLinks(level))
+            refusal = kLinkLimitRefusal;
         if (refusal.IsEmpty()) {
             auto* link = new CLink(level);
             CSingleLock lock(&EngineMutex, true);

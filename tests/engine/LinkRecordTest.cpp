@@ -1,5 +1,6 @@
 // Link records and level records: reading with missing ends, duplicate ids and indices
-// out of range, and a level written and read back.
+// out of range, a level written and read back, levels the archive cannot hold refused
+// before a byte is written, and a level at the archive's limits read back as it was.
 #include <gtest/gtest.h>
 
 #include "engine/InstInput.h"
@@ -8,6 +9,7 @@
 #include "platform/File.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/RecordingInst.h"
+#include "tests/support/SchematicArchive.h"
 #include "tests/support/SchematicBuilder.h"
 
 namespace {
@@ -257,6 +259,156 @@ TEST(LevelRecords, AModuleRecordHoldsItsFieldsInOrderAndItsLevel)
     const BYTE expected[] = {3, 0, 1, 0, 6, 1, 'c', 3, 4, 1, 2, 5, 6, 0, 0};
     ASSERT_EQ(sizeof expected, size_t(file.GetLength()));
     EXPECT_EQ(0, memcmp(expected, file.GetData(), sizeof expected));
+}
+
+// ---- Levels past what the archive holds ----
+
+struct Written {
+    bool saved;
+    std::vector<BYTE> bytes;
+};
+
+Written Save(CSchematic* level)
+{
+    CMemFile file;
+    bool saved = false;
+    {
+        CArchive ar(&file, CArchive::store);
+        saved = level->SaveBin(ar);
+    }
+    return {saved, std::vector<BYTE>(file.GetData(), file.GetData() + file.GetLength())};
+}
+
+CInstAllIn* InPort(SchematicBuilder& b, CInstModule* m) { return b.AddInputPort(m, "floatInput"); }
+CInstAllOut* OutPort(SchematicBuilder& b, CInstModule* m) { return b.AddOutputPort(m, "floatOutput"); }
+
+void LinkTimes(SchematicBuilder& b, int n, CInst* from, CInst* to)
+{
+    for (int i = 0; i < n; ++i)
+        b.Link(from, 0, to, 0);
+}
+
+TEST(LevelRecords, ALevelTheArchiveCannotHoldIsRefusedBeforeAByteIsWritten)
+{
+    using Build = void (*)(SchematicBuilder&, CInstModule*);
+    const struct {
+        const char* name;
+        Build build;
+        const char* message;
+    } rows[] = {
+        {"256 components", [](SchematicBuilder& b, CInstModule* root) {
+             for (int i = 0; i < 256; ++i)
+                 InPort(b, root);
+         }, "CSchematic::SaveBin> 256 components in one level, the archive holds at most 255"},
+        {"256 links", [](SchematicBuilder& b, CInstModule* root) {
+             LinkTimes(b, 256, InPort(b, root), OutPort(b, root));
+         }, "CSchematic::SaveBin> 256 links in one level, the archive holds at most 255"},
+        {"300 links in a nested module", [](SchematicBuilder& b, CInstModule* root) {
+             CInstAllIn* in = InPort(b, root);
+             CInstModule* m = b.AddModule(root, 10, 10);
+             LinkTimes(b, 300, InPort(b, m), OutPort(b, m));
+             m->RebuildConnectors();
+             b.Link(in, 0, m, 0);
+         }, "CSchematic::SaveBin> 300 links in one level, the archive holds at most 255"},
+        {"an end's id held by an earlier component", [](SchematicBuilder& b, CInstModule* root) {
+             CInstAllIn* in = InPort(b, root);
+             CInstAllOut* first = OutPort(b, root);
+             CInstAllOut* twin = OutPort(b, root);
+             twin->instId = first->instId;
+             b.Link(in, 0, twin, 0);
+         }, "CSchematic::SaveBin> a link's end instance id 2 does not name its component"},
+        {"a start's id held by an earlier component", [](SchematicBuilder& b, CInstModule* root) {
+             CInstAllIn* first = InPort(b, root);
+             CInstAllIn* twin = InPort(b, root);
+             twin->instId = first->instId;
+             b.Link(twin, 0, OutPort(b, root), 0);
+         }, "CSchematic::SaveBin> a link's start instance id 1 does not name its component"},
+        {"a start in another level", [](SchematicBuilder& b, CInstModule* root) {
+             CInstModule* m = b.AddModule(root, 10, 10);
+             CInstAllIn* inner = InPort(b, m);
+             b.Link(inner, 0, OutPort(b, root), 0, root);
+         }, "CSchematic::SaveBin> a link's start instance id 1 does not name its component"},
+        {"an output index that names another connector", [](SchematicBuilder& b, CInstModule* root) {
+             CInstAllIn* in = InPort(b, root);
+             b.Link(in, 0, OutPort(b, root), 0);
+             in->GetOutput(0)->m_index = 7;
+         }, "CSchematic::SaveBin> a link's output index 7 does not name its connector"},
+        {"an input index that names another connector", [](SchematicBuilder& b, CInstModule* root) {
+             CInstAllOut* out = OutPort(b, root);
+             b.Link(InPort(b, root), 0, out, 0);
+             out->GetInput(0)->m_index = 3;
+         }, "CSchematic::SaveBin> a link's input index 3 does not name its connector"},
+        {"a link without its input end", [](SchematicBuilder& b, CInstModule* root) {
+             b.Link(InPort(b, root), 0, OutPort(b, root), 0)->SetInput(nullptr);
+         }, "CSchematic::SaveBin> a link without both ends"},
+    };
+    for (const auto& row : rows) {
+        SchematicBuilder b;
+        row.build(b, b.Root());
+        MessageRecorder rec;
+        Written level = Save(b.Root()->GetSchematic());
+        EXPECT_FALSE(level.saved) << row.name;
+        EXPECT_EQ(0u, level.bytes.size()) << row.name;
+        EXPECT_EQ(std::vector<std::string>{row.message}, rec.Texts()) << row.name;
+        // The module writer and a whole archive write nothing of it either.
+        rec.Clear();
+        EXPECT_EQ(0u, WriteModuleRecord(b.Root()).size()) << row.name;
+        EXPECT_EQ(0u, WriteSchematicArchive(b.Root()).size()) << row.name;
+        EXPECT_EQ((std::vector<std::string>{row.message, row.message}), rec.Texts()) << row.name;
+    }
+}
+
+// 255 components with instance ids 0 and 2 to 255, one at grid (255, 255), 255 links among
+// them, and a module whose own level holds 255 links.
+TEST(LevelRecords, ALevelAtTheArchivesLimitsReadsBackAsItWas)
+{
+    SchematicBuilder b;
+    b.RegisterPortRecords({"floatInput", "floatOutput"});
+    CInstModule* root = b.Root();
+    CInstModule* m = b.AddModule(root, 3, 4);
+    LinkTimes(b, 255, InPort(b, m), OutPort(b, m));
+    m->RebuildConnectors();
+    std::vector<CInstAllIn*> ins;
+    std::vector<CInstAllOut*> outs;
+    for (int i = 0; i < 127; ++i) {
+        ins.push_back(InPort(b, root));
+        outs.push_back(OutPort(b, root));
+    }
+    m->instId = 0;
+    outs.back()->m_x = 255;
+    outs.back()->m_y = 255;
+    b.Link(ins[0], 0, m, 0);
+    b.Link(m, 0, outs[0], 0);
+    for (int k = 0; k < 253; ++k)
+        b.Link(ins[size_t(k % 127)], 0, outs[size_t(k * 7 % 127)], 0);
+    CSchematic* level = root->GetSchematic();
+    ASSERT_EQ(255, level->m_insts.GetSize());
+    ASSERT_EQ(255, level->m_links.GetSize());
+    ASSERT_EQ(255, outs.back()->instId);
+
+    MessageRecorder rec;
+    Written written = Save(level);
+    EXPECT_TRUE(written.saved);
+    SchematicBuilder read;
+    CMemFile file(written.bytes.data(), UINT(written.bytes.size()));
+    CArchive ar(&file, CArchive::load);
+    read.Root()->GetSchematic()->LoadBin(ar);
+    EXPECT_EQ(0u, ar.BytesLeft());
+    EXPECT_TRUE(rec.Texts().empty());
+
+    CSchematic* back = read.Root()->GetSchematic();
+    ASSERT_EQ(255, back->m_insts.GetSize());
+    ASSERT_EQ(255, back->m_links.GetSize());
+    auto* module = static_cast<CInstModule*>(back->m_insts.GetAt(0));
+    ASSERT_TRUE(module->IsModule());
+    EXPECT_EQ(255, module->GetSchematic()->m_links.GetSize());
+    EXPECT_EQ(255, back->m_insts.GetAt(254)->m_x);
+    for (CSchematic* links : {back, module->GetSchematic()})
+        for (int i = 0; i < links->m_links.GetSize(); ++i) {
+            EXPECT_NE(nullptr, links->m_links.GetAt(i)->m_pInstOutput) << i;
+            EXPECT_NE(nullptr, links->m_links.GetAt(i)->m_pInstInput) << i;
+        }
+    EXPECT_EQ(written.bytes, Save(back).bytes);
 }
 
 }

@@ -41,19 +41,19 @@ ArchiveBytes WriteSchematicArchive(CInstModule* root, const ArchiveHeader& heade
     CMemFile file;
     CArchive ar(&file, CArchive::store);
     WriteArchiveHeader(ar, header);
-    root->SaveBin(ar);
+    const bool written = root->WriteRecord(ar);
     ar << BYTE(0);
     ar.Close();
-    return FileBytes(file);
+    return written ? FileBytes(file) : ArchiveBytes();
 }
 
 ArchiveBytes WriteModuleRecord(CInstModule* module)
 {
     CMemFile file;
     CArchive ar(&file, CArchive::store);
-    module->SaveBin(ar);
+    const bool written = module->WriteRecord(ar);
     ar.Close();
-    return FileBytes(file);
+    return written ? FileBytes(file) : ArchiveBytes();
 }
 
 ArchiveBytes BytesFromHex(const char* text)

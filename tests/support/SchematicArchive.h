@@ -30,9 +30,10 @@ ArchiveHeader InstrumentHeader(bool noEditor = true);
 // The format byte, the version when the format has one, and the header fields up to and
 // including the frame words: everything before the root type id.
 void WriteArchiveHeader(CArchive& ar, const ArchiveHeader& header);
-// The header, the root's record (type id 3 first) with its whole level, the closing byte.
+// The header, the root's record (type id 3 first) with its whole level, the closing byte;
+// no bytes when the module writer refuses the level.
 ArchiveBytes WriteSchematicArchive(CInstModule* root, const ArchiveHeader& header = ArchiveHeader());
-// The root's record alone, as the module writer writes it.
+// The root's record alone, as the module writer writes it; no bytes when it refuses.
 ArchiveBytes WriteModuleRecord(CInstModule* module);
 
 // Bytes given as hex pairs, spaces ignored: "FE 81 38".

@@ -135,11 +135,16 @@ void BuildDemoSchematic(CSynth& synth)
     Connect(root, turn, 0, volume, 0);
 }
 
-void WriteDemoArchive(CSynth& synth, CFile& file)
+bool WriteDemoArchive(CSynth& synth, CFile& file)
 {
+    // A schematic the archive cannot hold is refused before the header is written.
+    CInstModule* root = synth.m_pRoot;
+    if (!root || !root->GetSchematic()->CanSaveBin())
+        return false;
     CArchive ar(&file, CArchive::store);
     ar << kFormatNoVersion << kReservedWord << kInstrument << kNoEditor << kNoGroups << kNoFrame;
-    synth.m_pRoot->SaveBin(ar);
+    const bool written = root->WriteRecord(ar);
     ar << kClosingByte;
     ar.Close();
+    return written;
 }

@@ -26,5 +26,6 @@ constexpr int kDemoPanelModuleY = 40;
 // Fills the synth's empty root level (it makes the root module) with the demo.
 void BuildDemoSchematic(CSynth& synth);
 // The schematic archive of the synth's root: header of an instrument that allows an editor,
-// the root module's record and the closing byte.
-void WriteDemoArchive(CSynth& synth, CFile& file);
+// the root module's record and the closing byte. False, with a message and nothing
+// written, when a level of the schematic would not read back as it stands.
+bool WriteDemoArchive(CSynth& synth, CFile& file);

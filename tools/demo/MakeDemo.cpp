@@ -27,7 +27,10 @@ int main(int argc, char** argv)
         CSynth synth;
         BuildDemoSchematic(synth);
         CMemFile memory;
-        WriteDemoArchive(synth, memory);
+        if (!WriteDemoArchive(synth, memory)) {
+            std::fprintf(stderr, "makedemo: %s not written\n", argv[1]);
+            return 1;
+        }
         CFile out;
         if (!out.Open(argv[1], CFile::modeCreate | CFile::modeWrite)) {
             std::fprintf(stderr, "makedemo: cannot write %s\n", argv[1]);

@@ -93,18 +93,6 @@ private:
     std::thread m_thread;
 };
 
-POINT At(CInstInput* in) { return POINT{kZoom * in->GetX(), kZoom * in->GetY()}; }
-POINT At(CInstOutput* out) { return POINT{kZoom * out->GetX(), kZoom * out->GetY()}; }
-
-void RealDrag(HWND wnd, POINT from, POINT to)
-{
-    RealMouseMove(wnd, from.x, from.y);
-    RealLeftDown(wnd, from.x, from.y);
-    RealMouseMove(wnd, (from.x + to.x) / 2, (from.y + to.y) / 2);
-    RealMouseMove(wnd, to.x, to.y);
-    RealLeftUp(wnd, to.x, to.y);
-}
-
 // Hovers over the component with the real mouse and clicks its red cross.
 void RealDelete(CVstWnd* wnd, CInst* inst)
 {

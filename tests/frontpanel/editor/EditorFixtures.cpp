@@ -3,6 +3,8 @@
 #include <atomic>
 #include <thread>
 #include "engine/GuiLock.h"
+#include "engine/InstInput.h"
+#include "engine/InstOutput.h"
 #include "engine/Schematic.h"
 #include "engine/symbols/Symbol.h"
 #include "frontpanel/InstCustomView.h"
@@ -103,6 +105,27 @@ void CALLBACK ModalScript::Fire(HWND, UINT, UINT_PTR id, DWORD)
 void MouseDown(CWnd* wnd, int x, int y) { wnd->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y)); }
 void MouseMove(CWnd* wnd, int x, int y) { wnd->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(x, y)); }
 void MouseUp(CWnd* wnd, int x, int y) { wnd->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(x, y)); }
+
+POINT At(CInstInput* in)
+{
+    constexpr int zoom = CVstWnd::kSchematicZoom;
+    return POINT{zoom * in->GetX(), zoom * in->GetY()};
+}
+
+POINT At(CInstOutput* out)
+{
+    constexpr int zoom = CVstWnd::kSchematicZoom;
+    return POINT{zoom * out->GetX(), zoom * out->GetY()};
+}
+
+void RealDrag(HWND wnd, POINT from, POINT to)
+{
+    RealMouseMove(wnd, from.x, from.y);
+    RealLeftDown(wnd, from.x, from.y);
+    RealMouseMove(wnd, (from.x + to.x) / 2, (from.y + to.y) / 2);
+    RealMouseMove(wnd, to.x, to.y);
+    RealLeftUp(wnd, to.x, to.y);
+}
 
 bool Holds(CSchematic* level, const CInst* inst)
 {

@@ -79,6 +79,12 @@ void MouseDown(CWnd* wnd, int x, int y);
 void MouseMove(CWnd* wnd, int x, int y);
 void MouseUp(CWnd* wnd, int x, int y);
 
+// A connector's place in window pixels at the schematic zoom.
+POINT At(CInstInput* in);
+POINT At(CInstOutput* out);
+// A left-button drag with the real mouse between two client points, with a move half-way.
+void RealDrag(HWND wnd, POINT from, POINT to);
+
 // Whether the component stands in the level.
 bool Holds(CSchematic* level, const CInst* inst);
 // The middle of the component's box at the schematic zoom, which lies on none of its

@@ -263,23 +263,30 @@ TEST(SchematicEditing, ALinkDroppedOnEmptySpaceIsDeletedAndTheNextMoveWorksAtOnc
 
 TEST(SchematicEditing, MovesStopAtTheGridsEdges)
 {
+    const char* const pastEnd = "Error: a component cannot be moved past grid position 255";
     const struct {
         int dropX, dropY;    // grid point of the drop
         int x, y;            // where the component lands
         bool moved;
+        const char* message; // empty: none
     } rows[] = {
-        {0, 20, 10, 10, false},   // grid 0: not carried out
-        {20, -3, 10, 10, false},
-        {301, 20, 255, 17, true}, // past the end: at the edge, not wrapped round to 44
-        {1, 1, 0, 0, true},       // the grab offset would take it below 0
+        {0, 20, 10, 10, false, ""},      // grid 0: not carried out
+        {20, -3, 10, 10, false, ""},
+        {301, 20, 10, 10, false, pastEnd}, // past the end: refused, not wrapped round to 44
+        {20, 259, 10, 10, false, pastEnd},
+        {256, 20, 255, 17, true, ""},    // the grab offset takes it to the last position
+        {1, 1, 0, 0, true, ""},          // the grab offset would take it below 0
     };
     for (const auto& row : rows) {
         Editing t;
+        MessageRecorder messages;
         t.Down(kZoom * 11, kZoom * 13);
         t.Up(kZoom * row.dropX, kZoom * row.dropY);
         EXPECT_EQ(row.x, t.from->m_x) << row.dropX;
         EXPECT_EQ(row.y, t.from->m_y) << row.dropY;
         EXPECT_EQ(row.moved ? 1 : 0, t.from->m_moves);
+        EXPECT_EQ(*row.message ? std::vector<std::string>{row.message} : std::vector<std::string>{}, messages.Texts())
+            << row.dropX << "," << row.dropY;
     }
 }
 
