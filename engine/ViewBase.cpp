@@ -115,5 +115,6 @@ void CViewBase::OnSize()
 void CViewBase::OnDestroy()
 {
     DropCache();
+    m_postedRedraw.WindowGone();
     Default();
 }

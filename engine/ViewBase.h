@@ -6,6 +6,7 @@
 // name "CViewBase".
 #pragma once
 #include "platform/GdiPlus.h"
+#include "platform/MergedPost.h"
 #include "platform/String.h"
 #include "platform/Wnd.h"
 
@@ -58,6 +59,9 @@ public:
     int m_zoom = 10;                   // pixels per grid unit; the derived view sets it
     CString m_viewMode = "none";
     CInst* m_pCapture = nullptr;       // the mouse component that holds the mouse
+    // The client pixels that partial redraws asked for off the view's thread wait to be
+    // drawn, as one rectangle that holds them all, behind one posted message.
+    CMergedPost<RECT> m_postedRedraw;
 
 protected:
     static const MessageMap s_messageMap;

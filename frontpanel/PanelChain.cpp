@@ -1,7 +1,6 @@
 #include "frontpanel/PanelChain.h"
 
 #include <algorithm>
-#include <climits>
 #include <memory>
 #include "engine/GuiLock.h"
 #include "engine/Inst.h"
@@ -21,9 +20,6 @@ constexpr double kMarginAfter = 5.0;
 constexpr Gdiplus::REAL kBoundsOversampling = 16.0f;
 
 CInstOutput* ChainOutput(CInst* head) { return head ? head->GetOutput(kChainOutput) : nullptr; }
-
-// A posted rectangle holds each value in 16 signed bits.
-WORD Pack(int value) { return WORD(SHORT(std::clamp<int>(value, SHRT_MIN, SHRT_MAX))); }
 }
 
 void DrawViewChain(CInst* head, CViewBase* view, Gdiplus::Graphics* g, int x, int y, int width, int height,
@@ -198,13 +194,29 @@ bool PostPanelRedraw(CViewBase* view, const PanelRect& rect)
 {
     if (!view || !view->HasWindow())
         return false;
-    return ::PostMessageA(view->m_hWnd, kRedrawPanelRectMessage, MAKEWPARAM(Pack(rect.x), Pack(rect.y)),
-                          MAKELPARAM(Pack(rect.width), Pack(rect.height))) != FALSE;
+    const RECT asked = {rect.x, rect.y, rect.x + rect.width, rect.y + rect.height};
+    return view->m_postedRedraw.Ask(view->m_hWnd, kRedrawPanelRectMessage, [&](RECT& waiting, bool first) {
+        if (first) {
+            waiting = asked;
+            return;
+        }
+        // One rectangle round all that was asked for: drawing a little more costs less than
+        // keeping a list, which the asking thread would have to allocate.
+        waiting.left = std::min(waiting.left, asked.left);
+        waiting.top = std::min(waiting.top, asked.top);
+        waiting.right = std::max(waiting.right, asked.right);
+        waiting.bottom = std::max(waiting.bottom, asked.bottom);
+    });
 }
 
-PanelRect PostedPanelRect(WPARAM wParam, LPARAM lParam)
+bool TakePostedPanelRedraw(CViewBase* view, PanelRect* rect)
 {
-    return PanelRect{SHORT(LOWORD(wParam)), SHORT(HIWORD(wParam)), SHORT(LOWORD(lParam)), SHORT(HIWORD(lParam))};
+    RECT waiting;
+    if (!view || !rect || !view->m_postedRedraw.Take(&waiting))
+        return false;
+    *rect = PanelRect{int(waiting.left), int(waiting.top), int(waiting.right - waiting.left),
+                      int(waiting.bottom - waiting.top)};
+    return true;
 }
 
 bool IsViewThread(const CViewBase* view)

@@ -66,23 +66,29 @@ PanelRect ClipToClient(const PanelRect& rect, int clientWidth, int clientHeight)
 
 // A partial redraw of a view that shows the head's chain: the part of the panel under the
 // region (grid units), at the view's zoom, cut to the client area, drawn at once on the
-// view's client area; asked for off the view's thread, it is posted to the view instead,
-// which then calls RedrawViewRect. Nothing without a live window.
+// view's client area; asked for off the view's thread, it waits for the view's thread
+// instead (PostPanelRedraw), which then calls RedrawViewRect. Nothing without a live window.
 void RedrawViewRegion(CViewBase* view, CInst* head, Gdiplus::Region* region);
 void RedrawViewRect(CViewBase* view, CInst* head, const PanelRect& rect);
 
-// A partial redraw asked for off the view's thread travels as this message, posted to the
-// view with the rectangle packed as signed 16-bit values.
+// Partial redraws asked for off the view's thread wait in the view, merged into one
+// rectangle that holds them all, and this message, posted to the view unless one is already
+// on its way, has the view's thread draw it: a thread that asks without pause (an element
+// fed from the audio path) fills no queue. False when the view has no window or the post
+// failed.
 constexpr UINT kRedrawPanelRectMessage = WM_APP + 0x101;
 bool PostPanelRedraw(CViewBase* view, const PanelRect& rect);
-PanelRect PostedPanelRect(WPARAM wParam, LPARAM lParam);
+// On the view's thread: the rectangle that waits, which then waits no more; false when none
+// does.
+bool TakePostedPanelRedraw(CViewBase* view, PanelRect* rect);
 // The view's handler of that message: its RedrawPanelRect(x, y, width, height) with the
-// rectangle the message carries.
+// rectangle that waits.
 template <class View>
-LRESULT RedrawPostedPanelRect(CWnd* w, WPARAM wParam, LPARAM lParam)
+LRESULT RedrawPostedPanelRect(CWnd* w, WPARAM, LPARAM)
 {
-    const PanelRect rect = PostedPanelRect(wParam, lParam);
-    static_cast<View*>(w)->RedrawPanelRect(rect.x, rect.y, rect.width, rect.height);
+    PanelRect rect;
+    if (TakePostedPanelRedraw(static_cast<View*>(w), &rect))
+        static_cast<View*>(w)->RedrawPanelRect(rect.x, rect.y, rect.width, rect.height);
     return 0;
 }
 

@@ -43,8 +43,11 @@ LRESULT CALLBACK CEdit::ControlProc(HWND hWnd, UINT message, WPARAM wParam, LPAR
             edit->ShowKeptText();
         return 0;
     }
-    if (message == WM_NCDESTROY)
+    if (message == WM_NCDESTROY) {
+        if (edit && edit->m_hWnd == hWnd)
+            edit->m_keptText.WindowGone();
         ::RemovePropA(hWnd, kEditObjectProperty);
+    }
     return ::CallWindowProcA(ClassProc(hWnd), hWnd, message, wParam, lParam);
 }
 
@@ -57,35 +60,21 @@ bool CEdit::ShowText(const CString& text)
 {
     if (!HasWindow())
         return false;
-    bool post;
-    {
-        std::lock_guard<std::mutex> lock(m_keptLock);
-        // Kept on the own thread as well, so that a show still on its way sets this
-        // newer text rather than an older one.
-        m_keptText = text;
-        post = !IsOwnThread() && !m_bShowPosted;
-        if (post)
-            m_bShowPosted = true;
-    }
     if (IsOwnThread()) {
+        // A show still on its way carries an older text, which must not follow this one.
+        m_keptText.Cancel();
         SetWindowText(text);
         return true;
     }
-    if (post && !::PostMessageA(m_hWnd, kShowKeptTextMessage, 0, 0)) {
-        std::lock_guard<std::mutex> lock(m_keptLock);
-        m_bShowPosted = false;
-    }
+    m_keptText.Ask(m_hWnd, kShowKeptTextMessage, [&](CString& kept, bool) { kept = text; });
     return false;
 }
 
 void CEdit::ShowKeptText()
 {
     CString text;
-    {
-        std::lock_guard<std::mutex> lock(m_keptLock);
-        text = m_keptText;
-        m_bShowPosted = false;
-    }
+    if (!m_keptText.Take(&text))
+        return;
     m_bShowingKeptText = true;
     SetWindowText(text);
     m_bShowingKeptText = false;

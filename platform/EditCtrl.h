@@ -1,7 +1,7 @@
 // CEdit: a Windows edit control as a child window. Its parent gets the control's change
 // notifications (WM_COMMAND with EN_CHANGE and the control's id) and routes them.
 #pragma once
-#include <mutex>
+#include "platform/MergedPost.h"
 #include "platform/Wnd.h"
 
 class CEdit : public CWnd {
@@ -26,7 +26,8 @@ public:
     // Shows the text from any thread without waiting for the control's own thread: there
     // the text is set at once (true; the control reports the change as it always does).
     // From another thread it is kept here and a posted message has the control's thread
-    // set it when it next takes its messages (false); the latest text kept wins.
+    // set it when it next takes its messages (false); the latest text kept wins, and one
+    // message at a time is on its way however often another thread shows a text.
     bool ShowText(const CString& text);
     // The calling thread is the one that made the control and takes its messages.
     bool IsOwnThread() const;
@@ -38,8 +39,6 @@ private:
     static LRESULT CALLBACK ControlProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
     void ShowKeptText();
 
-    std::mutex m_keptLock;        // guards the two members below
-    CString m_keptText;           // the latest text ShowText was given
-    bool m_bShowPosted = false;   // a message to show it is on its way
+    CMergedPost<CString> m_keptText;  // the latest text shown from another thread
     bool m_bShowingKeptText = false;
 };

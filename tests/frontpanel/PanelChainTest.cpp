@@ -1,11 +1,15 @@
 // What the heads of panels share: the pixel rectangle of a partial redraw, its cut to the
-// client area, and the rectangle's trip through a posted message.
+// client area, and the rectangles that wait for a view's thread behind one posted message.
 #include <gtest/gtest.h>
 #include <functional>
 #include <memory>
+#include <thread>
+#include <vector>
+#include "engine/ViewBase.h"
 #include "frontpanel/PanelChain.h"
 #include "frontpanel/RedrawRegion.h"
 #include "tests/support/GdiplusSession.h"
+#include "tests/support/HostWindows.h"
 
 namespace {
 
@@ -165,16 +169,41 @@ TEST(PanelChain, ARedrawIsCutToWhatCanShowInTheClientArea)
     }
 }
 
-TEST(PanelChain, APostedRectangleKeepsItsSigns)
+// Rectangles posted from another thread before the view's thread takes its messages wait
+// behind one message, as the one rectangle round them all, signs kept; once taken, nothing
+// waits.
+TEST(PanelChain, RectanglesPostedMeanwhileWaitAsOneRoundThemAll)
 {
-    const PanelRect rect = {-1, -2, 300, 32767};
-    const WPARAM w = MAKEWPARAM(WORD(SHORT(rect.x)), WORD(SHORT(rect.y)));
-    const LPARAM l = MAKELPARAM(WORD(SHORT(rect.width)), WORD(SHORT(rect.height)));
-    const PanelRect back = PostedPanelRect(w, l);
-    EXPECT_EQ(-1, back.x);
-    EXPECT_EQ(-2, back.y);
-    EXPECT_EQ(300, back.width);
-    EXPECT_EQ(32767, back.height);
+    HostWindow host;
+    CViewBase view;
+    ASSERT_TRUE(view.Create(nullptr, "", WS_CHILD, RECT{0, 0, 100, 100}, host.m_hWnd, 0));
+    struct Row {
+        std::vector<PanelRect> posted;
+        PanelRect waiting;
+    };
+    const Row rows[] = {
+        {{{6, 6, 21, 21}}, {6, 6, 21, 21}},
+        {{{-1, -2, 300, 40}, {50, 20, 5, 32767}}, {-1, -2, 300, 32789}},
+        {{{10, 10, 5, 5}, {0, 0, 2, 2}, {30, 1, 1, 1}, {10, 10, 5, 5}}, {0, 0, 31, 15}},
+    };
+    for (const Row& row : rows) {
+        std::thread([&] {
+            for (const PanelRect& rect : row.posted)
+                PostPanelRedraw(&view, rect);
+        }).join();
+        int messages = 0;
+        MSG msg;
+        while (PeekMessageA(&msg, view.m_hWnd, kRedrawPanelRectMessage, kRedrawPanelRectMessage, PM_REMOVE))
+            ++messages;
+        EXPECT_EQ(1, messages) << row.posted.size();
+        PanelRect waiting;
+        ASSERT_TRUE(TakePostedPanelRedraw(&view, &waiting));
+        EXPECT_EQ(row.waiting.x, waiting.x) << row.posted.size();
+        EXPECT_EQ(row.waiting.y, waiting.y) << row.posted.size();
+        EXPECT_EQ(row.waiting.width, waiting.width) << row.posted.size();
+        EXPECT_EQ(row.waiting.height, waiting.height) << row.posted.size();
+        EXPECT_FALSE(TakePostedPanelRedraw(&view, &waiting));
+    }
 }
 
 }

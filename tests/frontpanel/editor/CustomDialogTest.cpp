@@ -21,6 +21,7 @@
 namespace {
 
 constexpr Gdiplus::ARGB kRed = 0xFFE02020;
+constexpr Gdiplus::ARGB kGreen = 0xFF20C040;
 
 // A custom dialog in the root, its sizes fed by probes (GridS unlinked when negative),
 // one filled element on its chain, and the editor open on the visible host window.
@@ -255,6 +256,43 @@ TEST(CustomDialog, ARedrawFromAnotherThreadReadsTheViewUnderTheGuiLock)
     hammer.join();
     PumpMessages();
     EXPECT_GT(asked, 0);
+    EXPECT_EQ(nullptr, d.dlg->m_pView);
+}
+
+// An element fed from the audio path asks for its redraw without pause while the view's
+// thread takes no messages: one message waits for the view, standing for every area asked
+// for since it was posted, so that a click gets through at once and the areas asked for,
+// the last one too, are drawn. A view deleted with a request on its way leaves the message
+// nothing to reach.
+TEST(CustomDialog, RedrawsAskedForWithoutPauseOnAnotherThreadWaitAsOneMessage)
+{
+    GdiplusSession gdiplus;
+    Dialog d(20.0f, 20.0f, 8, false);
+    auto* view = new CRBCustomView;
+    view->Create(nullptr, "", WS_CHILD | WS_VISIBLE, RECT{0, 0, 200, 150}, SharedVisibleHostWindow(), 0);
+    view->m_pDialogInst = d.dlg;
+    d.dlg->m_pView = view;
+    RedrawWindow(view->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    PumpMessages();
+    ASSERT_TRUE(RgbNear(kRed, ShownPixel(view, 84, 84), 4)) << std::hex << ShownPixel(view, 84, 84);
+    d.element->m_fill = kGreen;
+    const AfterRedrawFlood after = FloodWithRedraws(view->m_hWnd, POINT{84, 84}, d.journal, "E mouse 0", [&](int i) {
+        if (i + 1 < kRedrawFloodCount)
+            d.element->AskRedraw(2.0f, 2.0f, 1.0f, 1.0f);
+        else
+            d.element->AskRedraw(10.0f, 10.0f, 1.0f, 1.0f);
+    });
+    EXPECT_TRUE(after.clickPosted);
+    EXPECT_TRUE(after.clicked) << "messages taken before the click: " << after.ahead;
+    EXPECT_LE(after.ahead, 1) << "messages taken before the click";
+    PumpMessages();
+    EXPECT_TRUE(RgbNear(kGreen, ShownPixel(view, 18, 18), 4)) << std::hex << ShownPixel(view, 18, 18);
+    EXPECT_TRUE(RgbNear(kGreen, ShownPixel(view, 84, 84), 4)) << "the last area asked for" << std::hex
+                                                               << ShownPixel(view, 84, 84);
+
+    std::thread([&] { d.element->AskRedraw(2.0f, 2.0f, 1.0f, 1.0f); }).join();
+    delete view;
+    PumpMessages();
     EXPECT_EQ(nullptr, d.dlg->m_pView);
 }
 

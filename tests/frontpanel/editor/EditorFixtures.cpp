@@ -1,5 +1,6 @@
 #include "tests/frontpanel/editor/EditorFixtures.h"
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 #include "engine/GuiLock.h"
@@ -175,4 +176,30 @@ bool ThroughWhileTheGuiLockIsHeld(const std::function<void()>& request, const st
     }
     other.join();
     return through;
+}
+
+AfterRedrawFlood FloodWithRedraws(HWND window, POINT click, const ChainJournal& journal, const std::string& clickNote,
+                                  const std::function<void(int)>& ask)
+{
+    std::thread asker([&] {
+        for (int i = 0; i < kRedrawFloodCount; ++i)
+            ask(i);
+    });
+    asker.join();
+    auto clicked = [&] {
+        return std::any_of(journal.begin(), journal.end(),
+                           [&](const std::string& line) { return line.compare(0, clickNote.size(), clickNote) == 0; });
+    };
+    AfterRedrawFlood after;
+    const LPARAM at = MAKELPARAM(click.x, click.y);
+    after.clickPosted = PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, at) && PostMessageA(window, WM_LBUTTONUP, 0, at);
+    MSG msg;
+    while (!clicked() && after.ahead < kMessagesAheadCap && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.hwnd != window || msg.message != WM_LBUTTONDOWN)
+            ++after.ahead;
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    after.clicked = clicked();
+    return after;
 }

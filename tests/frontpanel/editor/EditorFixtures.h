@@ -5,11 +5,13 @@
 #include <windows.h>
 #include <functional>
 #include <memory>
+#include <string>
 #include "engine/Inst.h"
 #include "frontpanel/VstEditor.h"
 #include "frontpanel/VstWnd.h"
 #include "platform/Wnd.h"
 #include "platform/vst/AudioEffect.h"
+#include "tests/support/ChainElements.h"
 #include "tests/support/HostWindows.h"
 #include "tests/support/SchematicBuilder.h"
 
@@ -98,3 +100,18 @@ void ClickDelete(CVstWnd* wnd, CInst* inst);
 // longer than it takes without the lock, runs `underTheLock` still holding it, then lets go
 // and waits for the request: whether the request was through while the lock was held.
 bool ThroughWhileTheGuiLockIsHeld(const std::function<void()>& request, const std::function<void()>& underTheLock);
+
+// What a window's thread finds when it takes its messages again after another thread asked
+// for kRedrawFloodCount redraws (ask(i), i from 0) while it took none: whether a click of its
+// own still posts behind what waits for the window, how many messages the thread takes
+// before the click reaches the window (counting stops at kMessagesAheadCap), and whether it
+// did: the journal then holds a line that starts with the click's note.
+constexpr int kRedrawFloodCount = 100000;
+constexpr int kMessagesAheadCap = 100;
+struct AfterRedrawFlood {
+    bool clickPosted = false;
+    int ahead = 0;
+    bool clicked = false;
+};
+AfterRedrawFlood FloodWithRedraws(HWND window, POINT click, const ChainJournal& journal, const std::string& clickNote,
+                                  const std::function<void(int)>& ask);

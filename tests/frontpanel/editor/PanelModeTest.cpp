@@ -205,6 +205,45 @@ TEST(PanelMode, ARedrawFromAnotherThreadReadsTheWindowAndTheViewUnderTheGuiLock)
     synth.m_pWnd = p.wnd;
 }
 
+// An element fed from the audio path asks for its redraw without pause while the window's
+// thread takes no messages: one message waits for the window, standing for every area asked
+// for since it was posted, so that a click gets through at once and the areas asked for,
+// the last one too, are drawn. A window that goes with a request on its way keeps the
+// editor's next window from no redraw.
+TEST(PanelMode, RedrawsAskedForWithoutPauseOnAnotherThreadWaitAsOneMessage)
+{
+    GdiplusSession gdiplus;
+    Panel p;
+    p.Open();
+    p.left->m_fill = kGreen;
+    p.right->m_fill = kGreen;
+    const AfterRedrawFlood after = FloodWithRedraws(p.wnd->m_hWnd, POINT{200, 60}, p.journal, "R mouse 0", [&](int i) {
+        if (i + 1 < kRedrawFloodCount)
+            p.left->AskRedraw(5.0f, 5.0f, 10.0f, 10.0f);
+        else
+            p.right->AskRedraw(20.0f, 5.0f, 10.0f, 10.0f);
+    });
+    EXPECT_TRUE(after.clickPosted);
+    EXPECT_TRUE(after.clicked) << "messages taken before the click: " << after.ahead;
+    EXPECT_LE(after.ahead, 1) << "messages taken before the click";
+    PumpMessages();
+    EXPECT_TRUE(RgbNear(kGreen, p.Pixel(44, 44), 4)) << std::hex << p.Pixel(44, 44);
+    EXPECT_TRUE(RgbNear(kGreen, p.Pixel(200, 60), 4)) << "the last area asked for" << std::hex << p.Pixel(200, 60);
+
+    auto askFromAnotherThread = [&] { std::thread([&] { p.right->AskRedraw(20.0f, 5.0f, 10.0f, 10.0f); }).join(); };
+    askFromAnotherThread();
+    p.wnd->DestroyWindow();
+    PumpMessages();
+    p.editor->open(SharedVisibleHostWindow());
+    RedrawWindow(p.wnd->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    PumpMessages();
+    p.right->m_fill = kRed;
+    askFromAnotherThread();
+    EXPECT_TRUE(RgbNear(kGreen, p.Pixel(200, 60), 4)) << "drawn on the window's thread only";
+    PumpMessages();
+    EXPECT_TRUE(RgbNear(kRed, p.Pixel(200, 60), 4)) << "the next window's redraw" << std::hex << p.Pixel(200, 60);
+}
+
 TEST(PanelMode, RedrawsWithoutALiveWindowOrAPanelDoNothing)
 {
     GdiplusSession gdiplus;

@@ -1,0 +1,77 @@
+// A request that other threads make of a window through a posted message, merged: at most
+// one message of the kind is on its way to the window at a time, and what it stands for
+// waits here, merged with every request made since it was posted. However often a thread
+// asks, the window's queue holds one such message, and the asking thread never waits for
+// the window's thread: the lock is this object's own critical section, held only to merge,
+// post and take, and nothing is allocated beyond what the merge itself does.
+#pragma once
+#include <windows.h>
+
+template <class Pending>
+class CMergedPost {
+public:
+    CMergedPost() { ::InitializeCriticalSection(&m_lock); }
+    ~CMergedPost() { ::DeleteCriticalSection(&m_lock); }
+    CMergedPost(const CMergedPost&) = delete;
+    CMergedPost& operator=(const CMergedPost&) = delete;
+
+    // Merges a request into what waits, merge(pending, first), where first says that nothing
+    // waited, and posts the message (with no parameters) unless one is on its way. False
+    // when the post failed: the request waits on, and the next one posts again.
+    template <class Merge>
+    bool Ask(HWND window, UINT message, Merge merge)
+    {
+        Hold hold(m_lock);
+        merge(m_pending, !m_bWaiting);
+        m_bWaiting = true;
+        if (!m_bPosted)
+            m_bPosted = ::PostMessageA(window, message, 0, 0) != FALSE;
+        return m_bPosted;
+    }
+    // On the window's thread, when the message comes: takes what waits and answers true, or
+    // false when nothing does. A request made from then on posts anew.
+    bool Take(Pending* taken)
+    {
+        Hold hold(m_lock);
+        m_bPosted = false;
+        if (!m_bWaiting)
+            return false;
+        *taken = m_pending;
+        m_pending = Pending();
+        m_bWaiting = false;
+        return true;
+    }
+    // The window's thread has done at once what waits: the message on its way finds nothing.
+    void Cancel()
+    {
+        Hold hold(m_lock);
+        m_pending = Pending();
+        m_bWaiting = false;
+    }
+    // The window has gone, and with it the message on its way: nothing waits, and the next
+    // request posts to whatever window then asks.
+    void WindowGone()
+    {
+        Hold hold(m_lock);
+        m_pending = Pending();
+        m_bWaiting = false;
+        m_bPosted = false;
+    }
+
+private:
+    class Hold {
+    public:
+        explicit Hold(CRITICAL_SECTION& lock) : m_lock(lock) { ::EnterCriticalSection(&m_lock); }
+        ~Hold() { ::LeaveCriticalSection(&m_lock); }
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+
+    private:
+        CRITICAL_SECTION& m_lock;
+    };
+
+    CRITICAL_SECTION m_lock;
+    Pending m_pending = Pending();
+    bool m_bWaiting = false;  // m_pending holds a request
+    bool m_bPosted = false;   // a message is on its way to the window
+};
