@@ -48,6 +48,14 @@ void CInstADSR::GetPointersLeft(CDynCode* unit, DWORD* pCode, DWORD* pData, int)
 
 short CInstADSR::GetSpeedLeft(UINT, int) { return 2; }
 
+CString CInstADSR::GetInputName(int index)
+{
+    static const char* const kNames[] = {"Attack", "Decay", "Sustain", "Release"};
+    if (index < 0 || index >= int(sizeof kNames / sizeof kNames[0]))
+        return CString();
+    return kNames[index];
+}
+
 float CInstADSR::RatePerTick(float seconds)
 {
     // A NaN time counts as the shortest one: a NaN rate would hold the lane in its stage,

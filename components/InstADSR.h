@@ -31,6 +31,8 @@ public:
     void GetPointersLeft(CDynCode* unit, DWORD* pCode, DWORD* pData, int index) override;
     // Per sample.
     short GetSpeedLeft(UINT stamp, int index) override;
+    // "Attack", "Decay", "Sustain", "Release"; the empty string for any other index.
+    CString GetInputName(int index) override;
 
     // The step per tick of a stage that lasts `seconds` (for a fall of 1.0).
     static float RatePerTick(float seconds);

@@ -14,4 +14,6 @@ public:
     // <MessageBox name="..." x="..." y="..." />, without its caption.
     void WriteXml(CStdioFile* file, int& depth) override;
     void WriteXmlPanel(CFile* file, int& depth) override;
+    // Shows the caption, once the synth has read its schematic; the words are not used.
+    void ShowMessage(DWORD w1, DWORD w2, DWORD w3, DWORD w4, DWORD w5) override;
 };

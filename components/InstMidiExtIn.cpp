@@ -1,6 +1,7 @@
 #include "components/InstMidiExtIn.h"
 
 #include "engine/InstOutput.h"
+#include "engine/Pitch.h"
 #include "engine/Synth.h"
 #include "engine/XmlWriter.h"
 #include "platform/File.h"
@@ -25,6 +26,27 @@ void CInstMidiExtIn::SendMidi(int status, int channel, int data1, int data2)
         return;
     if (CInstOutput* out = GetOutput(0))
         out->MidiEvent(status, channel, data1, data2, kNoExtra, kNoExtra, kNoExtra, kNoExtra);
+}
+
+void CInstMidiExtIn::MidiRight(DWORD word)
+{
+    for (int i = 0; i < m_outputs.GetSize(); ++i)
+        if (CInstOutput* out = GetOutput(i))
+            out->MidiRight(word);
+}
+
+void CInstMidiExtIn::Midi2Right(DWORD word)
+{
+    for (int i = 0; i < m_outputs.GetSize(); ++i)
+        if (CInstOutput* out = GetOutput(i))
+            out->Midi2Right(word);
+}
+
+double CInstMidiExtIn::GetVoiceFreq(int voice)
+{
+    if (voice < 0 || voice >= kNoteCount)
+        return 0.0;
+    return NoteFrequencyTable[voice];
 }
 
 bool CInstMidiExtIn::ToggleSelected()

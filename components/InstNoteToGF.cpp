@@ -180,13 +180,20 @@ float CInstNoteToGF::GetValueLeft(CDynCode* unit, UINT, int index)
 void CInstNoteToGF::ReleaseDynCode(CDynCode* unit)
 {
     m_registrations.Forget(unit);
-    for (int i = m_units.GetSize() - 1; i >= 0; --i)
-        if (m_units.GetAt(i) == unit)
-            m_units.RemoveAt(i);
+    DropFromList(unit);
     if (unit == m_pAnnounced)
         m_bAnnouncedReleased = true;
     if (m_pSynth)
         m_pSynth->RemoveVoiceUnit(unit);
+}
+
+void CInstNoteToGF::RemoveDynCode(CDynCode* unit) { DropFromList(unit); }
+
+void CInstNoteToGF::DropFromList(const CDynCode* unit)
+{
+    for (int i = m_units.GetSize() - 1; i >= 0; --i)
+        if (m_units.GetAt(i) == unit)
+            m_units.RemoveAt(i);
 }
 
 void CInstNoteToGF::ReleaseResources()

@@ -30,6 +30,8 @@ public:
     short GetSpeedLeft(UINT stamp, int index) override;
     float GetValueLeft(CDynCode* unit, UINT stamp, int index) override;
     void ReleaseDynCode(CDynCode* unit) override;
+    // Takes the unit off the unit list only: it stays registered and in the synth's list.
+    void RemoveDynCode(CDynCode* unit) override;
     void ReleaseResources() override;
     void LoadBin(CArchive& ar) override;
     void SaveBin(CArchive& ar) override;
@@ -44,6 +46,8 @@ public:
 
 private:
     void StartNewUnit(int note, int velocity);
+    // Removes every occurrence of the unit from the unit list.
+    void DropFromList(const CDynCode* unit);
     // Sends the unit down both outputs link by link; false when it was released on the way.
     bool Announce(CDynCode* unit);
     void BuildBlock(CDynCode* unit, int output);

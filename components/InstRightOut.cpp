@@ -45,6 +45,14 @@ void CInstRightOut::BuildCodeRight(CDynCode* unit, int)
     GetInputPointers(unit, &code, &data);
 }
 
+void CInstRightOut::AudioLeft(DWORD word)
+{
+    if (CInstInput* in = GetInput(0))
+        in->AudioLeft(word);
+}
+
+void CInstRightOut::Audio2Left(DWORD word) { CInstRightOut::AudioLeft(word); }
+
 void CInstRightOut::ReleaseDynCode(CDynCode* unit)
 {
     if (m_pSynth)

@@ -17,6 +17,9 @@ public:
     void GetInputPointers(CDynCode* unit, DWORD* pCode, DWORD* pData) override;
 
     void BuildCodeRight(CDynCode* unit, int index) override;
+    // The audio request goes on to the producer at input 0; the second form does the same.
+    void AudioLeft(DWORD word) override;
+    void Audio2Left(DWORD word) override;
     void ReleaseDynCode(CDynCode* unit) override;
     void LoadBin(CArchive& ar) override;
     void SaveBin(CArchive& ar) override;

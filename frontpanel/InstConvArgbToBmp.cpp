@@ -20,6 +20,8 @@ CInstConvArgbToBmp::~CInstConvArgbToBmp()
     m_pRecord.reset();
 }
 
+void CInstConvArgbToBmp::QueuedUpdate() { MakeProduct(); }
+
 void CInstConvArgbToBmp::MakeProduct()
 {
     // The record is replaced under the GUI lock: a drawing pass may be drawing it.

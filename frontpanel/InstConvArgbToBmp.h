@@ -15,6 +15,8 @@ public:
     // The bitmap record, made first when the rebuild flag is set; the record stays this
     // component's (see PlaneBitmap.h).
     CPlaneBitmap* GetBitmapLeft(int index) override;
+    // Makes the record from the planes as they are now, as a new event stamp does.
+    void QueuedUpdate() override;
 
     void LoadBin(CArchive& ar) override;
     void SaveBin(CArchive& ar) override;

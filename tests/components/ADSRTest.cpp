@@ -264,6 +264,17 @@ TEST(ADSR, ANewNoteInTheLaneStartsAgainFromZero)
     EXPECT_EQ(f.Value(c, 0), 0.0f);
 }
 
+TEST(ADSR, NamesItsInputs)
+{
+    ADSRFixture f;
+    CInstADSR* envelope = f.Envelope({0.0f, 1.0f, 0.25f, 2.0f});
+    const char* names[] = {"Attack", "Decay", "Sustain", "Release"};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(CString(names[i]), envelope->GetInputName(i)) << i;
+    for (int outside : {-1, 4, 255})
+        EXPECT_EQ(CString(), envelope->GetInputName(outside)) << outside;
+}
+
 TEST(ADSR, BuildReadsTheTimesOnceAndRegistersTheStageRow)
 {
     ADSRFixture f;

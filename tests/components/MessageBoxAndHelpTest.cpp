@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 #include "components/InstFloatToMono.h"
 #include "components/InstMessageBox.h"
 #include "components/InstXInHelp.h"
@@ -103,6 +104,26 @@ TEST(MessageBoxAndHelp, TheMessageBoxWritesItsElementInBothVariants)
     EXPECT_FALSE(text.ReadString(line));
     text.Close();
     DeleteFileA(path.c_str());
+}
+
+// Nothing in the player asks a message box to show itself; asked, it shows its caption,
+// and nothing while its schematic is being read (or without a synth).
+TEST(MessageBoxAndHelp, TheMessageBoxShowsItsTextOnlyOnceTheSchematicIsLoaded)
+{
+    SchematicBuilder b;
+    CInstMessageBox* box = AddMessageBox(b, b.Root());
+    box->m_caption = "hello";
+    MessageRecorder messages;
+    b.Synth().m_bLoaded = 0;
+    box->ShowMessage(1, 2, 3, 4, 5);
+    EXPECT_TRUE(messages.Texts().empty());
+    b.Synth().m_bLoaded = 1;
+    box->ShowMessage(1, 2, 3, 4, 5);
+    EXPECT_EQ(std::vector<std::string>{"hello"}, messages.Texts());
+    CInstMessageBox loose(nullptr, b.Root(), nullptr, 0, 0, 0, 0);
+    loose.m_caption = "unseen";
+    loose.ShowMessage(0, 0, 0, 0, 0);
+    EXPECT_EQ(1u, messages.Texts().size());
 }
 
 TEST(MessageBoxAndHelp, TheModuleRecordsItsLastHelpInput)

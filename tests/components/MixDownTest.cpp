@@ -317,6 +317,17 @@ TEST(PolyToMono, ReleaseResourcesDropsTheBlockAndStopsAdopting)
     EXPECT_EQ(0, r.mono->m_adopted.GetSize());
 }
 
+TEST(PolyToMono, SelectingItDoesNothing)
+{
+    SchematicBuilder b;
+    auto* mono = b.Add<CInstPolyToMono>(b.Root(), ToolboxRecord("PolyToMono"));
+    EXPECT_FALSE(mono->ToggleSelected());
+    EXPECT_EQ(0, mono->m_bSelected);
+    mono->m_bSelected = 1;
+    mono->ToggleSelected();
+    EXPECT_EQ(1, mono->m_bSelected);
+}
+
 TEST(AudioOutputs, AskTheirInputForTheStreamAndClearTheSynthOnDestruction)
 {
     SchematicBuilder b;
@@ -368,6 +379,38 @@ TEST(AudioOutputs, AskTheirInputForTheStreamAndClearTheSynthOnDestruction)
     right->m_bSelected = 1;
     b.Root()->GetSchematic()->DeleteSelected();
     EXPECT_EQ(nullptr, b.Synth().m_pRightOut);
+}
+
+// The audio request reaches the producer at input 0 of either output, and the second
+// form does what the first does; without a link nothing happens.
+TEST(AudioOutputs, PassTheAudioRequestToTheirInput)
+{
+    SchematicBuilder b;
+    CRecordingInst* source = b.Add<CRecordingInst>(b.Root(), b.Record("Probe", {}, {"monoBipolarOutput"}));
+    auto* left = b.Add<CInstLeftOut>(b.Root(), ToolboxRecord("LeftOut"));
+    auto* right = b.Add<CInstRightOut>(b.Root(), ToolboxRecord("RightOut"));
+    b.Link(source, 0, left, 0);
+    b.Link(source, 0, right, 0);
+    const struct {
+        const char* name;
+        void (*ask)(CInst*, DWORD);
+    } forms[] = {
+        {"AudioLeft", [](CInst* i, DWORD w) { i->AudioLeft(w); }},
+        {"Audio2Left", [](CInst* i, DWORD w) { i->Audio2Left(w); }},
+    };
+    for (const auto& form : forms) {
+        for (CInst* out : {static_cast<CInst*>(left), static_cast<CInst*>(right)}) {
+            source->Clear();
+            form.ask(out, 77);
+            EXPECT_EQ(std::vector<std::string>{"AudioLeft(77)"}, source->m_calls)
+                << form.name << " at " << out->GetClassName();
+        }
+    }
+    auto* unlinked = b.Add<CInstRightOut>(b.Root(), ToolboxRecord("RightOut"));
+    source->Clear();
+    unlinked->AudioLeft(1);
+    unlinked->Audio2Left(1);
+    EXPECT_TRUE(source->m_calls.empty());
 }
 
 }  // namespace

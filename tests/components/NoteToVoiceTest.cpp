@@ -2,6 +2,7 @@
 // voice table over units, announcement and the release of units nobody adopts.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include "engine/Pitch.h"
 #include "engine/Synth.h"
@@ -72,6 +73,63 @@ TEST(MidiExtIn, PassesNotesAndControllersAndDropsTheRest)
     EXPECT_EQ("MidiEvent(144,0,61,99,-1,-1,-1,-1) @0", probe->Last());
 }
 
+TEST(MidiExtIn, AnswersItsKindCode)
+{
+    SchematicBuilder b;
+    auto* midi = b.Add<CInstMidiExtIn>(b.Root(), ToolboxRecord("MidiExtIn"));
+    EXPECT_EQ(10, midi->GetKindCode());
+}
+
+// The two MIDI word notifications reach every consumer at the output, in link order,
+// with the word unchanged and no input index.
+TEST(MidiExtIn, SendsTheMidiWordsOnItsOutput)
+{
+    SchematicBuilder b;
+    auto* midi = b.Add<CInstMidiExtIn>(b.Root(), ToolboxRecord("MidiExtIn"));
+    CSymbol* consumer = b.Record("Probe", {"midiInput"}, {});
+    auto* first = b.Add<CRecordingInst>(b.Root(), consumer);
+    auto* second = b.Add<CRecordingInst>(b.Root(), consumer);
+    b.Link(midi, 0, first, 0);
+    b.Link(midi, 0, second, 0);
+    const struct {
+        const char* name;
+        void (*send)(CInst*, DWORD);
+        const char* expected;
+    } rows[] = {
+        {"MidiRight", [](CInst* i, DWORD w) { i->MidiRight(w); }, "MidiRight(4660)"},
+        {"Midi2Right", [](CInst* i, DWORD w) { i->Midi2Right(w); }, "Midi2Right(4660)"},
+    };
+    for (const auto& row : rows) {
+        first->Clear();
+        second->Clear();
+        row.send(midi, 0x1234);
+        EXPECT_EQ(std::vector<std::string>{row.expected}, first->m_calls) << row.name;
+        EXPECT_EQ(std::vector<std::string>{row.expected}, second->m_calls) << row.name;
+    }
+}
+
+TEST(MidiExtIn, AnswersTheFrequencyOfAVoicesNote)
+{
+    SchematicBuilder b;
+    auto* midi = b.Add<CInstMidiExtIn>(b.Root(), ToolboxRecord("MidiExtIn"));
+    EXPECT_EQ(440.0, midi->GetVoiceFreq(69));
+    EXPECT_EQ(NoteFrequencyTable[0], midi->GetVoiceFreq(0));
+    EXPECT_EQ(NoteFrequencyTable[127], midi->GetVoiceFreq(127));
+    for (int outside : {-1, 128, INT_MIN, INT_MAX})
+        EXPECT_EQ(0.0, midi->GetVoiceFreq(outside)) << outside;
+}
+
+TEST(MidiExtIn, SelectingItDoesNothing)
+{
+    SchematicBuilder b;
+    auto* midi = b.Add<CInstMidiExtIn>(b.Root(), ToolboxRecord("MidiExtIn"));
+    EXPECT_FALSE(midi->ToggleSelected());
+    EXPECT_EQ(0, midi->m_bSelected);
+    midi->m_bSelected = 1;
+    midi->ToggleSelected();
+    EXPECT_EQ(1, midi->m_bSelected);
+}
+
 TEST(MidiExtIn, DestructionClearsTheSynthsTarget)
 {
     SchematicBuilder b;
@@ -83,6 +141,31 @@ TEST(MidiExtIn, DestructionClearsTheSynthsTarget)
     MessageRecorder rec;
     b.Synth().MidiEvent(kNoteOn, 0, 60, 100, 0);
     EXPECT_TRUE(rec.Texts().empty());
+}
+
+// The unit leaves the component's list and nothing else: it stays alive, in the synth's
+// voice list, to be released there.
+TEST(NoteToGF, RemoveDynCodeTakesTheUnitOffItsList)
+{
+    PlayingChain p;
+    for (int note = 60; note < 65; ++note)
+        p.Note(kNoteOn, note, 100);
+    ASSERT_EQ(2, p.c.notes->m_units.GetSize());
+    CDynCode* first = p.Unit(0);
+    CDynCode* second = p.Unit(1);
+    p.c.notes->RemoveDynCode(first);
+    ASSERT_EQ(1, p.c.notes->m_units.GetSize());
+    EXPECT_EQ(second, p.Unit(0));
+    EXPECT_EQ(2, p.b.Synth().m_voiceUnits.GetSize());
+    EXPECT_EQ(60, first->m_notes[0]);
+    // A note-off no longer reaches the lanes of the unit taken off.
+    p.Note(kNoteOff, 60, 0);
+    EXPECT_EQ(1, first->m_gates[0]);
+    // A unit it does not hold changes nothing.
+    CDynCode* stranger = new CDynCode(DynCodeIdCounter++);
+    p.c.notes->RemoveDynCode(stranger);
+    EXPECT_EQ(1, p.c.notes->m_units.GetSize());
+    stranger->Release();
 }
 
 TEST(NoteToGF, LaneValuesOfNoteAndVelocity)

@@ -364,4 +364,27 @@ TEST_F(BytePlanes, PlanesBecomeABitmapOncePerStampAndAfterAReleaseAgain)
     EXPECT_EQ(0xFF040000u, PixelOf(join->GetBitmapLeft(0), 1, 0));
 }
 
+// The queued update is the record's making: it takes the planes as they are now and
+// fires nothing.
+TEST_F(BytePlanes, AQueuedUpdateRemakesTheBitmapFromThePlanes)
+{
+    auto alpha = PlaneOf({{255, 255}});
+    auto red = PlaneOf({{1, 2}});
+    CRecordingInst* a = Source(alpha.get());
+    CRecordingInst* r = Source(red.get());
+    auto* join = Make<CInstConvArgbToBmp>();
+    auto* probe = b.Add<CRecordingInst>(b.Root(), b.Record("Probe", {"bitmapInput"}, {}));
+    b.Link(a, 0, join, 0);
+    b.Link(r, 0, join, 1);
+    b.Link(join, 0, probe, 0);
+    ASSERT_NE(nullptr, join->GetBitmapLeft(0));
+    EXPECT_EQ(0xFF020000u, PixelOf(join->GetBitmapLeft(0), 1, 0));
+
+    red->Set(1, 0, 7);
+    join->QueuedUpdate();
+    ASSERT_NE(nullptr, join->GetBitmapLeft(0));
+    EXPECT_EQ(0xFF070000u, PixelOf(join->GetBitmapLeft(0), 1, 0));
+    EXPECT_TRUE(probe->m_calls.empty());
+}
+
 }

@@ -504,6 +504,19 @@ TEST_F(SmallBox, DestroyAndCreateWindowControlsKeepTheText)
     EXPECT_EQ(id, w.box->GetEdit()->GetDlgCtrlID());
 }
 
+TEST_F(SmallBox, AnswersItsFrontBox)
+{
+    Wired w = MakeWired(bench, "EditSmallFloat");
+    w.box->m_frontX = 3;
+    w.box->m_frontY = 250;
+    w.box->m_frontWidth = 40;
+    w.box->m_frontHeight = -2;
+    EXPECT_EQ(3.0, w.box->GetFrontX());
+    EXPECT_EQ(250.0, w.box->GetFrontY());
+    EXPECT_EQ(40.0, w.box->GetFrontWidth());
+    EXPECT_EQ(-2.0, w.box->GetFrontHeight());
+}
+
 TEST_F(SmallBox, AMissingAreaIsReportedOncePerBox)
 {
     MessageRecorder rec;
