@@ -134,7 +134,9 @@ private:
     {
         switch (head) {
         case Head::Entry: return EnvelopeEntry();
-        case Head::Sqrt: return Op<CInstEynSqrt>(Role::Head, EnvelopeEntry());
+        case Head::Sqrt:
+            // The envelope's release may end a little below 0: the root is of at least 1.
+            return Op<CInstEynSqrt>(Role::Head, Op<CInstEynAdd>(Role::None, EnvelopeEntry(), Value(1.0f)));
         case Head::Power2: return Op<CInstEynPower2>(Role::Head, EnvelopeEntry());
         case Head::Delay: return Op<CInstEynDelay>(Role::Head, EnvelopeEntry());
         case Head::Wrap: return Op<CInstEynWrap>(Role::Head, EnvelopeEntry(), Value(0.5f));
