@@ -31,6 +31,7 @@
 #include "engine/InstInput.h"
 #include "engine/InstOutput.h"
 #include "engine/Schematic.h"
+#include "engine/codegen/DynCode.h"
 #include "platform/vst/AEffect.h"
 #include "tests/frontpanel/editor/EditorFixtures.h"
 #include "tests/frontpanel/edits/EditHarness.h"
@@ -224,6 +225,7 @@ public:
     int m_nonFinite = 0;
     std::vector<float> m_probeBefore;
     std::vector<float> m_probeAfter;
+    std::vector<int> m_unitsMade;  // by the notes struck after each edit
 
 private:
     template <typename Condition>
@@ -255,7 +257,9 @@ private:
             m_phase = "after edit " + std::to_string(edit + 1);
             if (edit == 0)
                 SendMidi(m_effect, 0x80, kHeldKey, 0);
+            const DWORD firstUnit = DynCodeIdCounter;
             Chords();
+            m_unitsMade.push_back(int(DynCodeIdCounter - firstUnit));
             Drain();
         }
         if (m_bProbe)
@@ -408,6 +412,7 @@ TEST(CompiledGroupEdits, EveryMemberTypeDeletedWhileANotePlaysLeavesEverySampleF
         audio.EditDone();
         ASSERT_TRUE(audio.Finish());
         EXPECT_EQ(0, audio.m_nonFinite) << audio.m_firstNonFinite;
+        EXPECT_GE(audio.m_unitsMade.at(0), 2) << "units made after the delete";
         ExpectNoMessages(messages);
     }
 }
@@ -454,6 +459,8 @@ TEST(CompiledGroupEdits, ALinkOfTheGroupTakenAwayAndDrawnAgainLeavesEverySampleF
         ASSERT_TRUE(audio.Finish());
 
         EXPECT_EQ(0, audio.m_nonFinite) << audio.m_firstNonFinite;
+        for (int edit = 0; edit < 2; ++edit)
+            EXPECT_GE(audio.m_unitsMade.at(size_t(edit)), 2) << "units made after edit " << edit + 1;
         ASSERT_EQ(audio.m_probeBefore.size(), audio.m_probeAfter.size());
         float peak = 0.0f;
         for (float s : audio.m_probeBefore)
