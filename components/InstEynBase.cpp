@@ -1,6 +1,8 @@
 #include "components/InstEynBase.h"
 
 #include <cstring>
+#include "components/StreamRoutines.h"
+#include "engine/InstConnector.h"
 #include "engine/InstInput.h"
 #include "engine/InstOutput.h"
 #include "engine/PassStamp.h"
@@ -60,6 +62,12 @@ void CInstEynBase::PrepareEbpsLeft(UINT stamp, int* pNextSlot, int)
     if (!pNextSlot)
         return;
     if (Serves()) {
+        // A slot pass of a new stamp begins a layout: a member that now takes no part has
+        // no slot, and one that takes part compiles into the new routine.
+        if (stamp != m_layoutStamp) {
+            m_layoutStamp = stamp;
+            ClearLayout();
+        }
         SlotPass(stamp, pNextSlot);
         return;
     }
@@ -111,6 +119,15 @@ void CInstEynBase::ReleaseResources()
     m_bEndEmitted = false;
     m_bEnd2Emitted = false;
     m_pExit = nullptr;
+}
+
+void CInstEynBase::ClearLayout()
+{
+    m_resultSlot = kDynNoSlot;
+    m_zeroRow = kDynNoSlot;
+    m_bCompiled = false;
+    m_bEndEmitted = false;
+    m_bEnd2Emitted = false;
 }
 
 // ---- Default pass steps ----
@@ -281,27 +298,12 @@ bool CInstEynBase::BuildExitForUnit(CDynCode* unit, CCodeBufferList& buffers, CE
     if (in)
         in->SetDynDataStartLeft(TakePassStamp(), start);
 
-    if (TakeCompile()) {
-        int next = kDynFirstSlot;
-        if (in)
-            in->PrepareEbpsLeft(TakePassStamp(), &next);
-        const bool linked = InputSpeed(0) != -1;
-        record.m_inputSlot = linked ? in->GetEbpOutLeft() : kDynNoSlot;
-        CSectionCode code;
-        if (linked)
-            code.body = [&](BYTE* base, int* at) { in->GetDynCodeLeft(unit, base, at); };
-        // A member without a slot leaves the result row at its zeros.
-        code.resultSlot = record.m_inputSlot;
-        if (in)
-            code.end = [&](BYTE* base, int* at) {
-                in->GetDynCodeEndLeft(unit, base, at);
-                in->GetDynCodeEnd2Left(unit, base, at);
-            };
-        const CSectionRoutine routine = WriteSectionRoutine(buffers, code);
-        record.m_pEntry = routine.m_pEntry;
-        record.m_blockSize = next;
-        if (routine.m_pEntry && listing)
-            *listing = ListSectionBody(*routine.m_pBuffer, routine);
+    // Edits hold EngineMutex, as the builds do: no link changes between the layout and the
+    // data pass of this unit.
+    const DWORD links = LinkChangeCounter;
+    if (TakeCompile() || links != record.m_layoutLinks) {
+        record.m_layoutLinks = links;
+        LayOutGroup(unit, buffers, record, listing);
     }
     if (!record.m_pEntry)
         return false;
@@ -313,7 +315,46 @@ bool CInstEynBase::BuildExitForUnit(CDynCode* unit, CCodeBufferList& buffers, CE
     // The pair is known before the data pass: an entry fed by this exit (a loop through
     // the exit) asks for it there, and reads the result row of the tick before.
     record.m_pDataBlock = block;
-    if (in)
+    if (in && !record.m_bZeroRow)
         in->InitDataLeft(unit);
     return true;
+}
+
+void CInstEynBase::LayOutGroup(CDynCode* unit, CCodeBufferList& buffers, CEynExitRecord& record, CString* listing)
+{
+    CInstInput* in = GetInput(0);
+    int next = kDynFirstSlot;
+    if (in)
+        in->PrepareEbpsLeft(TakePassStamp(), &next);
+    const bool linked = InputSpeed(0) != -1;
+    record.m_inputSlot = linked ? in->GetEbpOutLeft() : kDynNoSlot;
+    CSectionCode code;
+    if (linked)
+        code.body = [&](BYTE* base, int* at) { in->GetDynCodeLeft(unit, base, at); };
+    // A member without a slot leaves the result row at its zeros.
+    code.resultSlot = record.m_inputSlot;
+    if (in)
+        code.end = [&](BYTE* base, int* at) {
+            in->GetDynCodeEndLeft(unit, base, at);
+            in->GetDynCodeEnd2Left(unit, base, at);
+        };
+    const bool first = !record.m_routine.m_pEntry;
+    const CSectionRoutine routine = WriteSectionRoutine(buffers, code, record.m_routine);
+    if (routine.m_pEntry) {
+        if (first && listing)
+            *listing = ListSectionBody(*routine.m_pBuffer, routine);
+        record.m_routine = routine;
+        record.m_pEntry = routine.m_pEntry;
+        record.m_blockSize = next;
+        record.m_bZeroRow = false;
+        return;
+    }
+    if (first) {
+        record.m_pEntry = nullptr;
+        return;
+    }
+    // The routine written last would read slots that this layout gives no member.
+    record.m_pEntry = static_cast<BYTE*>(const_cast<void*>(ZeroRowRoutine()));
+    record.m_blockSize = kDynFirstSlot;
+    record.m_bZeroRow = true;
 }

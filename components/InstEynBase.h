@@ -6,8 +6,15 @@
 // protected pass hooks. A member answers only the exit that first reached it: the passes
 // of a second exit find it absent (speed -1, no slot, no code, no data), so that no exit
 // lays a member out in a block whose size another exit chose.
+//
+// An exit lays its group out again for the first unit it serves after a link changed
+// anywhere in the process, and writes a new routine when the group then comes out otherwise:
+// a unit made after an edit plays the group as it now stands, while the units made before
+// keep the routine and the blocks they got. So no routine reads a slot that no data pass
+// filled.
 #pragma once
 #include "engine/Inst.h"
+#include "engine/codegen/CodeContract.h"
 #include "platform/String.h"
 
 class CCodeBufferList;
@@ -18,10 +25,15 @@ constexpr int kDynNoSlot = -1;            // a member that has no slot (yet), an
 
 // What an exit keeps of its routine and of the unit it served last.
 struct CEynExitRecord {
-    BYTE* m_pEntry = nullptr;      // the routine in the exit's code buffer; null: none or refused
+    BYTE* m_pEntry = nullptr;      // the routine a new unit gets; null: none or refused
     BYTE* m_pDataBlock = nullptr;  // the group block of the last unit served
-    int m_blockSize = 0;           // found by the first build
+    int m_blockSize = 0;           // found by the last layout
     int m_inputSlot = kDynNoSlot;  // the result slot of the member on the exit's input
+    CSectionRoutine m_routine;     // the routine written last in the exit's code buffers
+    DWORD m_layoutLinks = 0;       // LinkChangeCounter when the group was laid out last
+    // The group as it now stands could not be written: new units get the zeroed result
+    // row, from a block of the header alone that no member fills.
+    bool m_bZeroRow = false;
 };
 
 class CInstEynBase : public CInst {
@@ -77,7 +89,8 @@ protected:
     short GuardedInputSpeed(UINT stamp, int inputs);
     // True once per slot-pass stamp: then the result slot is *next and *next grows by bytes.
     bool TakeSlots(UINT stamp, int* pNextSlot, int bytes);
-    // True the first time in the member's life (the compiled flag).
+    // True once per layout of the group (the compiled flag, cleared when a slot pass begins
+    // a layout).
     bool TakeCompile();
     // True once per unit id (the initialised-unit id).
     bool TakeUnit(const CDynCode* unit);
@@ -104,19 +117,28 @@ protected:
     void PutRow(CDynCode* unit, int offset, float value);
 
     // The exits' build for a unit (once per unit id): the data-start pass, the first time
-    // the slot and code passes into the buffer, then the group block carved from the unit
-    // with its header, and the data pass. False when the exit has no routine or the unit no
-    // room: the exit then answers {0, 0} for the unit. The listing of the first build goes
-    // to *listing when given. Asked again for the unit from its own data pass (an entry that
-    // the exit feeds), it answers the pair: the block is carved before that pass.
+    // and after every change of links the slot and code passes (LayOutGroup), then the group
+    // block carved from the unit with its header, and the data pass. False when the exit
+    // never had a routine or the unit has no room: the exit then answers {0, 0} for the
+    // unit. The listing of the exit's first routine goes to *listing when given. Asked again
+    // for the unit from its own data pass (an entry that the exit feeds), it answers the
+    // pair: the block is carved before that pass.
     bool BuildExitForUnit(CDynCode* unit, CCodeBufferList& buffers, CEynExitRecord& record, CString* listing);
 
 private:
+    // The slot and code passes over the group as it now stands. A routine that comes out as
+    // the one written last is kept; another is written behind it. When it cannot be written,
+    // an exit that had no routine yet has none, and one that had gets the zeroed row.
+    void LayOutGroup(CDynCode* unit, CCodeBufferList& buffers, CEynExitRecord& record, CString* listing);
+    // What the member took in the group's last layout goes: its slots and compile flags.
+    void ClearLayout();
+
     // Whether this member answers the exit whose build is under way (and takes the exit as
     // its owner when it has none).
     bool Serves();
 
     const CInstEynBase* m_pExit = nullptr;  // the exit that owns the member; only compared
+    UINT m_layoutStamp = 0xFFFFFFFFu;       // stamp of the slot pass that began the last layout
     int m_zeroRow = kDynNoSlot;             // the zero row read for an unlinked input
     bool m_bForeignReported = false;
 };

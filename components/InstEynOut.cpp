@@ -29,13 +29,14 @@ void CInstEynOut::GetPointersLeft(CDynCode* unit, DWORD* pCode, DWORD* pData, in
     if (!unit)
         return;
     bool served;
-    bool firstBuild;
+    bool firstRoutine;
     {
         CSingleLock lock(&EngineMutex, true);
-        firstBuild = !m_bCompiled;
+        const bool hadRoutine = m_exit.m_routine.m_pEntry != nullptr;
         served = BuildExitForUnit(unit, *m_pCodeBuffers, m_exit, &m_listing);
+        firstRoutine = !hadRoutine && m_exit.m_routine.m_pEntry;
     }
-    if (firstBuild && m_exit.m_pEntry)
+    if (firstRoutine)
         if (CInstOutput* out = GetOutput(kListingOutput))
             out->TriggerId(this, TakePassStamp());
     const CCodeClosure closure = served ? MakeClosure(m_exit.m_pEntry, m_exit.m_pDataBlock) : CCodeClosure{};

@@ -4,9 +4,17 @@
 #include "engine/symbols/ConnectorNameSymbol.h"
 #include "engine/symbols/ConnectorSymbol.h"
 
+std::atomic<DWORD> LinkChangeCounter{0};
+
 CInstConnector::CInstConnector(CInst* owner, int offsetX, int offsetY, const CString& name)
     : m_name(name), m_offsetX(offsetX), m_offsetY(offsetY), m_pOwner(owner)
 {
+}
+
+int CInstConnector::AddLink(CLink* link)
+{
+    ++LinkChangeCounter;
+    return m_links.Add(link);
 }
 
 int CInstConnector::GetX() const

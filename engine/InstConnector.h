@@ -3,16 +3,22 @@
 // links in attach order (not owned: the level owns them), and the glyph and link offsets
 // of the pin's connector kind.
 #pragma once
+#include <atomic>
 #include "engine/Inst.h"
 
 class CConnectorNameSymbol;
+
+// Raised whenever a link joins or leaves a connector, in any instance of the process. A
+// compiled stream group compares it with its value at the group's last layout, to tell
+// whether its links may have changed since.
+extern std::atomic<DWORD> LinkChangeCounter;
 
 class CInstConnector : public CObject {
 public:
     const char* GetClassName() const override { return "CInstConnector"; }
 
     // Appends the link; answers the position it got.
-    int AddLink(CLink* link) { return m_links.Add(link); }
+    int AddLink(CLink* link);
     int GetLinkCount() const { return m_links.GetSize(); }
     CLink* GetLink(int i) const { return m_links.GetAt(i); }
 

@@ -28,8 +28,10 @@ CInstOutput::~CInstOutput()
 void CInstOutput::RemoveLink(CLink* link)
 {
     int i = FindLink(link);
-    if (i >= 0)
-        m_links.RemoveAt(i);
+    if (i < 0)
+        return;
+    m_links.RemoveAt(i);
+    ++LinkChangeCounter;
 }
 
 int CInstOutput::FindLink(const CLink* link) const

@@ -117,6 +117,7 @@ CSectionRoutine CommitSectionRoutine(CCodeBuffer& buffer, int start, int end, CS
     buffer.Flush(start, end - start);
     routine.m_pEntry = buffer.Data() + start;
     routine.m_pBuffer = &buffer;
+    routine.m_length = end - start;
     return routine;
 }
 
@@ -136,7 +137,7 @@ CSectionRoutine WriteSectionRoutine(CCodeBuffer& buffer, const CSectionCode& cod
     return CommitSectionRoutine(buffer, start, end, routine);
 }
 
-CSectionRoutine WriteSectionRoutine(CCodeBufferList& buffers, const CSectionCode& code)
+CSectionRoutine WriteSectionRoutine(CCodeBufferList& buffers, const CSectionCode& code, const CSectionRoutine& same)
 {
     // Written aside first, since its length decides the buffer it goes to; the code holds
     // no address of its own place, so its bytes run wherever they are copied.
@@ -145,6 +146,8 @@ CSectionRoutine WriteSectionRoutine(CCodeBufferList& buffers, const CSectionCode
     int length;
     if (!EmitSectionRoutine(aside.data(), kCodeBufferBytes, 0, code, &routine, &length))
         return CSectionRoutine{};
+    if (same.m_pEntry && same.m_length == length && std::memcmp(same.m_pEntry, aside.data(), size_t(length)) == 0)
+        return same;
     CCodeBuffer* buffer = buffers.RoomFor(length);
     if (!buffer) {
         AfxMessageBox("WriteSectionRoutine> code buffer not executable", MB_OK);

@@ -87,6 +87,7 @@ struct CSectionRoutine {
     CCodeBuffer* m_pBuffer = nullptr;  // the buffer it lies in
     int m_bodyStart = 0;       // offset in the buffer of the nodes' code
     int m_bodyLength = 0;      // from there to the load of the section's value
+    int m_length = 0;          // of the whole routine
 };
 
 // Writes the standard routine of a section end at the buffer's write index: prologue,
@@ -98,8 +99,10 @@ struct CSectionRoutine {
 CSectionRoutine WriteSectionRoutine(CCodeBuffer& buffer, const CSectionCode& code);
 // The same into the last of the buffers, or into a further one when it does not fit into
 // the rest of the last; refused, with the message for the room, only when it is longer
-// than a whole buffer.
-CSectionRoutine WriteSectionRoutine(CCodeBufferList& buffers, const CSectionCode& code);
+// than a whole buffer. A routine that comes out byte for byte as `same` (a routine written
+// before) is not written again: `same` is the answer.
+CSectionRoutine WriteSectionRoutine(CCodeBufferList& buffers, const CSectionCode& code,
+                                    const CSectionRoutine& same = CSectionRoutine());
 
 // The listing of a written routine's body (the code between the stamp store and the
 // load of the section's value; that load is its last line).

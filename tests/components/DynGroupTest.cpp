@@ -479,3 +479,173 @@ TEST(DynGroup, MembersEmitTheirInstructionsPerLane)
         std::string(kCachedReturn);
     EXPECT_EQ(routine.substr(routine.size() - copies.size()), copies);
 }
+
+namespace {
+
+// A group of an entry of {1, 2, 3, 4} plus 1.0 into a reciprocal, with the links that the
+// edits change, and a second unit that lives beside the fixture's.
+struct EditedGroup {
+    enum class Exit { Out, ToMono };
+    struct ReleaseUnit {
+        void operator()(CDynCode* unit) const { unit->Release(); }
+    };
+
+    EditedGroup(DynGroup& g, Exit kind) : g(g), kind(kind)
+    {
+        CStreamProbe* probe = g.Probe(2, 0.0f);
+        probe->SetRow({1, 2, 3, 4});
+        in = g.Member<CInstEynIn>();
+        entryLink = g.Builder().Link(probe, 0, in, 0);
+        one = g.Member<CInstEynFloat>();
+        g.FloatSource(1.0f, one, 0);
+        add = g.Member<CInstEynAdd>();
+        g.Link(in, add, 0);
+        oneLink = g.Builder().Link(one, 0, add, 1);
+        inverse = g.Member<CInstEynOneOverX>();
+        sumLink = g.Builder().Link(add, 0, inverse, 0);
+        if (kind == Exit::Out)
+            out = g.Out(inverse);
+        else
+            mono = g.ToMono(inverse);
+    }
+    CCodeBufferList& Buffers() { return kind == Exit::Out ? g.m_codeBuffers : g.m_monoCodeBuffers; }
+    // The pair the exit gives for the unit (the one it adopted last, for a mix-down exit).
+    CCodeClosure PairFor(CDynCode* unit)
+    {
+        CCodeClosure closure;
+        if (out) {
+            out->GetPointersLeft(unit, &closure.code, &closure.data, 0);
+        } else {
+            mono->BuildCodeRight(unit, 0);
+            if (mono->Count() > 0)
+                closure = mono->Pairs()[mono->Count() - 1];
+        }
+        return closure;
+    }
+    // Takes the link away as the editor does when its end is dropped on empty space.
+    static void TakeAway(CLink* link)
+    {
+        link->m_pOwner->RemoveLink(link);
+        link->SetInput(nullptr);
+        link->SetOutput(nullptr);
+        delete link;
+    }
+
+    DynGroup& g;
+    Exit kind;
+    CInstEynIn* in;
+    CInstEynFloat* one;
+    CInstEynAdd* add;
+    CInstEynOneOverX* inverse;
+    CInstEynOut* out = nullptr;
+    CInstEynToMono* mono = nullptr;
+    CLink* entryLink;
+    CLink* oneLink;
+    CLink* sumLink;
+    std::unique_ptr<CDynCode, ReleaseUnit> later{new CDynCode(DynCodeIdCounter++)};
+};
+
+void ExpectLanes(const std::array<float, 4>& lanes, const std::array<float, 4>& expected)
+{
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_TRUE(expected[i] == 0.0f ? lanes[i] == 0.0f : NearEstimate(lanes[i], expected[i]))
+            << "lane " << i << ": " << lanes[i] << " instead of " << expected[i];
+}
+
+}  // namespace
+
+TEST(DynGroup, AUnitMadeAfterAnEditPlaysTheGroupAsItNowStands)
+{
+    enum class Edit { DeleteMember, TakeLinkAway, DrawLinkAgain, AddMember, TakeEntryLinkAway };
+    const std::array<float, 4> built = {1 / 2.0f, 1 / 3.0f, 1 / 4.0f, 1 / 5.0f};
+    const struct {
+        const char* name;
+        Edit edit;
+        std::array<float, 4> later;
+        bool newCode;
+    } rows[] = {
+        {"the reciprocal deleted", Edit::DeleteMember, {0, 0, 0, 0}, true},
+        {"the link of the 1.0 taken away", Edit::TakeLinkAway, {0, 0, 0, 0}, true},
+        {"the link of the 1.0 drawn again", Edit::DrawLinkAgain, built, false},
+        {"a square root added before the reciprocal", Edit::AddMember,
+         {1 / 1.41421356f, 1 / 1.73205081f, 1 / 2.0f, 1 / 2.23606798f}, true},
+        {"the entry's link taken away", Edit::TakeEntryLinkAway, {1, 1, 1, 1}, false},
+    };
+    const struct {
+        const char* name;
+        EditedGroup::Exit kind;
+    } exits[] = {
+        {"DynOut", EditedGroup::Exit::Out},
+        {"DynToMono", EditedGroup::Exit::ToMono},
+    };
+    for (const auto& exit : exits) {
+        for (const auto& row : rows) {
+            SCOPED_TRACE(std::string(exit.name) + ": " + row.name);
+            MessageRecorder rec;
+            DynGroup g;
+            EditedGroup group(g, exit.kind);
+            const CCodeClosure first = group.PairFor(g.Unit());
+            ASSERT_NE(first.code, 0u);
+            ExpectLanes(g.Tick(first), built);
+            const int written = group.Buffers().Last().WriteIndex();
+
+            switch (row.edit) {
+            case Edit::DeleteMember:
+                group.inverse->m_bSelected = 1;
+                g.Builder().Root()->GetSchematic()->DeleteSelected();
+                break;
+            case Edit::TakeLinkAway:
+                EditedGroup::TakeAway(group.oneLink);
+                break;
+            case Edit::DrawLinkAgain:
+                EditedGroup::TakeAway(group.oneLink);
+                g.Builder().Link(group.one, 0, group.add, 1);
+                break;
+            case Edit::AddMember: {
+                EditedGroup::TakeAway(group.sumLink);
+                CInstEynSqrt* root = g.Op<CInstEynSqrt>(group.add);
+                g.Link(root, group.inverse, 0);
+                break;
+            }
+            case Edit::TakeEntryLinkAway:
+                EditedGroup::TakeAway(group.entryLink);
+                break;
+            }
+
+            const CCodeClosure later = group.PairFor(group.later.get());
+            ASSERT_NE(later.code, 0u);
+            ExpectLanes(g.Tick(later), row.later);
+            ExpectLanes(g.Tick(later), row.later);
+            // The unit built before the edit plays on as it was built.
+            ExpectLanes(g.Tick(first), built);
+            EXPECT_EQ(later.code != first.code, row.newCode);
+            if (!row.newCode)
+                EXPECT_EQ(group.Buffers().Last().WriteIndex(), written) << "no code written again";
+            EXPECT_TRUE(rec.Texts().empty()) << rec.Texts().front();
+        }
+    }
+}
+
+TEST(DynGroup, AGroupThatCannotBeRebuiltAfterAnEditGivesItsZeroRow)
+{
+    // A chain of 300 additions linked in before the reciprocal makes a routine longer
+    // than a buffer.
+    MessageRecorder rec;
+    DynGroup g;
+    EditedGroup group(g, EditedGroup::Exit::Out);
+    const CCodeClosure first = group.PairFor(g.Unit());
+    ASSERT_NE(first.code, 0u);
+    EditedGroup::TakeAway(group.sumLink);
+    CInst* sum = group.add;
+    for (int i = 0; i < 300; ++i)
+        sum = g.Op<CInstEynAdd>(sum, group.in);
+    g.Link(sum, group.inverse, 0);
+
+    const CCodeClosure later = group.PairFor(group.later.get());
+    EXPECT_TRUE(rec.Saw("WriteSectionRoutine> routine does not fit into the code buffer"));
+    ASSERT_NE(later.code, 0u);
+    EXPECT_NE(later.code, first.code);
+    for (int tick = 0; tick < 2; ++tick)
+        EXPECT_EQ(g.Tick(later), (std::array<float, 4>{0, 0, 0, 0})) << "tick " << tick;
+    ExpectLanes(g.Tick(first), {1 / 2.0f, 1 / 3.0f, 1 / 4.0f, 1 / 5.0f});
+}

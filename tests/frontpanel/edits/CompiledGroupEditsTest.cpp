@@ -1,0 +1,473 @@
+// Edits of a compiled stream group while a note plays: an instance made through the plug-in
+// entry plays a voice through a Dyn group, and the user deletes one of its members with the
+// editor's red cross, or takes a link of the group away and draws it again, while the host's
+// audio thread goes on rendering and strikes many short notes, so that voice units are made
+// after each edit. Every sample of both channels must be a finite number.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <atomic>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+#include "components/InstADSR.h"
+#include "components/InstEynADSR.h"
+#include "components/InstEynAdd.h"
+#include "components/InstEynDelay.h"
+#include "components/InstEynFloat.h"
+#include "components/InstEynFreqToTableIndex.h"
+#include "components/InstEynIn.h"
+#include "components/InstEynMult.h"
+#include "components/InstEynOneOverX.h"
+#include "components/InstEynOut.h"
+#include "components/InstEynPower2.h"
+#include "components/InstEynSaw.h"
+#include "components/InstEynSqrt.h"
+#include "components/InstEynTable.h"
+#include "components/InstEynToInt.h"
+#include "components/InstEynWrap.h"
+#include "engine/InstInput.h"
+#include "engine/InstOutput.h"
+#include "engine/Schematic.h"
+#include "engine/codegen/DynCode.h"
+#include "platform/vst/AEffect.h"
+#include "tests/frontpanel/editor/EditorFixtures.h"
+#include "tests/frontpanel/edits/EditHarness.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/SchematicArchive.h"
+#include "tests/support/StreamFixtures.h"
+
+namespace {
+
+constexpr int kZoom = CVstWnd::kSchematicZoom;
+constexpr int kBlock = 256;
+constexpr int kHeldKey = 60;
+constexpr int kProbeKey = 69;
+constexpr int kChordRounds = 12;
+constexpr int kChordKeys = 5;  // one more than a unit has lanes
+constexpr int kProbeBlocks = 6;
+constexpr int kMaxDrainBlocks = 400;
+constexpr DWORD kWaitMilliseconds = 60000;
+const POINT kEmptySpace = {30, 8};  // a grid point that no component covers
+
+// The members of the voice that the rows name.
+enum class Role { None, Envelope, EnvelopeEntry, Head, Scale, Offset, Sum, Reciprocal, VelocityEntry, Gate, Exit };
+
+// What the head of the group computes from the envelope's entry: the row's own member type
+// takes the head's role.
+enum class Head { Entry, Sqrt, Power2, Delay, Wrap, DynEnvelope, ToInt, Sine, Cosine, Exp2, FreqToIndex, Saw };
+
+constexpr short kSine = 172, kCosine = 171, kExp2 = 183;
+
+// A voice through one Dyn group:
+//   head(entry of an envelope) x 1.0 + 2.0 -> 1/x -> x entry of the velocity -> exit -> mix-down.
+// The head stays at -1 or above, so the voice plays velocity / (head + 2). The velocity's
+// entry carries each new unit from the note-to-voice component down to the mix-down. A
+// unit whose block no data pass filled reads zeros in the head's product and the sum, and
+// the reciprocal of their 0 is infinite. Each component stands on a grid place of its own,
+// so that the editor finds it under the pointer.
+class GroupVoice {
+public:
+    explicit GroupVoice(Head head) : m_ends(BuildVoiceEnds(m_b))
+    {
+        PlaceVoiceEnds(m_ends, 50, 64);
+        CInst* scaled = Op<CInstEynMult>(Role::Scale, BuildHead(head), Value(1.0f));
+        CInst* sum = Op<CInstEynAdd>(Role::Sum, scaled, Value(2.0f, Role::Offset));
+        CInst* reciprocal = Op<CInstEynOneOverX>(Role::Reciprocal, sum);
+        auto* velocity = Dyn<CInstEynIn>(Role::VelocityEntry);
+        m_b.Link(m_ends.notes, CInstNoteToGF::kVelOutput, velocity, 0);
+        CInst* exit = Op<CInstEynOut>(Role::Exit, Op<CInstEynMult>(Role::Gate, reciprocal, velocity));
+        m_b.Link(exit, 0, m_ends.mono, 0);
+    }
+    ArchiveBytes Archive() { return WriteSchematicArchive(m_b.Root(), InstrumentHeader(false)); }
+    POINT PlaceOf(Role role) const { return m_places.at(role); }
+
+private:
+    // The next free place of a lattice below the voice ends.
+    void Place(CInst* inst, Role role)
+    {
+        const int n = m_placed++;
+        inst->m_x = BYTE(4 + 10 * (n % 7));
+        inst->m_y = BYTE(26 + 8 * (n / 7));
+        if (role != Role::None && m_places.find(role) == m_places.end())
+            m_places[role] = POINT{inst->m_x, inst->m_y};
+    }
+    template <typename T>
+    T* Dyn(Role role, short typeId = T::kTypeId)
+    {
+        T* inst = m_b.Add<T>(m_b.Root(), TableRecord(typeId));
+        Place(inst, role);
+        return inst;
+    }
+    template <typename T>
+    CInst* Op(Role role, CInst* x, CInst* y = nullptr, short typeId = T::kTypeId)
+    {
+        T* op = Dyn<T>(role, typeId);
+        m_b.Link(x, 0, op, 0);
+        if (y)
+            m_b.Link(y, 0, op, 1);
+        return op;
+    }
+    CInst* Value(float value, Role role = Role::None)
+    {
+        auto* leaf = Dyn<CInstEynFloat>(role);
+        m_b.Link(AddNumberBox(m_b, value), 0, leaf, 0);
+        return leaf;
+    }
+    void Times(CInst* envelope)
+    {
+        const float times[4] = {0.001f, 0.01f, 0.5f, 0.01f};
+        for (int i = 0; i < 4; ++i)
+            m_b.Link(AddNumberBox(m_b, times[i]), 0, envelope, i);
+    }
+    // The entry of a hand-written envelope of quick attack, decay and release.
+    CInst* EnvelopeEntry()
+    {
+        auto* envelope = m_b.Add<CInstADSR>(m_b.Root(), ToolboxRecord("ADSR"));
+        Place(envelope, Role::Envelope);
+        Times(envelope);
+        return Op<CInstEynIn>(Role::EnvelopeEntry, envelope);
+    }
+    CInst* Index(Role role = Role::None) { return Op<CInstEynToInt>(role, EnvelopeEntry()); }
+    CInst* BuildHead(Head head)
+    {
+        switch (head) {
+        case Head::Entry: return EnvelopeEntry();
+        case Head::Sqrt:
+            // The envelope's release may end a little below 0: the root is of at least 1.
+            return Op<CInstEynSqrt>(Role::Head, Op<CInstEynAdd>(Role::None, EnvelopeEntry(), Value(1.0f)));
+        case Head::Power2: return Op<CInstEynPower2>(Role::Head, EnvelopeEntry());
+        case Head::Delay: return Op<CInstEynDelay>(Role::Head, EnvelopeEntry());
+        case Head::Wrap: return Op<CInstEynWrap>(Role::Head, EnvelopeEntry(), Value(0.5f));
+        case Head::DynEnvelope: {
+            auto* envelope = Dyn<CInstEynADSR>(Role::Head);
+            Times(envelope);
+            return envelope;
+        }
+        case Head::ToInt: return Op<CInstEynTable>(Role::None, Index(Role::Head), nullptr, kSine);
+        case Head::Sine: return Op<CInstEynTable>(Role::Head, Index(), nullptr, kSine);
+        case Head::Cosine: return Op<CInstEynTable>(Role::Head, Index(), nullptr, kCosine);
+        case Head::Exp2: return Op<CInstEynTable>(Role::Head, Index(), nullptr, kExp2);
+        case Head::FreqToIndex:
+            return Op<CInstEynTable>(Role::None, Op<CInstEynFreqToTableIndex>(Role::Head, Index()), nullptr, kSine);
+        case Head::Saw: {
+            CInst* index = Index();
+            return Op<CInstEynSaw>(Role::Head, index, index);
+        }
+        }
+        return nullptr;
+    }
+
+    SchematicBuilder m_b;
+    VelocityChain m_ends;
+    std::map<Role, POINT> m_places;  // of the component in each named role
+    int m_placed = 0;
+};
+
+// The component standing on the grid place in the level.
+CInst* PlacedAt(CSchematic* level, POINT place)
+{
+    for (int i = 0; i < level->m_insts.GetSize(); ++i) {
+        CInst* inst = level->m_insts.GetAt(i);
+        if (inst && inst->m_x == place.x && inst->m_y == place.y)
+            return inst;
+    }
+    return nullptr;
+}
+
+POINT Pixel(int gx, int gy) { return POINT{kZoom * gx, kZoom * gy}; }
+POINT PinPoint(CInstInput* in) { return Pixel(in->GetX(), in->GetY()); }
+POINT PinPoint(CInstOutput* out) { return Pixel(out->GetX(), out->GetY()); }
+
+void Drag(CVstWnd* wnd, POINT from, POINT to)
+{
+    MouseDown(wnd, from.x, from.y);
+    MouseMove(wnd, (from.x + to.x) / 2, (from.y + to.y) / 2);
+    MouseMove(wnd, to.x, to.y);
+    MouseUp(wnd, to.x, to.y);
+}
+
+// The host's audio thread: one block after another, MIDI sent right before a block as a
+// host sends it, every sample of both channels checked. It strikes a note and holds it
+// until the first edit is done, then lets it go. After each edit it strikes rounds of short
+// chords, each of more keys than a unit has lanes, so that units are made after the edit,
+// and plays on until every voice has ended and its unit is gone. With a probe it plays one
+// note on the quiet synth before the first edit and after the last, and keeps its samples.
+class AudioThread {
+public:
+    AudioThread(AEffect* effect, CSynth* synth, int edits, bool probe)
+        : m_effect(effect), m_synth(synth), m_edits(edits), m_bProbe(probe), m_thread([this] { Run(); })
+    {
+    }
+    ~AudioThread()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    // Waits, letting this thread's messages run, until the thread is ready for the edit:
+    // the held note sounds (edit 0), or every voice struck after the edit before has ended.
+    bool WaitUntilReadyFor(int edit) { return WaitUntil([&] { return m_ready > edit; }); }
+    void EditDone() { ++m_editsDone; }
+    // Waits until the thread has played everything after the last edit.
+    bool Finish()
+    {
+        const bool finished = WaitUntil([&] { return bool(m_finished); });
+        m_stop = true;
+        m_thread.join();
+        return finished;
+    }
+
+    // Read once the thread has finished.
+    std::string m_firstNonFinite;  // where the first sample that is not a finite number came
+    int m_nonFinite = 0;
+    std::vector<float> m_probeBefore;
+    std::vector<float> m_probeAfter;
+    std::vector<int> m_unitsMade;  // by the notes struck after each edit
+
+private:
+    template <typename Condition>
+    bool WaitUntil(Condition condition)
+    {
+        const DWORD start = ::GetTickCount();
+        while (!condition()) {
+            if (m_finished || ::GetTickCount() - start > kWaitMilliseconds)
+                return condition();
+            PumpMessages();
+            ::Sleep(1);
+        }
+        return true;
+    }
+    void Run()
+    {
+        Block();  // the first block builds the code
+        if (m_bProbe)
+            Probe(m_probeBefore);
+        SendMidi(m_effect, 0x90, kHeldKey, 100);
+        for (int i = 0; i < 8; ++i)
+            Block();
+        m_phase = "the held note";
+        for (int edit = 0; edit < m_edits && !m_stop; ++edit) {
+            m_ready = edit + 1;
+            // The audio goes on while the editor edits.
+            while (m_editsDone <= edit && !m_stop)
+                Block();
+            m_phase = "after edit " + std::to_string(edit + 1);
+            if (edit == 0)
+                SendMidi(m_effect, 0x80, kHeldKey, 0);
+            const DWORD firstUnit = DynCodeIdCounter;
+            Chords();
+            m_unitsMade.push_back(int(DynCodeIdCounter - firstUnit));
+            Drain();
+        }
+        if (m_bProbe)
+            Probe(m_probeAfter);
+        m_finished = true;
+    }
+    void Block(std::vector<float>* keep = nullptr)
+    {
+        float left[kBlock], right[kBlock];
+        float* outputs[2] = {left, right};
+        m_effect->processReplacing(m_effect, nullptr, outputs, kBlock);
+        for (int i = 0; i < kBlock; ++i) {
+            if (std::isfinite(left[i]) && std::isfinite(right[i]))
+                continue;
+            if (m_nonFinite++ == 0)
+                m_firstNonFinite = m_phase + ": tick " + std::to_string(m_ticks + i) + " plays " +
+                                   std::to_string(left[i]) + ", " + std::to_string(right[i]);
+        }
+        if (keep)
+            keep->insert(keep->end(), left, left + kBlock);
+        m_ticks += kBlock;
+        // A host renders about one block per 6 ms; this one leaves the editor some room.
+        ::Sleep(1);
+    }
+    void Chords()
+    {
+        for (int round = 0; round < kChordRounds && !m_stop; ++round) {
+            for (int k = 0; k < kChordKeys; ++k)
+                SendMidi(m_effect, 0x90, Key(round, k), 100);
+            Block();
+            Block();
+            for (int k = 0; k < kChordKeys; ++k)
+                SendMidi(m_effect, 0x80, Key(round, k), 0);
+            Block();
+            Block();
+        }
+    }
+    static int Key(int round, int k) { return 40 + (round * kChordKeys + k) % 24; }
+    // Plays until every voice has ended and its unit is gone.
+    void Drain()
+    {
+        for (int i = 0; i < kMaxDrainBlocks && m_synth->m_voiceUnits.GetSize() > 0 && !m_stop; ++i)
+            Block();
+    }
+    void Probe(std::vector<float>& samples)
+    {
+        SendMidi(m_effect, 0x90, kProbeKey, 100);
+        for (int i = 0; i < kProbeBlocks; ++i)
+            Block(&samples);
+        SendMidi(m_effect, 0x80, kProbeKey, 0);
+        for (int i = 0; i < kProbeBlocks; ++i)
+            Block(&samples);
+        Drain();
+    }
+
+    AEffect* m_effect;
+    CSynth* m_synth;
+    const int m_edits;
+    const bool m_bProbe;
+    std::string m_phase = "before the edit";
+    long long m_ticks = 0;
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_finished{false};
+    std::atomic<int> m_ready{0};
+    std::atomic<int> m_editsDone{0};
+    std::thread m_thread;
+};
+
+// The voice's instance made through the entry, its editor open on a host window.
+class PlayingVoice {
+public:
+    explicit PlayingVoice(GroupVoice& voice) : m_voice(voice)
+    {
+        {
+            ScopedSchematicFile file(voice.Archive());
+            m_instance = std::make_unique<EntryInstance>();
+        }
+        if (AEffect* effect = m_instance->Effect()) {
+            effect->dispatcher(effect, effEditOpen, 0, 0, m_host.m_hWnd, 0.0f);
+            m_wnd = EditorWindowOf(m_instance->Synth());
+        }
+    }
+    ~PlayingVoice()
+    {
+        if (AEffect* effect = m_instance->Effect())
+            effect->dispatcher(effect, effEditClose, 0, 0, nullptr, 0.0f);
+    }
+    AEffect* Effect() { return m_instance->Effect(); }
+    CSynth* Synth() { return m_instance->Synth(); }
+    CVstWnd* Window() { return m_wnd; }
+    CSchematic* Level() { return Synth()->m_pRoot->GetSchematic(); }
+    CInst* Member(Role role) { return PlacedAt(Level(), m_voice.PlaceOf(role)); }
+
+private:
+    GroupVoice& m_voice;
+    HostWindow m_host;
+    std::unique_ptr<EntryInstance> m_instance;
+    CVstWnd* m_wnd = nullptr;
+};
+
+void ExpectNoMessages(const MessageRecorder& messages)
+{
+    for (const std::string& text : messages.Texts())
+        ADD_FAILURE() << text;
+}
+
+}  // namespace
+
+TEST(CompiledGroupEdits, EveryMemberTypeDeletedWhileANotePlaysLeavesEverySampleFinite)
+{
+    const struct {
+        const char* type;
+        Head head;
+        Role deleted;
+    } rows[] = {
+        {"DynIn", Head::Entry, Role::EnvelopeEntry},
+        {"DynOut", Head::Entry, Role::Exit},
+        {"DynAdd", Head::Entry, Role::Sum},
+        {"DynMult", Head::Entry, Role::Scale},
+        {"DynFloat", Head::Entry, Role::Offset},
+        {"DynToInt", Head::ToInt, Role::Head},
+        {"DynDelay", Head::Delay, Role::Head},
+        {"DynTableCosine", Head::Cosine, Role::Head},
+        {"DynTableSine", Head::Sine, Role::Head},
+        {"DynSqrt", Head::Sqrt, Role::Head},
+        {"DynADSR", Head::DynEnvelope, Role::Head},
+        {"DynTableExp2", Head::Exp2, Role::Head},
+        {"DynOneOverX", Head::Entry, Role::Reciprocal},
+        {"DynWrap", Head::Wrap, Role::Head},
+        {"DynSaw", Head::Saw, Role::Head},
+        {"DynFreqToTableIndex", Head::FreqToIndex, Role::Head},
+        {"DynPower2", Head::Power2, Role::Head},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.type);
+        MessageRecorder messages;
+        GroupVoice voice(row.head);
+        PlayingVoice play(voice);
+        // Start-up's own notes about the test program's file are not this test's.
+        messages.Clear();
+        ASSERT_NE(nullptr, play.Effect());
+        ASSERT_NE(nullptr, play.Window());
+        CInst* doomed = play.Member(row.deleted);
+        ASSERT_NE(nullptr, doomed);
+
+        AudioThread audio(play.Effect(), play.Synth(), 1, false);
+        ASSERT_TRUE(audio.WaitUntilReadyFor(0));
+        ClickDelete(play.Window(), doomed);
+        EXPECT_FALSE(Holds(play.Level(), doomed));
+        audio.EditDone();
+        ASSERT_TRUE(audio.Finish());
+        EXPECT_EQ(0, audio.m_nonFinite) << audio.m_firstNonFinite;
+        EXPECT_GE(audio.m_unitsMade.at(0), 2) << "units made after the delete";
+        ExpectNoMessages(messages);
+    }
+}
+
+TEST(CompiledGroupEdits, ALinkOfTheGroupTakenAwayAndDrawnAgainLeavesEverySampleFiniteAndSoundsAsBefore)
+{
+    const struct {
+        const char* name;
+        Role from;
+        Role to;
+        int input;
+    } rows[] = {
+        {"the sum into the reciprocal", Role::Sum, Role::Reciprocal, 0},
+        {"the head's product into the sum", Role::Scale, Role::Sum, 0},
+        {"the offset into the sum", Role::Offset, Role::Sum, 1},
+        {"the reciprocal into the gate", Role::Reciprocal, Role::Gate, 0},
+        {"the velocity's entry into the gate", Role::VelocityEntry, Role::Gate, 1},
+        {"the envelope into its entry", Role::Envelope, Role::EnvelopeEntry, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        MessageRecorder messages;
+        GroupVoice voice(Head::Entry);
+        PlayingVoice play(voice);
+        messages.Clear();
+        ASSERT_NE(nullptr, play.Effect());
+        ASSERT_NE(nullptr, play.Window());
+        CInst* from = play.Member(row.from);
+        CInst* to = play.Member(row.to);
+        ASSERT_TRUE(from && to);
+        CInstInput* input = to->GetInput(row.input);
+        ASSERT_EQ(1, input->GetLinkCount());
+
+        AudioThread audio(play.Effect(), play.Synth(), 2, true);
+        ASSERT_TRUE(audio.WaitUntilReadyFor(0));
+        // The link's input end dropped on empty space takes the link away.
+        Drag(play.Window(), PinPoint(input), Pixel(kEmptySpace.x, kEmptySpace.y));
+        EXPECT_EQ(0, input->GetLinkCount());
+        audio.EditDone();
+        ASSERT_TRUE(audio.WaitUntilReadyFor(1));
+        Drag(play.Window(), PinPoint(from->GetOutput(0)), PinPoint(input));
+        EXPECT_EQ(1, input->GetLinkCount());
+        audio.EditDone();
+        ASSERT_TRUE(audio.Finish());
+
+        EXPECT_EQ(0, audio.m_nonFinite) << audio.m_firstNonFinite;
+        for (int edit = 0; edit < 2; ++edit)
+            EXPECT_GE(audio.m_unitsMade.at(size_t(edit)), 2) << "units made after edit " << edit + 1;
+        ASSERT_EQ(audio.m_probeBefore.size(), audio.m_probeAfter.size());
+        float peak = 0.0f;
+        for (float s : audio.m_probeBefore)
+            peak = std::fmax(peak, std::fabs(s));
+        EXPECT_GT(peak, 0.1f) << "the probe note sounds";
+        for (size_t i = 0; i < audio.m_probeBefore.size(); ++i)
+            ASSERT_NEAR(audio.m_probeBefore[i], audio.m_probeAfter[i], 1e-6f) << "probe tick " << i;
+        ExpectNoMessages(messages);
+    }
+}
