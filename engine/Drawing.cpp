@@ -28,13 +28,16 @@ static std::mutex& FontCacheMutex()
 
 static Gdiplus::FontFamily* g_pInstalledSansSerif = nullptr; // owned
 
-// The family and pitch bits that GDI enumerates for the face; -1 when it lists none.
+// The high half of a LOGFONT's pitch-and-family byte: FF_SWISS, FF_ROMAN, FF_MODERN ...
+constexpr int kFamilyBits = 0xF0;
+
 static int CALLBACK NoteFaceKind(const LOGFONTW* font, const TEXTMETRICW*, DWORD, LPARAM kind)
 {
     *reinterpret_cast<int*>(kind) = font->lfPitchAndFamily;
     return 0; // the first entry of the face is enough
 }
 
+// The pitch and family bits that GDI enumerates for the face; -1 when it lists none.
 static int FaceKind(HDC dc, const WCHAR* name)
 {
     LOGFONTW query = {};
@@ -62,7 +65,7 @@ static Gdiplus::FontFamily* FindInstalledSansSerif()
     for (int i = 0; i < found && chosen < 0; ++i) {
         WCHAR name[LF_FACESIZE] = {};
         if (families[size_t(i)].IsAvailable() && families[size_t(i)].GetFamilyName(name) == Gdiplus::Ok &&
-            (FaceKind(dc, name) & 0xF0) == FF_SWISS)
+            (FaceKind(dc, name) & kFamilyBits) == FF_SWISS)
             chosen = i;
     }
     if (dc)
