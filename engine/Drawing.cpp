@@ -1,4 +1,5 @@
 #include "engine/Drawing.h"
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -15,8 +16,9 @@ constexpr COLORREF kGdiFrameColor = RGB(0, 255, 0);
 constexpr int kGdiFramePenPixels = 3;
 
 // FontFamily::GenericSansSerif keeps its family in _GdipFontFamilyCachedGenericSansSerif
-// for the life of the process. We reset it when GDI+ goes down, since it would otherwise
-// outlive the GDI+ session it came from.
+// for the life of the process, and the installed family found in its place is kept here.
+// Both are dropped when GDI+ goes down, since they would otherwise outlive the GDI+
+// session they came from.
 
 static std::mutex& FontCacheMutex()
 {
@@ -24,10 +26,66 @@ static std::mutex& FontCacheMutex()
     return mutex;
 }
 
+static Gdiplus::FontFamily* g_pInstalledSansSerif = nullptr; // owned
+
+// The high half of a LOGFONT's pitch-and-family byte: FF_SWISS, FF_ROMAN, FF_MODERN ...
+constexpr int kFamilyBits = 0xF0;
+
+static int CALLBACK NoteFaceKind(const LOGFONTW* font, const TEXTMETRICW*, DWORD, LPARAM kind)
+{
+    *reinterpret_cast<int*>(kind) = font->lfPitchAndFamily;
+    return 0; // the first entry of the face is enough
+}
+
+// The pitch and family bits that GDI enumerates for the face; -1 when it lists none.
+static int FaceKind(HDC dc, const WCHAR* name)
+{
+    LOGFONTW query = {};
+    query.lfCharSet = DEFAULT_CHARSET;
+    lstrcpynW(query.lfFaceName, name, LF_FACESIZE);
+    int kind = -1;
+    EnumFontFamiliesExW(dc, &query, NoteFaceKind, reinterpret_cast<LPARAM>(&kind), 0);
+    return kind;
+}
+
+// The first installed family that GDI describes as a sans-serif face, else the first
+// installed family; null when none is installed.
+static Gdiplus::FontFamily* FindInstalledSansSerif()
+{
+    Gdiplus::InstalledFontCollection installed;
+    const INT count = installed.GetFamilyCount();
+    if (count <= 0)
+        return nullptr;
+    std::unique_ptr<Gdiplus::FontFamily[]> families(new Gdiplus::FontFamily[size_t(count)]);
+    INT found = 0;
+    if (installed.GetFamilies(count, families.get(), &found) != Gdiplus::Ok || found <= 0)
+        return nullptr;
+    int chosen = -1;
+    HDC dc = CreateCompatibleDC(nullptr);
+    for (int i = 0; i < found && chosen < 0; ++i) {
+        WCHAR name[LF_FACESIZE] = {};
+        if (families[size_t(i)].IsAvailable() && families[size_t(i)].GetFamilyName(name) == Gdiplus::Ok &&
+            (FaceKind(dc, name) & kFamilyBits) == FF_SWISS)
+            chosen = i;
+    }
+    if (dc)
+        DeleteDC(dc);
+    for (int i = 0; i < found && chosen < 0; ++i)
+        if (families[size_t(i)].IsAvailable())
+            chosen = i;
+    return chosen < 0 ? nullptr : families[size_t(chosen)].Clone();
+}
+
 const Gdiplus::FontFamily* GetSansSerifFamily()
 {
     std::lock_guard<std::mutex> lock(FontCacheMutex());
-    return Gdiplus::FontFamily::GenericSansSerif();
+    // Asking GDI+ again for a generic family it lacks would enumerate the fonts each time.
+    if (g_pInstalledSansSerif)
+        return g_pInstalledSansSerif;
+    if (const Gdiplus::FontFamily* generic = Gdiplus::FontFamily::GenericSansSerif())
+        return generic;
+    g_pInstalledSansSerif = FindInstalledSansSerif();
+    return g_pInstalledSansSerif;
 }
 
 void ReleaseCachedFontFamilies()
@@ -35,17 +93,38 @@ void ReleaseCachedFontFamilies()
     std::lock_guard<std::mutex> lock(FontCacheMutex());
     delete static_cast<Gdiplus::FontFamily*>(Gdiplus::_GdipFontFamilyCachedGenericSansSerif);
     Gdiplus::_GdipFontFamilyCachedGenericSansSerif = nullptr;
+    delete g_pInstalledSansSerif;
+    g_pInstalledSansSerif = nullptr;
+}
+
+bool IsFontFamilyInstalled(const wchar_t* name)
+{
+    Gdiplus::FontFamily family(name, nullptr);
+    return family.IsAvailable() != FALSE;
+}
+
+CNamedFontFamily::CNamedFontFamily(const wchar_t* name) : m_named(name, nullptr)
+{
+    m_family = m_named.IsAvailable() ? &m_named : GetSansSerifFamily();
+}
+
+std::unique_ptr<Gdiplus::Font> MakeNamedFont(const wchar_t* name, float emSize, int style, Gdiplus::Unit unit)
+{
+    CNamedFontFamily family(name);
+    std::unique_ptr<Gdiplus::Font> font(new Gdiplus::Font(family.Get(), emSize, style, unit));
+    if (font->IsAvailable())
+        return font;
+    const Gdiplus::FontFamily* fallback = GetSansSerifFamily();
+    if (fallback && fallback != family.Get())
+        font.reset(new Gdiplus::Font(fallback, emSize, style, unit));
+    return font;
 }
 
 // The font of the text boxes: "Arial" at fontSize pixels.
-struct TextBoxFont {
-    explicit TextBoxFont(int fontSize)
-        : family(L"Arial", nullptr), font(&family, float(fontSize), Gdiplus::FontStyleRegular, Gdiplus::UnitPixel)
-    {
-    }
-    Gdiplus::FontFamily family;
-    Gdiplus::Font font;
-};
+static std::unique_ptr<Gdiplus::Font> TextBoxFont(int fontSize)
+{
+    return MakeNamedFont(L"Arial", float(fontSize), Gdiplus::FontStyleRegular, Gdiplus::UnitPixel);
+}
 
 // The text's box as measured in the 400 by 100 layout box, at (0, 0).
 static Gdiplus::RectF MeasureTextBox(Gdiplus::Graphics* graphics, const Gdiplus::Font& font, const std::wstring& text)
@@ -67,15 +146,15 @@ static void TextOnMeasuredBox(Gdiplus::Graphics* graphics, const Gdiplus::Color&
                               const Gdiplus::Color& textColor, const CString& text, int x, int y, int fontSize,
                               const int* width)
 {
-    TextBoxFont face(fontSize);
+    const std::unique_ptr<Gdiplus::Font> font = TextBoxFont(fontSize);
     std::wstring wide = text.ToWide();
-    const Gdiplus::RectF box = MeasureTextBox(graphics, face.font, wide);
+    const Gdiplus::RectF box = MeasureTextBox(graphics, *font, wide);
     const float shift = OverflowShift(box, width);
 
     Gdiplus::SolidBrush backgroundBrush(background);
     graphics->FillRectangle(&backgroundBrush, float(x) + box.X - shift, float(y) + box.Y, box.Width, box.Height);
     Gdiplus::SolidBrush textBrush(textColor);
-    graphics->DrawString(wide.c_str(), int(wide.size()), &face.font,
+    graphics->DrawString(wide.c_str(), int(wide.size()), font.get(),
                          Gdiplus::RectF(float(x) - shift, float(y), 0.0f, 0.0f), nullptr, &textBrush);
 }
 
@@ -107,8 +186,8 @@ void DrawTextBoxHalf(Gdiplus::Graphics* graphics, const Gdiplus::Color& backgrou
 Gdiplus::RectF MeasureTextBoxHalf(Gdiplus::Graphics* graphics, const CString& text, int x, int y, int fontSize,
                                   int width)
 {
-    TextBoxFont face(fontSize);
-    Gdiplus::RectF box = MeasureTextBox(graphics, face.font, text.ToWide());
+    const std::unique_ptr<Gdiplus::Font> font = TextBoxFont(fontSize);
+    Gdiplus::RectF box = MeasureTextBox(graphics, *font, text.ToWide());
     box.X += float(x) - OverflowShift(box, &width);
     box.Y += float(y);
     return box;

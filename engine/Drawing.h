@@ -3,10 +3,12 @@
 // object that the caller owns. A failing GDI+ call leaves its status in the graphics
 // object and drawing goes on.
 #pragma once
+#include <memory>
 #include "platform/GdiPlus.h"
 #include "platform/String.h"
 
-// The text in an "Arial" font of fontSize pixels, its top-left corner at (x, y), on a box
+// The text in an "Arial" font of fontSize pixels (the fallback sans-serif family where no
+// "Arial" is installed), its top-left corner at (x, y), on a box
 // of the background colour the size of the text as measured in a 400 by 100 box.
 void DrawTextBox(Gdiplus::Graphics* graphics, const Gdiplus::Color& background, const Gdiplus::Color& textColor,
                  const CString& text, int x, int y, int fontSize);
@@ -39,9 +41,35 @@ void DrawListGuide(Gdiplus::Graphics* graphics, int px, int py);
 // second drawing in XOR mode erases it. Nothing is drawn without a device context.
 void DrawGdiFrame(HDC dc, int left, int top, int right, int bottom);
 
-// The generic sans-serif family, fetched from GDI+ on first use and kept. Null when GDI+
-// cannot give one.
+// The fallback sans-serif family, found on first use and kept: GDI+'s generic sans-serif
+// family, or where that is not installed (Wine names one that a prefix without font
+// replacements lacks) the first installed family that GDI describes as a proportional
+// sans-serif face, else the first installed family. Null when GDI+ has none.
 const Gdiplus::FontFamily* GetSansSerifFamily();
+
+// Whether an installed family has this name.
+bool IsFontFamilyInstalled(const wchar_t* name);
+
+// The font family of a name for one drawing call, or the fallback sans-serif family where
+// no installed family has that name, so that a text shows in another face rather than not
+// at all. Get() is null only when GDI+ has no family at all.
+class CNamedFontFamily {
+public:
+    explicit CNamedFontFamily(const wchar_t* name);
+    CNamedFontFamily(const CNamedFontFamily&) = delete;
+    CNamedFontFamily& operator=(const CNamedFontFamily&) = delete;
+    const Gdiplus::FontFamily* Get() const { return m_family; }
+
+private:
+    Gdiplus::FontFamily m_named;
+    const Gdiplus::FontFamily* m_family;
+};
+
+// A font of the named family (style: GDI+'s style bits) through CNamedFontFamily; when no
+// font of that family can be made, one of the fallback sans-serif family. Never null: a
+// font that could not be made at all is answered as it failed (IsAvailable() false), and
+// draws nothing.
+std::unique_ptr<Gdiplus::Font> MakeNamedFont(const wchar_t* name, float emSize, int style, Gdiplus::Unit unit);
 // Drops the kept family while GDI+ still runs. Whoever shuts GDI+ down calls this first,
 // so that a later start fetches a fresh family instead of using a dead one.
 void ReleaseCachedFontFamilies();

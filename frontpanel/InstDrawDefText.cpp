@@ -1,6 +1,8 @@
 #include "frontpanel/InstDrawDefText.h"
 
+#include <memory>
 #include <string>
+#include "engine/Drawing.h"
 #include "engine/InstInput.h"
 #include "platform/GdiPlus.h"
 
@@ -9,7 +11,8 @@ constexpr int kTextInput = 1;
 constexpr int kAreaInput = 2;
 constexpr Gdiplus::ARGB kTextColour = 0xC4FFFFFF;
 const wchar_t* const kFace = L"Arial Black";
-// Where the heavy face is not installed (Wine has none), the bold of the face it extends.
+// Where the heavy face is not installed (Wine has none), the bold of the face it extends,
+// or of the fallback sans-serif family where that is missing too.
 const wchar_t* const kFallbackFace = L"Arial";
 }
 
@@ -28,16 +31,15 @@ void CInstDrawDefText::VDraw(int originX, int originY, CViewBase*, Gdiplus::Grap
         return;
     Gdiplus::SolidBrush brush{Gdiplus::Color(kTextColour)};
     // An em size of one grid unit at any zoom.
-    Gdiplus::FontFamily family(kFace, nullptr);
-    const bool installed = family.IsAvailable() != FALSE;
-    Gdiplus::FontFamily fallback(kFallbackFace, nullptr);
-    Gdiplus::Font font(installed ? &family : &fallback, ClampFinite(scale, kPixelLimit),
-                       installed ? Gdiplus::FontStyleRegular : Gdiplus::FontStyleBold, Gdiplus::UnitPixel);
+    const bool heavy = IsFontFamilyInstalled(kFace);
+    const std::unique_ptr<Gdiplus::Font> font =
+        MakeNamedFont(heavy ? kFace : kFallbackFace, ClampFinite(scale, kPixelLimit),
+                      heavy ? Gdiplus::FontStyleRegular : Gdiplus::FontStyleBold, Gdiplus::UnitPixel);
     Gdiplus::StringFormat format(0, LANG_NEUTRAL);
     format.SetAlignment(Gdiplus::StringAlignmentFar);
     const PixelArea p = ToPixels(m_area, originX, originY, scale);
     const std::wstring wide = text.ToWide();
-    g->DrawString(wide.c_str(), int(wide.size()), &font, Gdiplus::RectF(p.left, p.top, p.width, p.height), &format,
+    g->DrawString(wide.c_str(), int(wide.size()), font.get(), Gdiplus::RectF(p.left, p.top, p.width, p.height), &format,
                   &brush);
 }
 

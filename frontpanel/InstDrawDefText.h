@@ -1,6 +1,7 @@
 // CInstDrawDefText: the front-panel element that draws a text right-aligned in its area
 // (1 Text, 2 Area), in white at alpha 196, in "Arial Black" (bold "Arial" where that face
-// is not installed) with an em size of one grid unit.
+// is not installed, bold in the fallback sans-serif family where neither is) with an em
+// size of one grid unit.
 // Its archive record is the generic component record, with no class data.
 #pragma once
 #include "frontpanel/InstDrawAreaElement.h"

@@ -29,7 +29,7 @@ void CInstDrawText::VDraw(int originX, int originY, CViewBase*, Gdiplus::Graphic
     Gdiplus::Font* font = fontInput ? fontInput->GetFontLeft(TakePassStamp(), TruncToInt(scale)) : nullptr;
     CInstInput* formatInput = GetInput(kFormatInput);
     Gdiplus::StringFormat* format = formatInput ? formatInput->GetStringFormatLeft(TakePassStamp()) : nullptr;
-    // A font whose face is not installed failed when it was made.
+    // A font that could not be made in any installed family failed when it was made.
     if (!g || !font || !font->IsAvailable())
         return;
     const PixelArea p = ToPixels(m_area, originX, originY, scale);

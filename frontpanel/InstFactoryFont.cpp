@@ -1,5 +1,6 @@
 #include "frontpanel/InstFactoryFont.h"
 
+#include "engine/Drawing.h"
 #include "engine/GuiLock.h"
 #include "engine/InstInput.h"
 #include "engine/PassStamp.h"
@@ -31,12 +32,14 @@ Gdiplus::Font* CInstFactoryFont::GetFontLeft(UINT, int zoom, int)
         face = kDefaultFace;
     CInstInput* sizeInput = GetInput(kSizeInput);
     const float size = sizeInput ? sizeInput->GetFloat(TakePassStamp()) : 0.0f;
-    Gdiplus::FontFamily family(face.ToWide().c_str(), nullptr);
     CInstInput* styleInput = GetInput(kStyleInput);
     const int style = styleInput ? styleInput->GetInt(TakePassStamp()) : 0;
     // An element that asked earlier in this pass may still draw with the old font.
     DeleteAfterPasses(m_pFont);
-    m_pFont = new Gdiplus::Font(&family, ClampFinite(float(zoom) * size, kPixelLimit), style, Gdiplus::UnitPixel);
+    // A face that is not installed gives a font of the fallback sans-serif family.
+    m_pFont = MakeNamedFont(face.ToWide().c_str(), ClampFinite(float(zoom) * size, kPixelLimit), style,
+                            Gdiplus::UnitPixel)
+                  .release();
     return m_pFont;
 }
 

@@ -13,8 +13,8 @@ public:
 
     // A font of the face named at input 0 ("Arial" when empty) at em size zoom x the size
     // at input 1, in pixels, with the style bits at input 2 (1 bold, 2 italic, 4 underline,
-    // 8 strikeout). A face that is not installed gives a font that failed, which draws
-    // nothing.
+    // 8 strikeout). A face that is not installed gives the fallback sans-serif family; a
+    // font that cannot be made at all is answered as it failed, and draws nothing.
     Gdiplus::Font* GetFontLeft(UINT stamp, int zoom, int index) override;
     // Any input: fires output 0 with a fresh stamp.
     void TriggerId(CInst* sender, UINT stamp, int index) override;

@@ -7,51 +7,20 @@
 // The text sits this many grid units below the middle of its rectangle.
 constexpr double kTextDrop = 0.06;
 
-namespace {
-
-// A family made by name for one drawing call, or the generic sans-serif family when the
-// name gives none.
-class CallFontFamily {
-public:
-    explicit CallFontFamily(const CString& name) : m_named(name.ToWide().c_str(), nullptr)
-    {
-        m_family = m_named.IsAvailable() ? &m_named : GetSansSerifFamily();
-    }
-    const Gdiplus::FontFamily* Get() const { return m_family; }
-
-private:
-    Gdiplus::FontFamily m_named;
-    const Gdiplus::FontFamily* m_family;
-};
-
-std::unique_ptr<Gdiplus::Font> MakeFont(const Gdiplus::FontFamily* family, float emSize)
-{
-    std::unique_ptr<Gdiplus::Font> font;
-    if (family)
-        font.reset(new Gdiplus::Font(family, emSize, Gdiplus::FontStyleRegular, Gdiplus::UnitPoint));
-    if (!font || !font->IsAvailable()) {
-        const Gdiplus::FontFamily* fallback = GetSansSerifFamily();
-        if (fallback)
-            font.reset(new Gdiplus::Font(fallback, emSize, Gdiplus::FontStyleRegular, Gdiplus::UnitPoint));
-    }
-    return font;
-}
-
-} // namespace
-
 // The font, format and layout box of a text drawn with its rectangle's corner at (x, y).
 // Sizes assume the widths of the face the records name; a face with wider or hinted
 // widths would break a word that no longer fits, and a rectangle lower than a line would
 // lay out no line at all. The box grows about its middle to the text's one line instead.
 struct CSymbolText::Layout {
     Layout(const CSymbolText& shape, Gdiplus::Graphics* graphics, double scale, float x, float y)
-        : family(shape.m_fontName), font(MakeFont(family.Get(), float(scale * shape.m_size))),
+        : font(MakeNamedFont(shape.m_fontName.ToWide().c_str(), float(scale * shape.m_size),
+                             Gdiplus::FontStyleRegular, Gdiplus::UnitPoint)),
           format(Gdiplus::StringFormatFlagsNoWrap | Gdiplus::StringFormatFlagsNoClip), text(shape.m_text.ToWide()),
           box(x, float(y + kTextDrop * scale), float(scale * shape.m_width), float(scale * shape.m_height))
     {
         format.SetAlignment(Gdiplus::StringAlignmentCenter);
         format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
-        if (!font)
+        if (!font->IsAvailable())
             return;
         Gdiplus::RectF line;
         graphics->MeasureString(text.c_str(), int(text.size()), font.get(), Gdiplus::PointF(0.0f, 0.0f), &format,
@@ -67,8 +36,7 @@ struct CSymbolText::Layout {
         size = needed;
     }
 
-    CallFontFamily family;
-    std::unique_ptr<Gdiplus::Font> font;
+    std::unique_ptr<Gdiplus::Font> font; // never null; one that failed draws nothing
     Gdiplus::StringFormat format;
     std::wstring text;
     Gdiplus::RectF box;
@@ -80,7 +48,7 @@ void CSymbolText::DrawIn(Gdiplus::Graphics* graphics, double scale, float x, flo
     Gdiplus::SolidBrush background(m_background.ToColor());
     graphics->FillRectangle(&background, x, y, float(scale * m_width), float(scale * m_height));
 
-    if (!layout.font)
+    if (!layout.font->IsAvailable())
         return;
     Gdiplus::SolidBrush letters(m_textColor.ToColor());
     graphics->DrawString(layout.text.c_str(), int(layout.text.size()), layout.font.get(), layout.box, &layout.format,
@@ -91,7 +59,7 @@ CSymbolText::Fit CSymbolText::Measure(Gdiplus::Graphics* graphics, double scale)
 {
     Layout layout(*this, graphics, scale, 0.0f, 0.0f);
     Fit fit;
-    if (!layout.font)
+    if (!layout.font->IsAvailable())
         return fit;
     graphics->MeasureString(layout.text.c_str(), int(layout.text.size()), layout.font.get(), layout.box,
                             &layout.format, &fit.bounds, &fit.characters, &fit.lines);

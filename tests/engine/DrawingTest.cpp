@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <cwchar>
+#include <memory>
+#include <string>
 #include "engine/Drawing.h"
 #include "tests/support/GdiplusSession.h"
 
@@ -22,15 +25,6 @@ int LeftmostColumnOf(TestCanvas& canvas, Gdiplus::ARGB color, int y0, int y1)
             if (ColorsNear(canvas.Pixel(x, y), color, 0))
                 return x;
     return -1;
-}
-
-bool SamePixels(TestCanvas& a, TestCanvas& b)
-{
-    for (int y = 0; y < a.Height(); ++y)
-        for (int x = 0; x < a.Width(); ++x)
-            if (a.Pixel(x, y) != b.Pixel(x, y))
-                return false;
-    return true;
 }
 
 // The width that GDI+ measures for a text in the 12-pixel "Arial" that the boxes use.
@@ -173,4 +167,103 @@ TEST(SharedFonts, SansSerifFamilyIsFetchedAgainAfterRestart)
         Gdiplus::Font font(family, 12.0f, Gdiplus::FontStyleRegular, Gdiplus::UnitPixel);
         EXPECT_TRUE(font.IsAvailable());
     }
+}
+
+namespace {
+
+std::wstring FamilyName(const Gdiplus::FontFamily& family)
+{
+    WCHAR name[LF_FACESIZE] = {};
+    family.GetFamilyName(name);
+    return name;
+}
+
+int CALLBACK NoteFamilyBits(const LOGFONTW* font, const TEXTMETRICW*, DWORD, LPARAM bits)
+{
+    *reinterpret_cast<int*>(bits) = font->lfPitchAndFamily & 0xF0;
+    return 0;
+}
+
+// The family bits (FF_SWISS, FF_ROMAN ...) that GDI lists for the face; -1 when it lists none.
+int GdiFamilyBits(const std::wstring& face)
+{
+    LOGFONTW query = {};
+    query.lfCharSet = DEFAULT_CHARSET;
+    lstrcpynW(query.lfFaceName, face.c_str(), LF_FACESIZE);
+    int bits = -1;
+    HDC dc = CreateCompatibleDC(nullptr);
+    EnumFontFamiliesExW(dc, &query, NoteFamilyBits, reinterpret_cast<LPARAM>(&bits), 0);
+    DeleteDC(dc);
+    return bits;
+}
+
+} // namespace
+
+// The runs in the prefix without font replacements check what they should: there, and
+// only there, no "Arial" and no generic sans-serif family of GDI+ are installed.
+TEST(SharedFonts, ArialAndTheGenericFamilyAreMissingOnlyInThePlainPrefix)
+{
+    GdiplusSession gdiplus;
+    EXPECT_EQ(!InPlainPrefix(), Gdiplus::FontFamily(L"Arial", nullptr).IsAvailable() != FALSE);
+    Gdiplus::GpFontFamily* generic = nullptr;
+    EXPECT_EQ(!InPlainPrefix(), Gdiplus::DllExports::GdipGetGenericFontFamilySansSerif(&generic) == Gdiplus::Ok);
+    if (generic)
+        Gdiplus::DllExports::GdipDeleteFontFamily(generic);
+}
+
+// Also where GDI+ has no generic sans-serif family: an installed sans-serif face whose
+// letters show.
+TEST(SharedFonts, TheFallbackFamilyIsAnInstalledSansSerifFace)
+{
+    GdiplusSession gdiplus;
+    const Gdiplus::FontFamily* family = GetSansSerifFamily();
+    ASSERT_NE(nullptr, family);
+    const std::wstring name = FamilyName(*family);
+    EXPECT_TRUE(Gdiplus::FontFamily(name.c_str(), nullptr).IsAvailable()) << "installed";
+    EXPECT_EQ(FF_SWISS, GdiFamilyBits(name)) << "sans-serif";
+    TestCanvas canvas(100, 30, kWhite);
+    Gdiplus::Font font(family, 16.0f, Gdiplus::FontStyleRegular, Gdiplus::UnitPixel);
+    Gdiplus::SolidBrush black{Gdiplus::Color(kBlack)};
+    canvas.Graphics()->DrawString(L"Sans", -1, &font, Gdiplus::PointF(2.0f, 2.0f), &black);
+    EXPECT_GT(canvas.CountMatching(0, 0, 100, 30, kBlack, 80), 20);
+}
+
+// A family and a font made by name: the family of that name where one is installed,
+// otherwise the fallback sans-serif family, with the size, style and unit asked for.
+TEST(SharedFonts, AFamilyByNameOrTheFallbackFamily)
+{
+    GdiplusSession gdiplus;
+    ASSERT_NE(nullptr, GetSansSerifFamily());
+    const std::wstring fallback = FamilyName(*GetSansSerifFamily());
+    Gdiplus::FontFamily arial(L"Arial", nullptr);
+    const std::wstring arialGives = arial.IsAvailable() ? FamilyName(arial) : fallback;
+    struct Row {
+        const wchar_t* name;
+        std::wstring family;
+    };
+    const Row rows[] = {
+        {L"Arial", arialGives},
+        {L"No Such Face Anywhere", fallback},
+        {L"", fallback},
+        {fallback.c_str(), fallback},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << "'" << std::string(row.name, row.name + wcslen(row.name)) << "'");
+        CNamedFontFamily family(row.name);
+        ASSERT_NE(nullptr, family.Get());
+        EXPECT_TRUE(FamilyName(*family.Get()) == row.family);
+        const std::unique_ptr<Gdiplus::Font> font =
+            MakeNamedFont(row.name, 13.0f, Gdiplus::FontStyleBold, Gdiplus::UnitPixel);
+        ASSERT_NE(nullptr, font);
+        ASSERT_TRUE(font->IsAvailable());
+        EXPECT_EQ(13.0f, font->GetSize());
+        EXPECT_EQ(Gdiplus::FontStyleBold, font->GetStyle());
+        EXPECT_EQ(Gdiplus::UnitPixel, font->GetUnit());
+        Gdiplus::FontFamily made;
+        font->GetFamily(&made);
+        EXPECT_TRUE(FamilyName(made) == row.family);
+    }
+    EXPECT_EQ(IsFontFamilyInstalled(L"Arial"), arial.IsAvailable() != FALSE);
+    EXPECT_FALSE(IsFontFamilyInstalled(L"No Such Face Anywhere"));
+    EXPECT_TRUE(IsFontFamilyInstalled(fallback.c_str()));
 }

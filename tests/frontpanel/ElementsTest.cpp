@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include "engine/Drawing.h"
 #include "frontpanel/InstBitmap.h"
 #include "frontpanel/InstDrawArc.h"
 #include "frontpanel/InstDrawBitmap.h"
@@ -384,19 +385,36 @@ TEST(DrawText, DrawsItsTextInsideItsAreaWithTheFontAndColour)
     EXPECT_EQ(0, Ink(t.canvas, 75, 10, 15, 30));
 }
 
-TEST(DrawText, WithoutAFontOrWithAFaceThatIsNotInstalledNothingIsDrawn)
+TEST(DrawText, WithoutAFontNothingIsDrawn)
 {
     GdiplusSession gdiplus;
     TextBench bare("Hello");
     bare.Draw();
     EXPECT_EQ(0, Ink(bare.canvas, 0, 0, 100, 50));
+}
 
-    TextBench missing("Hello");
-    CInstFactoryFont* font = missing.bench.Font(missing.text, 2, "No Such Face Anywhere", 1.5f, 0);
-    missing.Draw();
-    EXPECT_EQ(0, Ink(missing.canvas, 0, 0, 100, 50));
-    ASSERT_NE(nullptr, font->m_pFont);
-    EXPECT_FALSE(font->m_pFont->IsAvailable());
+// A face that no system has: the same text as in the fallback sans-serif family named.
+TEST(DrawText, AFaceThatIsNotInstalledDrawsTheTextInTheFallbackFamily)
+{
+    GdiplusSession gdiplus;
+    const Gdiplus::FontFamily* fallback = GetSansSerifFamily();
+    ASSERT_NE(nullptr, fallback);
+    WCHAR wideName[LF_FACESIZE] = {};
+    fallback->GetFamilyName(wideName);
+    const CString fallbackName = CString::FromWide(wideName);
+    for (int style : {0, 1}) {
+        SCOPED_TRACE(style);
+        TextBench missing("Hello");
+        CInstFactoryFont* font = missing.bench.Font(missing.text, 2, "No Such Face Anywhere", 1.5f, style);
+        missing.Draw();
+        TextBench named("Hello");
+        named.bench.Font(named.text, 2, fallbackName.GetString(), 1.5f, style);
+        named.Draw();
+        EXPECT_GT(Ink(missing.canvas, 10, 10, 80, 30), 40);
+        EXPECT_TRUE(SamePixels(missing.canvas, named.canvas));
+        ASSERT_NE(nullptr, font->m_pFont);
+        EXPECT_TRUE(font->m_pFont->IsAvailable());
+    }
 }
 
 TEST(DrawText, TheFormatPlacesTheTextInItsArea)

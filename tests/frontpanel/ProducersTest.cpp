@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include "engine/Drawing.h"
 #include "engine/GuiLock.h"
 #include "engine/InstInput.h"
 #include "frontpanel/InstAreaExtOut.h"
@@ -53,6 +54,25 @@ std::string PenAnswer(Gdiplus::ARGB colour, bool linkColour, float thick, bool l
     return "colour " + Hex(got.GetValue()) + " width " + Number(answer->GetWidth());
 }
 
+std::wstring NameOf(const Gdiplus::FontFamily& family)
+{
+    WCHAR name[LF_FACESIZE] = {};
+    family.GetFamilyName(name);
+    return name;
+}
+
+// The family a font of the face is made in: the face's own where installed (one that
+// "Arial" resolves to may be a metric-compatible face), else the fallback sans-serif
+// family.
+std::wstring FamilyFor(const wchar_t* face)
+{
+    Gdiplus::FontFamily named(face, nullptr);
+    if (named.IsAvailable())
+        return NameOf(named);
+    const Gdiplus::FontFamily* fallback = GetSansSerifFamily();
+    return fallback ? NameOf(*fallback) : std::wstring();
+}
+
 std::string FontAnswer(const char* face, float size, int style, int zoom)
 {
     Consumer c;
@@ -60,15 +80,9 @@ std::string FontAnswer(const char* face, float size, int style, int zoom)
     Gdiplus::Font* font = c.Input(2)->GetFontLeft(1, zoom);
     if (!font->IsAvailable())
         return "failed";
-    // "Arial" may resolve to a metric-compatible face: the one GDI+ gives for that name.
-    auto nameOf = [](const Gdiplus::FontFamily& family) {
-        WCHAR name[LF_FACESIZE] = {};
-        family.GetFamilyName(name);
-        return std::wstring(name);
-    };
     Gdiplus::FontFamily family;
     font->GetFamily(&family);
-    const bool arial = nameOf(family) == nameOf(Gdiplus::FontFamily(L"Arial", nullptr));
+    const bool arial = NameOf(family) == FamilyFor(L"Arial");
     return "size " + Number(font->GetSize()) + " style " + std::to_string(font->GetStyle()) + " unit " +
            std::to_string(int(font->GetUnit())) + (arial ? " Arial" : " another face");
 }
@@ -120,7 +134,6 @@ TEST(Producers, WhatEachAnswersForItsInputs)
         {"Pen without a colour keeps its own", [] { return PenAnswer(0, false, 0.25f, true, 8); }, "colour 80FF0000 width 2"},
         {"Font, empty face", [] { return FontAnswer("", 1.2f, 1, 10); }, "size 12 style 1 unit 2 Arial"},
         {"Font, named face", [] { return FontAnswer("Arial", 2.0f, 2, 8); }, "size 16 style 2 unit 2 Arial"},
-        {"Font, a face that is not installed", [] { return FontAnswer("No Such Face Anywhere", 1.0f, 0, 8); }, "failed"},
         {"Format near, near", [] { return FormatAnswer(0, 0, 0); }, "flags 0 align 0 line 0"},
         {"Format flags as they are", [] { return FormatAnswer(0x1002, 1, 2); }, "flags 4098 align 1 line 2"},
         {"Format Align 5 centres", [] { return FormatAnswer(0, 5, 0); }, "flags 0 align 1 line 0"},
@@ -135,6 +148,24 @@ TEST(Producers, WhatEachAnswersForItsInputs)
     };
     for (const Row& row : rows)
         EXPECT_EQ(row.expected, row.answer()) << row.name;
+}
+
+// Not "nothing drawn": the text shows in another face.
+TEST(Producers, AFaceThatIsNotInstalledGivesAFontOfTheFallbackFamily)
+{
+    GdiplusSession gdiplus;
+    ASSERT_NE(nullptr, GetSansSerifFamily());
+    Consumer c;
+    c.bench.Font(c.at, 2, "No Such Face Anywhere", 1.0f, 1);
+    Gdiplus::Font* font = c.Input(2)->GetFontLeft(1, 8);
+    ASSERT_NE(nullptr, font);
+    ASSERT_TRUE(font->IsAvailable());
+    EXPECT_EQ(8.0f, font->GetSize());
+    EXPECT_EQ(1, font->GetStyle()) << "bold";
+    EXPECT_EQ(Gdiplus::UnitPixel, font->GetUnit());
+    Gdiplus::FontFamily family;
+    font->GetFamily(&family);
+    EXPECT_TRUE(NameOf(family) == NameOf(*GetSansSerifFamily()));
 }
 
 TEST(Producers, AnUnlinkedColourOrAreaLeavesTheAskersValues)

@@ -19,6 +19,8 @@ GdiplusSession::~GdiplusSession()
     Gdiplus::GdiplusShutdown(m_token);
 }
 
+bool InPlainPrefix() { return GetEnvironmentVariableA("RAVELBOX_PLAIN_PREFIX", nullptr, 0) > 0; }
+
 TestCanvas::TestCanvas(int width, int height, Gdiplus::ARGB background)
     : m_width(width), m_height(height), m_bitmap(width, height, PixelFormat32bppARGB), m_graphics(&m_bitmap)
 {
@@ -33,6 +35,17 @@ Gdiplus::ARGB TestCanvas::Pixel(int x, int y)
     Gdiplus::Color color;
     m_bitmap.GetPixel(x, y, &color);
     return color.GetValue();
+}
+
+bool SamePixels(TestCanvas& a, TestCanvas& b)
+{
+    if (a.Width() != b.Width() || a.Height() != b.Height())
+        return false;
+    for (int y = 0; y < a.Height(); ++y)
+        for (int x = 0; x < a.Width(); ++x)
+            if (a.Pixel(x, y) != b.Pixel(x, y))
+                return false;
+    return true;
 }
 
 bool ColorsNear(Gdiplus::ARGB a, Gdiplus::ARGB b, int tolerance)

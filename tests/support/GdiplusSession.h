@@ -43,8 +43,16 @@ private:
     Gdiplus::Graphics m_graphics;
 };
 
+// Whether two canvases of one size hold the same pixels.
+bool SamePixels(TestCanvas& a, TestCanvas& b);
+
 // Whether two colours are equal within the tolerance in each of A, R, G and B.
 bool ColorsNear(Gdiplus::ARGB a, Gdiplus::ARGB b, int tolerance);
 
 // EXPECT_TRUE(PixelNear(canvas, x, y, 0xFF123456)) reports the colour found.
 ::testing::AssertionResult PixelNear(TestCanvas& canvas, int x, int y, Gdiplus::ARGB expected, int tolerance = 8);
+
+// Whether this run uses the Wine prefix without font replacements (scripts/plainprefix,
+// which CTest's "*_without_arial" tests name in RAVELBOX_PLAIN_PREFIX): no "Arial" and no
+// generic sans-serif family of GDI+ are installed there.
+bool InPlainPrefix();

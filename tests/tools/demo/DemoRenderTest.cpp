@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include "tests/support/GdiplusSession.h"
 #include "tests/tools/RunProgram.h"
 #include "tests/tools/WaveReader.h"
@@ -210,6 +211,57 @@ TEST(Demo, TheVolumeParameterScalesTheSound)
         ASSERT_NEAR(half[i], full[i] / 2, 1e-6) << "sample " << i;
 }
 
+// The host's picture of the demo's editor: makedemo's plug-in loaded through its entry,
+// its editor opened, idled, saved as a PNG and closed.
+class EditorPicture {
+public:
+    EditorPicture()
+    {
+        const std::string dll = MakeDemoPlugin(m_folder);
+        const std::string png = m_folder.Path("editor.png");
+        ProgramResult r = RunProgram(ToolPath("host.exe"), {dll, "--editor", png});
+        EXPECT_EQ(0, r.exitCode) << r.out << r.err;
+        m_hostOut = r.out;
+        std::wstring widePath(png.begin(), png.end());
+        m_image.reset(new Gdiplus::Bitmap(widePath.c_str()));
+    }
+    bool Loaded() const { return m_image->GetLastStatus() == Gdiplus::Ok; }
+    const std::string& HostOut() const { return m_hostOut; }
+    Gdiplus::ARGB Pixel(int x, int y)
+    {
+        Gdiplus::Color c;
+        m_image->GetPixel(x, y, &c);
+        return c.GetValue() | 0xFF000000u;
+    }
+    // Pixels near the colour in the rectangle.
+    int Count(int x, int y, int w, int h, Gdiplus::ARGB colour, int tolerance)
+    {
+        int n = 0;
+        for (int py = y; py < y + h; ++py)
+            for (int px = x; px < x + w; ++px)
+                n += ColorsNear(Pixel(px, py), colour, tolerance);
+        return n;
+    }
+    // Pixels in the rectangle whose every channel is at least the level: the panel's
+    // texts are light on its dark colours.
+    int Light(int x, int y, int w, int h, int level)
+    {
+        int n = 0;
+        for (int py = y; py < y + h; ++py)
+            for (int px = x; px < x + w; ++px) {
+                const Gdiplus::ARGB c = Pixel(px, py);
+                n += int(c >> 16 & 0xFF) >= level && int(c >> 8 & 0xFF) >= level && int(c & 0xFF) >= level;
+            }
+        return n;
+    }
+
+private:
+    GdiplusSession m_gdiplus; // before the image, which it outlives
+    ScratchFolder m_folder;
+    std::string m_hostOut;
+    std::unique_ptr<Gdiplus::Bitmap> m_image;
+};
+
 // The panel view makes the editor 75 x 50 grid units at 8 pixels a unit and shows the
 // front panel under the banner, not the schematic on its grey grid: a dark fill, a titled
 // bar, the envelope's values and the volume's as text, and a knob of arcs whose pointer is
@@ -218,29 +270,12 @@ TEST(Demo, TheEditorShowsTheFrontPanel)
 {
     if (ReadBytes(PluginPath()).empty())
         GTEST_SKIP() << "plug-in not built at " << PluginPath();
-    ScratchFolder folder;
-    const std::string dll = MakeDemoPlugin(folder);
-    const std::string png = folder.Path("editor.png");
-    ProgramResult r = RunProgram(ToolPath("host.exe"), {dll, "--editor", png});
-    ASSERT_EQ(0, r.exitCode) << r.out << r.err;
-    EXPECT_NE(std::string::npos, r.out.find("editor: 600 x 400 pixels")) << r.out;
-
-    GdiplusSession gdiplus;
-    std::wstring widePath(png.begin(), png.end());
-    Gdiplus::Bitmap image(widePath.c_str());
-    ASSERT_EQ(Gdiplus::Ok, image.GetLastStatus());
-    auto pixel = [&image](int x, int y) {
-        Gdiplus::Color c;
-        image.GetPixel(x, y, &c);
-        return c.GetValue() | 0xFF000000u;
-    };
-    // Pixels near the colour in the rectangle.
-    auto count = [&pixel](int x, int y, int w, int h, Gdiplus::ARGB colour, int tolerance) {
-        int n = 0;
-        for (int py = y; py < y + h; ++py)
-            for (int px = x; px < x + w; ++px)
-                n += ColorsNear(pixel(px, py), colour, tolerance);
-        return n;
+    EditorPicture picture;
+    ASSERT_TRUE(picture.Loaded());
+    EXPECT_NE(std::string::npos, picture.HostOut().find("editor: 600 x 400 pixels")) << picture.HostOut();
+    auto pixel = [&picture](int x, int y) { return picture.Pixel(x, y); };
+    auto count = [&picture](int x, int y, int w, int h, Gdiplus::ARGB colour, int tolerance) {
+        return picture.Count(x, y, w, h, colour, tolerance);
     };
     int grey = 0;
     int bannerGrey = 0;
@@ -274,4 +309,52 @@ TEST(Demo, TheEditorShowsTheFrontPanel)
     const int px = cx + int(std::lround(along * std::sin(turn))), py = cy - int(std::lround(along * std::cos(turn)));
     EXPECT_GT(count(px - 2, py - 2, 5, 5, kDemoPointerColour, 40), 3) << "the pointer at " << px << "," << py;
     EXPECT_EQ(0, count(cx - 2, cy - int(along) - 2, 5, 5, kDemoPointerColour, 40)) << "no pointer straight up";
+}
+
+// Every text of the panel and the banner line shows where the panel places it, also in a
+// Wine prefix that has no "Arial" (the tests "tools_without_arial"): the banner in white
+// on its grey box at the top left, the title, the two headings, the envelope's names and
+// values and the volume's value, each light on the dark panel.
+TEST(Demo, TheEditorShowsEveryTextOfThePanelAndTheBanner)
+{
+    if (ReadBytes(PluginPath()).empty())
+        GTEST_SKIP() << "plug-in not built at " << PluginPath();
+    EditorPicture picture;
+    ASSERT_TRUE(picture.Loaded());
+    {
+        GdiplusSession gdiplus;
+        EXPECT_EQ(!InPlainPrefix(), Gdiplus::FontFamily(L"Arial", nullptr).IsAvailable() != FALSE)
+            << "\"Arial\" is missing in the plain prefix only";
+    }
+    // The banner's 10-pixel line, about 160 pixels long, above the title bar.
+    EXPECT_GT(picture.Count(0, 0, 60, 10, 0xFF808080, 4), 100) << "the banner's box";
+    EXPECT_GT(picture.Count(0, 0, 80, 12, 0xFFFFFFFF, 60), 30) << "the banner's first letters";
+    EXPECT_GT(picture.Count(80, 0, 80, 12, 0xFFFFFFFF, 60), 30) << "the banner's last letters";
+
+    // Regions in grid units (8 pixels each), from the panel's layout.
+    struct Text {
+        const char* what;
+        float x, y, w, h;
+        int level; // the darkest channel of the text's colour, less a margin
+    };
+    const Text texts[] = {
+        {"title", 1, 1, 73, 6, 200},
+        {"heading ENVELOPE", 3, 10, 36, 2, 150},
+        {"heading VOLUME", 45, 10, 27, 2, 150},
+        {"name Attack", 4, 15, 16, 4, 150},
+        {"name Decay", 4, 22, 16, 4, 150},
+        {"name Sustain", 4, 29, 16, 4, 150},
+        {"name Release", 4, 36, 16, 4, 150},
+        {"value of the attack", 20, 15, 19, 4, 200},
+        {"value of the decay", 20, 22, 19, 4, 200},
+        {"value of the sustain", 20, 29, 19, 4, 200},
+        {"value of the release", 20, 36, 19, 4, 200},
+        {"value of the volume", 45, 39, 28, 4, 200},
+    };
+    const int zoom = kDemoPanelGridSize;
+    for (const Text& t : texts)
+        EXPECT_GT(picture.Light(int(t.x * zoom), int(t.y * zoom), int(t.w * zoom), int(t.h * zoom), t.level), 15)
+            << t.what;
+    // Nothing as light between the sections, where no text is.
+    EXPECT_EQ(0, picture.Light(41 * zoom, 9 * zoom, 3 * zoom, 38 * zoom, 150));
 }
