@@ -411,4 +411,33 @@ TEST(LevelRecords, ALevelAtTheArchivesLimitsReadsBackAsItWas)
     EXPECT_EQ(written.bytes, Save(back).bytes);
 }
 
+// Two components may share an instance id: the reader takes the first with the id, so a
+// link to that one reads back as written, and the level is written.
+TEST(LevelRecords, ASharedIdWritesWhileNoLinkNamesTheLaterComponent)
+{
+    SchematicBuilder b;
+    b.RegisterPortRecords({"floatInput", "floatOutput"});
+    CInstModule* root = b.Root();
+    CInstAllIn* in = InPort(b, root);
+    CInstAllOut* first = OutPort(b, root);
+    CInstAllOut* twin = OutPort(b, root);
+    twin->instId = first->instId;
+    b.Link(in, 0, first, 0);
+
+    MessageRecorder rec;
+    Written written = Save(root->GetSchematic());
+    EXPECT_TRUE(written.saved);
+    EXPECT_TRUE(rec.Texts().empty());
+    SchematicBuilder read;
+    CMemFile file(written.bytes.data(), UINT(written.bytes.size()));
+    CArchive ar(&file, CArchive::load);
+    read.Root()->GetSchematic()->LoadBin(ar);
+    CSchematic* back = read.Root()->GetSchematic();
+    ASSERT_EQ(3, back->m_insts.GetSize());
+    ASSERT_EQ(1, back->m_links.GetSize());
+    EXPECT_EQ(1, back->m_insts.GetAt(1)->GetInput(0)->GetLinkCount());
+    EXPECT_EQ(0, back->m_insts.GetAt(2)->GetInput(0)->GetLinkCount());
+    EXPECT_TRUE(rec.Texts().empty());
+}
+
 }
