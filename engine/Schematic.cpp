@@ -143,6 +143,20 @@ CInst* FirstWithId(const CInstArray& insts, BYTE id)
     return nullptr;
 }
 
+// Whether a module's connector is found again at its index once read: a module makes its
+// connectors anew from the ports left in its level, so the entries that deleted ports
+// emptied close up, and a connector after one of them moves down.
+template <typename Array>
+bool NoGapBefore(CInst* owner, const Array& connectors, int index)
+{
+    if (!owner->IsModule())
+        return true;
+    for (int i = 0; i < index && i < connectors.GetSize(); ++i)
+        if (!connectors.GetAt(i))
+            return false;
+    return true;
+}
+
 // Why the link's record would not read back as this link; empty when it would. The
 // record names each end by its component's instance id and the connector's index there.
 CString LinkRecordFault(const CInstArray& insts, CLink& link)
@@ -159,13 +173,13 @@ CString LinkRecordFault(const CInstArray& insts, CLink& link)
     if (FirstWithId(insts, start->instId) != start)
         text.Format("CSchematic::SaveBin> a link's start instance id %d does not name its component",
                     int(start->instId));
-    else if (start->GetOutput(output->m_index) != output)
+    else if (start->GetOutput(output->m_index) != output || !NoGapBefore(start, start->m_outputs, output->m_index))
         text.Format("CSchematic::SaveBin> a link's output index %d does not name its connector",
                     int(output->m_index));
     else if (FirstWithId(insts, end->instId) != end)
         text.Format("CSchematic::SaveBin> a link's end instance id %d does not name its component",
                     int(end->instId));
-    else if (end->GetInput(input->m_index) != input)
+    else if (end->GetInput(input->m_index) != input || !NoGapBefore(end, end->m_inputs, input->m_index))
         text.Format("CSchematic::SaveBin> a link's input index %d does not name its connector",
                     int(input->m_index));
     return text;

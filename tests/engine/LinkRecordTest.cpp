@@ -1,6 +1,8 @@
 // Link records and level records: reading with missing ends, duplicate ids and indices
 // out of range, a level written and read back, levels the archive cannot hold refused
-// before a byte is written, and a level at the archive's limits read back as it was.
+// before a byte is written (a link past a module connector that a deleted port emptied
+// among them), a level at the archive's limits read back as it was, and a shared instance
+// id written while no link names the later component.
 #include <gtest/gtest.h>
 
 #include "engine/InstInput.h"
@@ -409,6 +411,104 @@ TEST(LevelRecords, ALevelAtTheArchivesLimitsReadsBackAsItWas)
             EXPECT_NE(nullptr, links->m_links.GetAt(i)->m_pInstInput) << i;
         }
     EXPECT_EQ(written.bytes, Save(back).bytes);
+}
+
+// Two components may share an instance id: the reader takes the first with the id, so a
+// link to that one reads back as written, and the level is written.
+TEST(LevelRecords, ASharedIdWritesWhileNoLinkNamesTheLaterComponent)
+{
+    SchematicBuilder b;
+    b.RegisterPortRecords({"floatInput", "floatOutput"});
+    CInstModule* root = b.Root();
+    CInstAllIn* in = InPort(b, root);
+    CInstAllOut* first = OutPort(b, root);
+    CInstAllOut* twin = OutPort(b, root);
+    twin->instId = first->instId;
+    b.Link(in, 0, first, 0);
+
+    MessageRecorder rec;
+    Written written = Save(root->GetSchematic());
+    EXPECT_TRUE(written.saved);
+    EXPECT_TRUE(rec.Texts().empty());
+    SchematicBuilder read;
+    CMemFile file(written.bytes.data(), UINT(written.bytes.size()));
+    CArchive ar(&file, CArchive::load);
+    read.Root()->GetSchematic()->LoadBin(ar);
+    CSchematic* back = read.Root()->GetSchematic();
+    ASSERT_EQ(3, back->m_insts.GetSize());
+    ASSERT_EQ(1, back->m_links.GetSize());
+    EXPECT_EQ(1, back->m_insts.GetAt(1)->GetInput(0)->GetLinkCount());
+    EXPECT_EQ(0, back->m_insts.GetAt(2)->GetInput(0)->GetLinkCount());
+    EXPECT_TRUE(rec.Texts().empty());
+}
+
+// A deleted port leaves its module connector's entry empty and the others where they
+// were; the reader rebuilds the module's connectors from the ports that are left, so an
+// index past the empty entry would name another connector, or none, once read.
+TEST(LevelRecords, ALinkAtAModuleConnectorPastADeletedPortIsRefused)
+{
+    const struct {
+        const char* name;
+        bool inputs;      // the ports deleted and linked are input ports, else output ports
+        int deleted, linked;
+        const char* message; // null: written and read back with the link at its port
+    } rows[] = {
+        {"the first input port deleted", true, 0, 1, "CSchematic::SaveBin> a link's input index 1 does not name its connector"},
+        {"the second input port deleted", true, 1, 0, nullptr},
+        {"the first output port deleted", false, 0, 1, "CSchematic::SaveBin> a link's output index 1 does not name its connector"},
+        {"the second output port deleted", false, 1, 0, nullptr},
+    };
+    for (const auto& row : rows) {
+        SchematicBuilder b;
+        b.RegisterPortRecords({"floatInput", "floatOutput"});
+        CInstModule* root = b.Root();
+        CInstAllIn* source = InPort(b, root);
+        CInstAllOut* sink = OutPort(b, root);
+        CInstModule* m = b.AddModule(root, 10, 10);
+        std::vector<CInst*> ports;
+        for (int k = 0; k < 2; ++k)
+            ports.push_back(row.inputs ? static_cast<CInst*>(InPort(b, m)) : OutPort(b, m));
+        m->RebuildConnectors();
+        CInst* kept = ports[size_t(row.linked)];
+        if (row.inputs)
+            b.Link(source, 0, m, row.linked);
+        else
+            b.Link(m, row.linked, sink, 0);
+        ports[size_t(row.deleted)]->m_bSelected = 1;
+        m->DeleteSelected();
+        ASSERT_EQ(1, root->GetSchematic()->m_links.GetSize()) << row.name;
+
+        MessageRecorder rec;
+        Written written = Save(root->GetSchematic());
+        if (row.message) {
+            EXPECT_FALSE(written.saved) << row.name;
+            EXPECT_EQ(0u, written.bytes.size()) << row.name;
+            EXPECT_EQ(std::vector<std::string>{row.message}, rec.Texts()) << row.name;
+            continue;
+        }
+        EXPECT_TRUE(written.saved) << row.name;
+        EXPECT_TRUE(rec.Texts().empty()) << row.name;
+        SchematicBuilder read;
+        read.RegisterPortRecords({"floatInput", "floatOutput"});
+        CMemFile file(written.bytes.data(), UINT(written.bytes.size()));
+        CArchive ar(&file, CArchive::load);
+        read.Root()->GetSchematic()->LoadBin(ar);
+        CSchematic* back = read.Root()->GetSchematic();
+        ASSERT_EQ(1, back->m_links.GetSize()) << row.name;
+        const CLink* link = back->m_links.GetAt(0);
+        ASSERT_NE(nullptr, link->m_pInstInput) << row.name;
+        ASSERT_NE(nullptr, link->m_pInstOutput) << row.name;
+        auto* module = static_cast<CInstModule*>(back->m_insts.GetAt(2));
+        ASSERT_TRUE(module->IsModule()) << row.name;
+        // The link leads to the port that was linked: the one left in the module's level.
+        ASSERT_EQ(1, module->GetSchematic()->m_insts.GetSize()) << row.name;
+        EXPECT_EQ(kept->instId, module->GetSchematic()->m_insts.GetAt(0)->instId) << row.name;
+        if (row.inputs)
+            EXPECT_EQ(module->GetInput(0), link->m_pInstInput) << row.name;
+        else
+            EXPECT_EQ(module->GetOutput(0), link->m_pInstOutput) << row.name;
+        EXPECT_TRUE(rec.Texts().empty()) << row.name;
+    }
 }
 
 }
