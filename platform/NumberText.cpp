@@ -225,6 +225,17 @@ bool AppendConversion(std::string& out, const Conversion& c, Arguments& args)
 
 // ---- Reading ----
 
+// Past the leading blanks and the sign of a number.
+const char* SkipBlanksAndSign(const char* p, bool& negative)
+{
+    while (IsBlank(*p))
+        ++p;
+    negative = *p == '-';
+    if (*p == '+' || *p == '-')
+        ++p;
+    return p;
+}
+
 const char* SkipDigits(const char* p)
 {
     while (IsDigit(*p))
@@ -309,12 +320,8 @@ double TextToDouble(const char* text)
 {
     if (!text)
         return 0.0;
-    const char* p = text;
-    while (IsBlank(*p))
-        ++p;
     bool negative = false;
-    if (*p == '+' || *p == '-')
-        negative = *p++ == '-';
+    const char* p = SkipBlanksAndSign(text, negative);
     const char* start = p;
     const char* afterDigits = SkipDigits(p);
     bool anyDigit = afterDigits != p;
@@ -345,12 +352,8 @@ int TextToInt(const char* text)
 {
     if (!text)
         return 0;
-    const char* p = text;
-    while (IsBlank(*p))
-        ++p;
     bool negative = false;
-    if (*p == '+' || *p == '-')
-        negative = *p++ == '-';
+    const char* p = SkipBlanksAndSign(text, negative);
     // Past 2^31 the number is out of range either way; the sum stays bounded.
     long long value = 0;
     for (; IsDigit(*p); ++p)
