@@ -1,9 +1,9 @@
 #include "catalogue/SymbolForm.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include "catalogue/TypeBuilders.h"
 #include "engine/symbols/Symbol.h"
+#include "platform/NumberText.h"
 
 namespace {
 
@@ -159,7 +159,7 @@ void SymbolForm::Labelled(float width, const char* labels, int outputs)
                                    record->m_section);
     for (int i = 0; i < inputs; ++i) {
         const CString text = items[i].connectorName == "-" ? CString() : items[i].connectorName;
-        const float labelWidth = float(std::atof(items[i].label));
+        const float labelWidth = float(TextToDouble(items[i].label));
         if (m_table)
             AddLabelledInput(record, i, InputName(i), labelWidth, text);
         else

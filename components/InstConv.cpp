@@ -1,11 +1,11 @@
 #include "components/InstConv.h"
 
-#include <cstdlib>
 #include <cstring>
 #include "components/TypeRows.h"
 #include "engine/InstInput.h"
 #include "engine/InstOutput.h"
 #include "engine/PassStamp.h"
+#include "platform/NumberText.h"
 
 namespace {
 const WORD kMidiToCC = 24;
@@ -203,5 +203,5 @@ bool CInstConv::MouseEventRight(CViewBase* view, int code, POINT pt, float gx, f
 void CInstConv::SetStringLeft(DWORD, CString text, int)
 {
     if (CInstInput* in = GetInput(0))
-        in->SetStringLeft(DWORD(std::strtol(m_caption.GetString(), nullptr, 10)), text);
+        in->SetStringLeft(DWORD(TextToInt(m_caption)), text);
 }

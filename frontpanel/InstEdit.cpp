@@ -1,9 +1,6 @@
 #include "frontpanel/InstEdit.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <vector>
 #include "engine/InstInput.h"
 #include "engine/InstOutput.h"
 #include "engine/PassStamp.h"
@@ -14,6 +11,7 @@
 #include "frontpanel/EditTextEscapes.h"
 #include "frontpanel/EditWindow.h"
 #include "platform/Archive.h"
+#include "platform/NumberText.h"
 
 namespace {
 
@@ -104,12 +102,9 @@ bool ReadBoundedNumber(const char* text, size_t& i, int limit)
 
 CString FormatFloat(const CString& format, float value)
 {
-    int length = std::snprintf(nullptr, 0, format, double(value));
-    if (length <= 0)
-        return CString();
-    std::vector<char> buffer(size_t(length) + 1, '\0');
-    std::snprintf(buffer.data(), buffer.size(), format, double(value));
-    return CString(buffer.data(), length);
+    CString text;
+    text.Format(format, double(value));
+    return text;
 }
 
 }
@@ -274,9 +269,9 @@ void CInstEdit::OnEditChange()
 void CInstEdit::ReadValuesFromText()
 {
     const CString text = KeptText(m_text);
-    m_fValue = float(atof(text));
+    m_fValue = float(TextToDouble(text));
     if (m_pType->value == EditValue::Int)
-        m_nValue = atoi(text);
+        m_nValue = TextToInt(text);
 }
 
 bool CInstEdit::TakeTypedText()
@@ -342,7 +337,7 @@ float CInstEdit::GetFloat(UINT stamp, int)
     if (!m_pType->Has(kBoundCaptions) || !IsBoundCaption())
         return m_fValue;
     // The typed number bounds the input; a NaN input gives the typed number.
-    m_fValue = float(atof(KeptText(m_text)));
+    m_fValue = float(TextToDouble(KeptText(m_text)));
     CInstInput* in = m_inputs.GetAt(0);
     float v = in ? in->GetFloat(stamp) : 0.0f;
     if (m_caption == "_max")
@@ -486,9 +481,9 @@ void CInstEdit::SetPreset(DWORD value, CString text, int)
         m_text = text;
         return;
     }
-    if (atoi(m_caption) != int(value))
+    if (TextToInt(m_caption) != int(value))
         return;
-    m_fValue = float(atof(text));
+    m_fValue = float(TextToDouble(text));
     m_text.Format("%f", double(m_fValue));
     if (!ShowText())
         FireOutput(this, TakePassStamp());
@@ -505,7 +500,7 @@ void CInstEdit::SetPreset2(DWORD w1, DWORD w2, int)
 bool CInstEdit::getParameterVSTRight(DWORD w1, DWORD, int)
 {
     if (auto* value = reinterpret_cast<float*>(UINT_PTR(w1)))
-        *value = float(atof(m_text));
+        *value = float(TextToDouble(m_text));
     return true;
 }
 
@@ -528,8 +523,8 @@ void CInstEdit::LoadBin(CArchive& ar)
 {
     LoadGenericRecord(ar);
     m_text = UnescapeEditText(ar.ReadString());
-    m_fValue = float(atof(m_text));
-    m_nValue = atoi(m_text);
+    m_fValue = float(TextToDouble(m_text));
+    m_nValue = TextToInt(m_text);
     m_bValue = m_text == "true" ? 1 : 0;
 }
 

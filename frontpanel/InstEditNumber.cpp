@@ -1,9 +1,9 @@
 #include "frontpanel/InstEditNumber.h"
 
-#include <cstdlib>
 #include "engine/InstInput.h"
 #include "engine/PassStamp.h"
 #include "frontpanel/EditWindow.h"
+#include "platform/NumberText.h"
 
 template <typename T>
 CInstEditNumber<T>::CInstEditNumber(CSynth* synth, CInstModule* parent, CSymbol* symbol, int x, int y, int frontX,
@@ -39,9 +39,9 @@ template <typename T>
 T CInstEditNumber<T>::ValueOfText(const CString& text)
 {
     if constexpr (std::is_same_v<T, float>)
-        return float(atof(text));
+        return float(TextToDouble(text));
     else
-        return atoi(text);
+        return TextToInt(text);
 }
 
 template <typename T>

@@ -1,6 +1,5 @@
 #include "frontpanel/InstModStart.h"
 
-#include <cstdlib>
 #include "engine/InstModule.h"
 #include "engine/InstOutput.h"
 #include "engine/PassStamp.h"
@@ -8,6 +7,7 @@
 #include "engine/Truncate.h"
 #include "frontpanel/PanelTexts.h"
 #include "frontpanel/VstWnd.h"
+#include "platform/NumberText.h"
 
 namespace {
 
@@ -33,8 +33,8 @@ const PropertyRow kProperties[] = {
 
 void SetProperty(CInstModule& module, const PropertyRow& row, const CString& value)
 {
-    // A value that is no number reads as 0, as the C runtime reads it.
-    const double number = std::atof(value);
+    // A value that is no number reads as 0, as the C runtime reads it in the C locale.
+    const double number = TextToDouble(value);
     const int whole = TruncToInt(number);
     switch (row.property) {
     case Property::FrontX:

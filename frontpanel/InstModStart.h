@@ -23,7 +23,7 @@ public:
     void TriggerId(CInst* sender, UINT stamp, int index) override;
     // Fires Trigger on output 0; the text is dropped.
     void SetString(CString text, DWORD word, int index) override;
-    // Sets one module property by name from the value text (atof; integers truncated).
+    // Sets one module property by name from the value text (a decimal number in the C form; integers truncated).
     void SetNamedValue(CString name, CString value, DWORD word, int index) override;
     // Sends SetNamedValue(name, value x 270 as "%f") on output 0.
     void SetNamedValue2(CString name, float value, DWORD word, int index) override;

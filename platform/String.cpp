@@ -2,11 +2,10 @@
 
 #include <atomic>
 #include <cctype>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
-#include <vector>
+#include "platform/NumberText.h"
 
 struct CString::Data {
     std::atomic<int> refs;
@@ -187,19 +186,11 @@ void CString::Format(const char* format, ...)
     va_end(args);
 }
 
+// Numbers in the C form whatever locale the host set in the runtime it shares with us.
 void CString::FormatV(const char* format, va_list args)
 {
-    va_list probe;
-    va_copy(probe, args);
-    int length = std::vsnprintf(nullptr, 0, format, probe);
-    va_end(probe);
-    if (length <= 0) {
-        Empty();
-        return;
-    }
-    std::vector<char> buffer(size_t(length) + 1);
-    std::vsnprintf(buffer.data(), buffer.size(), format, args);
-    Assign(buffer.data(), length);
+    const std::string text = FormatCText(format, args);
+    Assign(text.data(), int(text.size()));
 }
 
 CString CString::Left(int count) const

@@ -48,6 +48,7 @@ public:
     friend bool operator!=(const char* a, const CString& b) { return !(a == b); }
     friend bool operator<(const CString& a, const CString& b) { return a.Compare(b.GetString()) < 0; }
 
+    // As printf in the C locale, whatever locale the host has set (numbers keep '.').
     void Format(const char* format, ...);
     void FormatV(const char* format, va_list args);
     CString Left(int count) const;

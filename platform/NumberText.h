@@ -1,0 +1,24 @@
+// Numbers as text in the C form whatever C locale the host has set in the runtime that the
+// plug-in shares with it: printf-style formatting whose decimal point is always '.', and
+// readers of decimal and whole numbers that know only the C form. No global state is read
+// or changed, so a host that switches its locale on another thread changes nothing here.
+#pragma once
+#include <cstdarg>
+#include <string>
+
+// The text vsnprintf gives in the C locale. The runtime formats each conversion; the
+// decimal point of a floating conversion is put back to '.' and its width filled here,
+// and the grouping flag (') is dropped, since the C locale groups nothing.
+// Nothing is written through %n. An empty text when the runtime fails a conversion.
+std::string FormatCText(const char* format, va_list args);
+
+// The decimal number that starts the text, as atof reads it in the C locale: leading
+// blanks, an optional sign, digits with an optional decimal point, an optional exponent
+// that has a digit. 0.0 when no number starts the text; hex, "inf" and "nan" are no
+// numbers. Beyond the double range it gives an infinity of its sign, below it zero.
+double TextToDouble(const char* text);
+
+// The whole number that starts the text, as atoi reads it in the C locale: leading blanks,
+// an optional sign, digits. 0 when no number starts the text; held at INT_MIN or INT_MAX
+// beyond the int range.
+int TextToInt(const char* text);
