@@ -321,4 +321,50 @@ TEST(InstDefaults, TheDefaultRecordIsOneZeroWord)
     }
 }
 
+// Counts the window-control broadcasts that reach it.
+class CControlsProbe : public CInst {
+public:
+    using CInst::CInst;
+    std::vector<std::string> m_calls;
+    void DestroyWindowControls() override { m_calls.push_back("Destroy"); }
+    void CreateWindowControls() override { m_calls.push_back("Create"); }
+    void HideWindowControls() override { m_calls.push_back("Hide"); }
+    void ShowWindowControls() override { m_calls.push_back("Show"); }
+    void CloseWindowControls(DWORD word) override { m_calls.push_back("Close " + std::to_string(word)); }
+};
+
+// The module carries the control broadcasts and the child finders into its level; its own
+// hide and show do nothing, so those stop at a nested module.
+TEST(InstDefaults, TheModuleOverridesItsRows)
+{
+    SchematicBuilder b;
+    CInstModule* m = b.AddModule(b.Root());
+    auto* inside = b.Add<CControlsProbe>(m, b.Record("Inside", {"floatInput"}, {"floatOutput"}), 5, 5);
+    const struct {
+        const char* name;
+        std::function<void()> call;
+        const char* reached;
+    } rows[] = {
+        {"DestroyWindowControls", [&] { m->DestroyWindowControls(); }, "Destroy"},
+        {"CreateWindowControls", [&] { m->CreateWindowControls(); }, "Create"},
+        {"HideWindowControls", [&] { m->HideWindowControls(); }, ""},
+        {"ShowWindowControls", [&] { m->ShowWindowControls(); }, ""},
+        {"CloseWindowControls", [&] { m->CloseWindowControls(3); }, "Close 3"},
+    };
+    for (const auto& row : rows) {
+        inside->m_calls.clear();
+        row.call();
+        std::string reached = inside->m_calls.empty() ? "" : inside->m_calls.front();
+        EXPECT_EQ(row.reached, reached) << row.name;
+        EXPECT_LE(inside->m_calls.size(), 1u) << row.name;
+    }
+    EXPECT_EQ(inside->GetInput(0), m->FindChildInputAt(5, 7));
+    EXPECT_EQ(inside->GetOutput(0), m->FindChildOutputAt(9, 7));
+    EXPECT_EQ(inside->GetInput(0), m->FindChildInputAt2(5, 7));
+    EXPECT_EQ(inside->GetOutput(0), m->FindChildOutputAt2(9, 7));
+    EXPECT_EQ(nullptr, m->FindChildInputAt2(30, 30));
+    EXPECT_TRUE(m->IsModule());
+    EXPECT_EQ(0, m->GetKindCode());
+}
+
 }  // namespace
