@@ -17,6 +17,7 @@
 #include "components/InstEynSqrt.h"
 #include "components/InstPolyToSync.h"
 #include "components/InstSyncToPoly.h"
+#include "engine/InstInput.h"
 #include "engine/PassStamp.h"
 #include "engine/codegen/Listing.h"
 #include "tests/components/DynFixture.h"
@@ -715,7 +716,7 @@ TEST(DynGroup, AMemberLeftByTheExitThatFirstBuiltItPlaysInTheExitThatReachesItNe
 
             std::unique_ptr<SecondExit> next;
             if (row.edit == Edit::TakeExitLinkAway) {
-                EditedGroup::TakeAway(group.out->GetInput(0)->FirstLink());
+                EditedGroup::TakeAway(group.out->GetInput(0)->GetLink(0));
             } else {
                 group.out->m_bSelected = 1;
                 g.Builder().Root()->GetSchematic()->DeleteSelected();

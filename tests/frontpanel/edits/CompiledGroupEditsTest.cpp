@@ -509,10 +509,11 @@ TEST(CompiledGroupEdits, ALinkOfTheGroupTakenAwayAndDrawnAgainLeavesEverySampleF
     }
 }
 
-TEST(CompiledGroupEdits, EditsOfAGroupWithAMonoExitWhileANotePlaysLeaveEverySampleFinite)
+TEST(CompiledGroupEdits, EditsOfAGroupWithAMonoExitWhileANotePlaysLeaveEverySampleFiniteAndRaiseNoMessage)
 {
-    // The mono exit adopts each unit the notes make; a unit made after the edit is built
-    // for the group as it then stands.
+    // The mono exit adopts each unit the notes make and builds it for the group as it then
+    // stands. No audio output pulls its mono sample, so the voice is silent: what is checked
+    // is the builds after each edit, not the sound.
     const struct {
         const char* name;
         Role deleted;          // with the red cross, or
@@ -535,7 +536,7 @@ TEST(CompiledGroupEdits, EditsOfAGroupWithAMonoExitWhileANotePlaysLeaveEverySamp
         ASSERT_NE(nullptr, play.Effect());
         ASSERT_NE(nullptr, play.Window());
         const bool redraw = row.deleted == Role::None;
-        AudioThread audio(play.Effect(), play.Synth(), redraw ? 2 : 1, redraw);
+        AudioThread audio(play.Effect(), play.Synth(), redraw ? 2 : 1, false);
         ASSERT_TRUE(audio.WaitUntilReadyFor(0));
         if (!redraw) {
             CInst* doomed = play.Member(row.deleted);
@@ -561,8 +562,6 @@ TEST(CompiledGroupEdits, EditsOfAGroupWithAMonoExitWhileANotePlaysLeaveEverySamp
         EXPECT_EQ(0, audio.m_nonFinite) << audio.m_firstNonFinite;
         for (size_t edit = 0; edit < audio.m_unitsMade.size(); ++edit)
             EXPECT_GE(audio.m_unitsMade[edit], 2) << "units made after edit " << edit + 1;
-        if (redraw)
-            ExpectTheSameProbe(audio.m_probeBefore, audio.m_probeAfter);
         ExpectNoMessages(messages);
     }
 }
@@ -572,20 +571,12 @@ TEST(CompiledGroupEdits, AMemberLinkedInWithTheEditorWhileANotePlaysSoundsInTheN
     // A square root that stood unlinked is drawn in between the sum and the reciprocal: the
     // sum's link into the reciprocal taken away, then the sum into the root and the root into
     // the reciprocal. A note struck after the last edit sounds as the voice built that way.
-    const struct {
-        const char* name;
-        ExitKind exit;
-    } exits[] = {
-        {"DynOut", ExitKind::Out},
-        {"DynToMono", ExitKind::ToMono},
-    };
-    for (const auto& exit : exits) {
-        SCOPED_TRACE(exit.name);
-        GroupVoice linkedIn(Head::Entry, exit.exit, Spare::LinkedIn);
+    {
+        GroupVoice linkedIn(Head::Entry, ExitKind::Out, Spare::LinkedIn);
         const std::vector<float> expected = UneditedProbe(linkedIn);
 
         MessageRecorder messages;
-        GroupVoice voice(Head::Entry, exit.exit, Spare::Unlinked);
+        GroupVoice voice(Head::Entry, ExitKind::Out, Spare::Unlinked);
         PlayingVoice play(voice);
         messages.Clear();
         ASSERT_NE(nullptr, play.Effect());
