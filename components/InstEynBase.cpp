@@ -28,11 +28,18 @@ const CInstEynBase* CEynBuildScope::Current() { return buildingExit; }
 
 bool CInstEynBase::Serves()
 {
-    if (IsExit() || !buildingExit)
+    if (IsExit() || !buildingExit || !buildingExit->m_pClaim)
         return true;
-    if (!m_pExit)
-        m_pExit = buildingExit;
-    return m_pExit == buildingExit;
+    const std::shared_ptr<CEynExitClaim> owner = m_owner.lock();
+    if (owner == buildingExit->m_pClaim)
+        return true;
+    if (owner && owner->m_layoutStamp == m_layoutStamp && owner->m_layoutLinks == LinkChangeCounter)
+        return false;
+    // The owner's units keep their routine and blocks; its next unit lays the group out
+    // again, since links changed or it is gone, and finds this member taken.
+    m_owner = buildingExit->m_pClaim;
+    m_bForeignReported = false;
+    return true;
 }
 
 // ---- The requests, each through the owner test ----
@@ -118,7 +125,7 @@ void CInstEynBase::ReleaseResources()
     m_bCompiled = false;
     m_bEndEmitted = false;
     m_bEnd2Emitted = false;
-    m_pExit = nullptr;
+    m_owner.reset();
 }
 
 void CInstEynBase::ClearLayout()
@@ -324,8 +331,14 @@ void CInstEynBase::LayOutGroup(CDynCode* unit, CCodeBufferList& buffers, CEynExi
 {
     CInstInput* in = GetInput(0);
     int next = kDynFirstSlot;
-    if (in)
-        in->PrepareEbpsLeft(TakePassStamp(), &next);
+    if (in) {
+        const UINT stamp = TakePassStamp();
+        if (m_pClaim) {
+            m_pClaim->m_layoutStamp = stamp;
+            m_pClaim->m_layoutLinks = record.m_layoutLinks;
+        }
+        in->PrepareEbpsLeft(stamp, &next);
+    }
     const bool linked = InputSpeed(0) != -1;
     record.m_inputSlot = linked ? in->GetEbpOutLeft() : kDynNoSlot;
     CSectionCode code;

@@ -3,9 +3,9 @@
 // its place in the group's data block and its compile flags, and the exits' shared build.
 //
 // The passes arrive as the CInst requests; each member class writes its own steps in the
-// protected pass hooks. A member answers only the exit that first reached it: the passes
-// of a second exit find it absent (speed -1, no slot, no code, no data), so that no exit
-// lays a member out in a block whose size another exit chose.
+// protected pass hooks. A member answers only the exit that first reached it since links
+// last changed: the passes of a second exit find it absent (speed -1, no slot, no code, no
+// data), so that no exit lays a member out in a block whose size another exit chose.
 //
 // An exit lays its group out again for the first unit it serves after a link changed
 // anywhere in the process, and writes a new routine when the group then comes out otherwise:
@@ -13,6 +13,7 @@
 // keep the routine and the blocks they got. So no routine reads a slot that no data pass
 // filled.
 #pragma once
+#include <memory>
 #include "engine/Inst.h"
 #include "engine/codegen/CodeContract.h"
 #include "platform/String.h"
@@ -34,6 +35,15 @@ struct CEynExitRecord {
     // The group as it now stands could not be written: new units get the zeroed result
     // row, from a block of the header alone that no member fills.
     bool m_bZeroRow = false;
+};
+
+// What a member knows of the exit that claimed it, shared with that exit and gone with it:
+// the members hold it weakly, so a deleted exit's claim lapses (no freed address is
+// compared), and the stamp and links of the exit's last layout tell whether that layout
+// still reached the member over the links as they now stand.
+struct CEynExitClaim {
+    UINT m_layoutStamp = 0xFFFFFFFFu;  // stamp of the slot pass of the exit's last layout
+    DWORD m_layoutLinks = 0;           // LinkChangeCounter at that layout
 };
 
 class CInstEynBase : public CInst {
@@ -71,6 +81,9 @@ public:
     bool m_bEnd2Emitted = false;
 
 protected:
+    // An exit's claim on the members its layouts reach; made by the exits' constructors.
+    std::shared_ptr<CEynExitClaim> m_pClaim;
+
     // The pass steps of the member's class. The defaults: no speed; the data-start and
     // end passes noted once and passed to every input; the others do nothing.
     virtual bool IsExit() const { return false; }
@@ -133,11 +146,12 @@ private:
     // What the member took in the group's last layout goes: its slots and compile flags.
     void ClearLayout();
 
-    // Whether this member answers the exit whose build is under way (and takes the exit as
-    // its owner when it has none).
+    // Whether this member answers the exit whose build is under way. It takes that exit as
+    // its owner when it has none, when its owner is deleted, or when its owner's last layout
+    // did not reach it or was made before links changed.
     bool Serves();
 
-    const CInstEynBase* m_pExit = nullptr;  // the exit that owns the member; only compared
+    std::weak_ptr<CEynExitClaim> m_owner;    // the claim of the exit that owns the member
     UINT m_layoutStamp = 0xFFFFFFFFu;       // stamp of the slot pass that began the last layout
     int m_zeroRow = kDynNoSlot;             // the zero row read for an unlinked input
     bool m_bForeignReported = false;

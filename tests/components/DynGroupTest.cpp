@@ -1,19 +1,23 @@
 // The stream compiler's passes and exits: slot layouts and emitted bytes for small groups,
 // the speed of diamonds and loops, groups run through the closure thunk, the exits' guards
 // for a second unit, a second exit, a full code buffer, a routine longer than a buffer and
-// unlinked inputs, entries without a routine and a loop through the exit.
+// unlinked inputs, entries without a routine and a loop through the exit; units made after
+// edits of a group, of nested groups, and of a group whose first exit let it go.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 #include "components/InstEynAdd.h"
 #include "components/InstEynDelay.h"
 #include "components/InstEynFloat.h"
+#include "components/InstEynMult.h"
 #include "components/InstEynOneOverX.h"
 #include "components/InstEynPower2.h"
 #include "components/InstEynSqrt.h"
 #include "components/InstPolyToSync.h"
 #include "components/InstSyncToPoly.h"
+#include "engine/InstInput.h"
 #include "engine/PassStamp.h"
 #include "engine/codegen/Listing.h"
 #include "tests/components/DynFixture.h"
@@ -648,4 +652,220 @@ TEST(DynGroup, AGroupThatCannotBeRebuiltAfterAnEditGivesItsZeroRow)
     for (int tick = 0; tick < 2; ++tick)
         EXPECT_EQ(g.Tick(later), (std::array<float, 4>{0, 0, 0, 0})) << "tick " << tick;
     ExpectLanes(g.Tick(first), {1 / 2.0f, 1 / 3.0f, 1 / 4.0f, 1 / 5.0f});
+}
+
+namespace {
+
+// A second exit of either kind, linked to the member, and the pair it gives for a unit.
+struct SecondExit {
+    SecondExit(DynGroup& g, EditedGroup::Exit kind, CInst* input)
+    {
+        if (kind == EditedGroup::Exit::Out)
+            out = g.Out(input);
+        else
+            mono = g.ToMono(input);
+    }
+    CCodeClosure PairFor(CDynCode* unit)
+    {
+        CCodeClosure closure;
+        if (out) {
+            out->GetPointersLeft(unit, &closure.code, &closure.data, 0);
+        } else {
+            mono->BuildCodeRight(unit, 0);
+            if (mono->Count() > 0)
+                closure = mono->Pairs()[mono->Count() - 1];
+        }
+        return closure;
+    }
+    CInstEynOut* out = nullptr;
+    CInstEynToMono* mono = nullptr;
+};
+
+}  // namespace
+
+TEST(DynGroup, AMemberLeftByTheExitThatFirstBuiltItPlaysInTheExitThatReachesItNext)
+{
+    // The reciprocal and its inputs were built into the first exit's routine; then that exit
+    // lets them go and another exit is linked to the reciprocal.
+    enum class Edit { TakeExitLinkAway, DeleteExit, DeleteExitAndMakeTheNextAtOnce };
+    const std::array<float, 4> built = {1 / 2.0f, 1 / 3.0f, 1 / 4.0f, 1 / 5.0f};
+    const struct {
+        const char* name;
+        Edit edit;
+    } rows[] = {
+        {"the first exit's link taken away", Edit::TakeExitLinkAway},
+        {"the first exit deleted", Edit::DeleteExit},
+        {"the first exit deleted and the next made right after", Edit::DeleteExitAndMakeTheNextAtOnce},
+    };
+    const struct {
+        const char* name;
+        EditedGroup::Exit kind;
+    } exits[] = {
+        {"next exit DynOut", EditedGroup::Exit::Out},
+        {"next exit DynToMono", EditedGroup::Exit::ToMono},
+    };
+    for (const auto& exit : exits) {
+        for (const auto& row : rows) {
+            SCOPED_TRACE(std::string(exit.name) + ": " + row.name);
+            MessageRecorder rec;
+            DynGroup g;
+            EditedGroup group(g, EditedGroup::Exit::Out);
+            const CCodeClosure first = group.PairFor(g.Unit());
+            ASSERT_NE(first.code, 0u);
+            ExpectLanes(g.Tick(first), built);
+
+            std::unique_ptr<SecondExit> next;
+            if (row.edit == Edit::TakeExitLinkAway) {
+                EditedGroup::TakeAway(group.out->GetInput(0)->GetLink(0));
+            } else {
+                group.out->m_bSelected = 1;
+                g.Builder().Root()->GetSchematic()->DeleteSelected();
+                if (row.edit == Edit::DeleteExitAndMakeTheNextAtOnce)
+                    next.reset(new SecondExit(g, exit.kind, group.inverse));
+                group.out = nullptr;
+            }
+            if (!next)
+                next.reset(new SecondExit(g, exit.kind, group.inverse));
+
+            const CCodeClosure later = next->PairFor(group.later.get());
+            ASSERT_NE(later.code, 0u);
+            EXPECT_NE(later.code, first.code);
+            for (int tick = 0; tick < 2; ++tick)
+                ExpectLanes(g.Tick(later), built);
+            ExpectLanes(g.Tick(first), built);
+            EXPECT_TRUE(rec.Texts().empty()) << rec.Texts().front();
+        }
+    }
+}
+
+namespace {
+
+// Two groups, one inside the other's entry:
+//   inner: entry {1, 2, 3, 4} + 1.0 -> inner exit
+//   outer: entry(inner exit) x 2.0 + 1.0 -> 1/x -> outer exit
+// with the edits that change the inner group, the link between the groups, or the outer.
+struct NestedGroups {
+    enum class Edit {
+        None, DeleteInnerMember, TakeInnerLinkAway, DrawInnerLinkAgain, AddInnerMember, DeleteInnerExit,
+        TakeLinkBetweenAway, DeleteOuterEntry, DeleteOuterMember
+    };
+
+    NestedGroups(DynGroup& g, EditedGroup::Exit kind) : g(g)
+    {
+        innerIn = g.In({1, 2, 3, 4});
+        innerOne = g.Member<CInstEynFloat>();
+        g.FloatSource(1.0f, innerOne, 0);
+        innerAdd = g.Member<CInstEynAdd>();
+        g.Link(innerIn, innerAdd, 0);
+        innerOneLink = g.Builder().Link(innerOne, 0, innerAdd, 1);
+        innerOut = g.Out(nullptr);
+        innerExitLink = g.Builder().Link(innerAdd, 0, innerOut, 0);
+        outerIn = g.Member<CInstEynIn>();
+        betweenLink = g.Builder().Link(innerOut, 0, outerIn, 0);
+        CInstEynFloat* two = g.Member<CInstEynFloat>();
+        g.FloatSource(2.0f, two, 0);
+        outerMult = g.Op<CInstEynMult>(outerIn, two);
+        CInstEynFloat* one = g.Member<CInstEynFloat>();
+        g.FloatSource(1.0f, one, 0);
+        CInstEynOneOverX* inverse = g.Op<CInstEynOneOverX>(g.Op<CInstEynAdd>(outerMult, one));
+        exit.reset(new SecondExit(g, kind, inverse));
+    }
+    void Delete(CInst* inst)
+    {
+        inst->m_bSelected = 1;
+        g.Builder().Root()->GetSchematic()->DeleteSelected();
+    }
+    void Apply(Edit edit)
+    {
+        switch (edit) {
+        case Edit::None: break;
+        case Edit::DeleteInnerMember: Delete(innerAdd); break;
+        case Edit::TakeInnerLinkAway: EditedGroup::TakeAway(innerOneLink); break;
+        case Edit::DrawInnerLinkAgain:
+            EditedGroup::TakeAway(innerOneLink);
+            innerOneLink = g.Builder().Link(innerOne, 0, innerAdd, 1);
+            break;
+        case Edit::AddInnerMember:
+            EditedGroup::TakeAway(innerExitLink);
+            g.Link(g.Op<CInstEynSqrt>(innerAdd), innerOut, 0);
+            break;
+        case Edit::DeleteInnerExit: Delete(innerOut); break;
+        case Edit::TakeLinkBetweenAway: EditedGroup::TakeAway(betweenLink); break;
+        case Edit::DeleteOuterEntry: Delete(outerIn); break;
+        case Edit::DeleteOuterMember: Delete(outerMult); break;
+        }
+    }
+    CCodeClosure PairFor(CDynCode* unit) { return exit->PairFor(unit); }
+
+    DynGroup& g;
+    CInstEynIn* innerIn;
+    CInstEynFloat* innerOne;
+    CInstEynAdd* innerAdd;
+    CInstEynOut* innerOut;
+    CInstEynIn* outerIn;
+    CInstEynMult* outerMult;
+    CLink* innerOneLink;
+    CLink* innerExitLink;
+    CLink* betweenLink;
+    std::unique_ptr<SecondExit> exit;
+};
+
+}  // namespace
+
+TEST(DynGroup, AUnitMadeAfterAnEditOfNestedGroupsPlaysThemAsTheyNowStand)
+{
+    using Edit = NestedGroups::Edit;
+    const std::array<float, 4> built = {1 / 5.0f, 1 / 7.0f, 1 / 9.0f, 1 / 11.0f};
+    const struct {
+        const char* name;
+        Edit edit;
+    } rows[] = {
+        {"the inner add deleted", Edit::DeleteInnerMember},
+        {"the inner 1.0's link taken away", Edit::TakeInnerLinkAway},
+        {"the inner 1.0's link drawn again", Edit::DrawInnerLinkAgain},
+        {"a square root added in the inner group", Edit::AddInnerMember},
+        {"the inner exit deleted", Edit::DeleteInnerExit},
+        {"the link between the groups taken away", Edit::TakeLinkBetweenAway},
+        {"the outer entry deleted", Edit::DeleteOuterEntry},
+        {"the outer product deleted", Edit::DeleteOuterMember},
+    };
+    const struct {
+        const char* name;
+        EditedGroup::Exit kind;
+    } exits[] = {
+        {"outer DynOut", EditedGroup::Exit::Out},
+        {"outer DynToMono", EditedGroup::Exit::ToMono},
+    };
+    for (const auto& exit : exits) {
+        for (const auto& row : rows) {
+            SCOPED_TRACE(std::string(exit.name) + ": " + row.name);
+            // What the edited groups play when they are built after the edit.
+            DynGroup fresh;
+            NestedGroups reference(fresh, exit.kind);
+            reference.Apply(row.edit);
+            const CCodeClosure expectedPair = reference.PairFor(fresh.Unit());
+            std::array<float, 4> expected[2] = {};
+            for (auto& lanes : expected)
+                lanes = expectedPair.code ? fresh.Tick(expectedPair) : std::array<float, 4>{0, 0, 0, 0};
+
+            MessageRecorder rec;
+            DynGroup g;
+            NestedGroups groups(g, exit.kind);
+            const CCodeClosure first = groups.PairFor(g.Unit());
+            ASSERT_NE(first.code, 0u);
+            ExpectLanes(g.Tick(first), built);
+            groups.Apply(row.edit);
+            std::unique_ptr<CDynCode, EditedGroup::ReleaseUnit> unit(new CDynCode(DynCodeIdCounter++));
+            const CCodeClosure later = groups.PairFor(unit.get());
+            ASSERT_NE(later.code, 0u);
+            for (const auto& lanes : expected) {
+                const std::array<float, 4> played = g.Tick(later);
+                for (size_t i = 0; i < 4; ++i)
+                    EXPECT_EQ(played[i], lanes[i]) << "lane " << i;
+            }
+            // The unit built before the edit plays on as it was built.
+            ExpectLanes(g.Tick(first), built);
+            EXPECT_TRUE(rec.Texts().empty()) << rec.Texts().front();
+        }
+    }
 }

@@ -2,7 +2,8 @@
 // entry plays a voice through a Dyn group, and the user deletes one of its members with the
 // editor's red cross, or takes a link of the group away and draws it again, while the host's
 // audio thread goes on rendering and strikes many short notes, so that voice units are made
-// after each edit. Every sample of both channels must be a finite number.
+// after each edit. Every sample of both channels must be a finite number. The same with a
+// mono exit in place of the mix-down, and with a member linked in by drawing links.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <atomic>
@@ -26,6 +27,7 @@
 #include "components/InstEynSaw.h"
 #include "components/InstEynSqrt.h"
 #include "components/InstEynTable.h"
+#include "components/InstEynToMono.h"
 #include "components/InstEynToInt.h"
 #include "components/InstEynWrap.h"
 #include "engine/InstInput.h"
@@ -53,7 +55,7 @@ constexpr DWORD kWaitMilliseconds = 60000;
 const POINT kEmptySpace = {30, 8};  // a grid point that no component covers
 
 // The members of the voice that the rows name.
-enum class Role { None, Envelope, EnvelopeEntry, Head, Scale, Offset, Sum, Reciprocal, VelocityEntry, Gate, Exit };
+enum class Role { None, Envelope, EnvelopeEntry, Head, Scale, Offset, Sum, Reciprocal, VelocityEntry, Gate, Exit, Spare };
 
 // What the head of the group computes from the envelope's entry: the row's own member type
 // takes the head's role.
@@ -68,18 +70,36 @@ constexpr short kSine = 172, kCosine = 171, kExp2 = 183;
 // unit whose block no data pass filled reads zeros in the head's product and the sum, and
 // the reciprocal of their 0 is infinite. Each component stands on a grid place of its own,
 // so that the editor finds it under the pointer.
+// With a mono exit, the group's DynToMono stands in for the mix-down and feeds both outputs.
+// A spare square root, when asked for, stands unlinked, or linked in between the sum and the
+// reciprocal.
+enum class ExitKind { Out, ToMono };
+enum class Spare { None, Unlinked, LinkedIn };
+
 class GroupVoice {
 public:
-    explicit GroupVoice(Head head) : m_ends(BuildVoiceEnds(m_b))
+    explicit GroupVoice(Head head, ExitKind exitKind = ExitKind::Out, Spare spare = Spare::None)
+        : m_ends(BuildVoiceEnds(m_b))
     {
         PlaceVoiceEnds(m_ends, 50, 64);
         CInst* scaled = Op<CInstEynMult>(Role::Scale, BuildHead(head), Value(1.0f));
         CInst* sum = Op<CInstEynAdd>(Role::Sum, scaled, Value(2.0f, Role::Offset));
-        CInst* reciprocal = Op<CInstEynOneOverX>(Role::Reciprocal, sum);
+        CInst* reciprocal = Op<CInstEynOneOverX>(Role::Reciprocal, spare == Spare::LinkedIn
+                                                                      ? Op<CInstEynSqrt>(Role::Spare, sum)
+                                                                      : sum);
+        if (spare == Spare::Unlinked)
+            Dyn<CInstEynSqrt>(Role::Spare);
         auto* velocity = Dyn<CInstEynIn>(Role::VelocityEntry);
         m_b.Link(m_ends.notes, CInstNoteToGF::kVelOutput, velocity, 0);
-        CInst* exit = Op<CInstEynOut>(Role::Exit, Op<CInstEynMult>(Role::Gate, reciprocal, velocity));
-        m_b.Link(exit, 0, m_ends.mono, 0);
+        CInst* gate = Op<CInstEynMult>(Role::Gate, reciprocal, velocity);
+        if (exitKind == ExitKind::Out) {
+            m_b.Link(Op<CInstEynOut>(Role::Exit, gate), 0, m_ends.mono, 0);
+        } else {
+            DeleteFromLevel(m_ends.mono);
+            CInst* exit = Op<CInstEynToMono>(Role::Exit, gate);
+            m_b.Link(exit, 0, m_ends.left, 0);
+            m_b.Link(exit, 0, m_ends.right, 0);
+        }
     }
     ArchiveBytes Archive() { return WriteSchematicArchive(m_b.Root(), InstrumentHeader(false)); }
     POINT PlaceOf(Role role) const { return m_places.at(role); }
@@ -366,6 +386,29 @@ void ExpectNoMessages(const MessageRecorder& messages)
         ADD_FAILURE() << text;
 }
 
+// The probe note sounds, and as the expected one did.
+void ExpectTheSameProbe(const std::vector<float>& expected, const std::vector<float>& played)
+{
+    ASSERT_EQ(expected.size(), played.size());
+    float peak = 0.0f;
+    for (float s : expected)
+        peak = std::fmax(peak, std::fabs(s));
+    EXPECT_GT(peak, 0.1f) << "the probe note sounds";
+    for (size_t i = 0; i < expected.size(); ++i)
+        ASSERT_NEAR(expected[i], played[i], 1e-6f) << "probe tick " << i;
+}
+
+// The probe note of a voice that nobody edits.
+std::vector<float> UneditedProbe(GroupVoice& voice)
+{
+    PlayingVoice play(voice);
+    if (!play.Effect())
+        return {};
+    AudioThread audio(play.Effect(), play.Synth(), 0, true);
+    audio.Finish();
+    return audio.m_probeBefore;
+}
+
 }  // namespace
 
 TEST(CompiledGroupEdits, EveryMemberTypeDeletedWhileANotePlaysLeavesEverySampleFinite)
@@ -461,13 +504,107 @@ TEST(CompiledGroupEdits, ALinkOfTheGroupTakenAwayAndDrawnAgainLeavesEverySampleF
         EXPECT_EQ(0, audio.m_nonFinite) << audio.m_firstNonFinite;
         for (int edit = 0; edit < 2; ++edit)
             EXPECT_GE(audio.m_unitsMade.at(size_t(edit)), 2) << "units made after edit " << edit + 1;
-        ASSERT_EQ(audio.m_probeBefore.size(), audio.m_probeAfter.size());
-        float peak = 0.0f;
-        for (float s : audio.m_probeBefore)
-            peak = std::fmax(peak, std::fabs(s));
-        EXPECT_GT(peak, 0.1f) << "the probe note sounds";
-        for (size_t i = 0; i < audio.m_probeBefore.size(); ++i)
-            ASSERT_NEAR(audio.m_probeBefore[i], audio.m_probeAfter[i], 1e-6f) << "probe tick " << i;
+        ExpectTheSameProbe(audio.m_probeBefore, audio.m_probeAfter);
+        ExpectNoMessages(messages);
+    }
+}
+
+TEST(CompiledGroupEdits, EditsOfAGroupWithAMonoExitWhileANotePlaysLeaveEverySampleFiniteAndRaiseNoMessage)
+{
+    // The mono exit adopts each unit the notes make and builds it for the group as it then
+    // stands. No audio output pulls its mono sample, so the voice is silent: what is checked
+    // is the builds after each edit, not the sound.
+    const struct {
+        const char* name;
+        Role deleted;          // with the red cross, or
+        Role from, to;         // a link taken away and drawn again
+        int input;
+    } rows[] = {
+        {"the reciprocal deleted", Role::Reciprocal, Role::None, Role::None, 0},
+        {"the sum deleted", Role::Sum, Role::None, Role::None, 0},
+        {"the envelope's entry deleted", Role::EnvelopeEntry, Role::None, Role::None, 0},
+        {"the sum into the reciprocal taken away and drawn again", Role::None, Role::Sum, Role::Reciprocal, 0},
+        {"the gate into the exit taken away and drawn again", Role::None, Role::Gate, Role::Exit, 0},
+        {"the envelope into its entry taken away and drawn again", Role::None, Role::Envelope, Role::EnvelopeEntry, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        MessageRecorder messages;
+        GroupVoice voice(Head::Entry, ExitKind::ToMono);
+        PlayingVoice play(voice);
+        messages.Clear();
+        ASSERT_NE(nullptr, play.Effect());
+        ASSERT_NE(nullptr, play.Window());
+        const bool redraw = row.deleted == Role::None;
+        AudioThread audio(play.Effect(), play.Synth(), redraw ? 2 : 1, false);
+        ASSERT_TRUE(audio.WaitUntilReadyFor(0));
+        if (!redraw) {
+            CInst* doomed = play.Member(row.deleted);
+            ASSERT_NE(nullptr, doomed);
+            ClickDelete(play.Window(), doomed);
+            EXPECT_FALSE(Holds(play.Level(), doomed));
+            audio.EditDone();
+        } else {
+            CInst* from = play.Member(row.from);
+            CInst* to = play.Member(row.to);
+            ASSERT_TRUE(from && to);
+            CInstInput* input = to->GetInput(row.input);
+            ASSERT_EQ(1, input->GetLinkCount());
+            Drag(play.Window(), PinPoint(input), Pixel(kEmptySpace.x, kEmptySpace.y));
+            EXPECT_EQ(0, input->GetLinkCount());
+            audio.EditDone();
+            ASSERT_TRUE(audio.WaitUntilReadyFor(1));
+            Drag(play.Window(), PinPoint(from->GetOutput(0)), PinPoint(input));
+            EXPECT_EQ(1, input->GetLinkCount());
+            audio.EditDone();
+        }
+        ASSERT_TRUE(audio.Finish());
+        EXPECT_EQ(0, audio.m_nonFinite) << audio.m_firstNonFinite;
+        for (size_t edit = 0; edit < audio.m_unitsMade.size(); ++edit)
+            EXPECT_GE(audio.m_unitsMade[edit], 2) << "units made after edit " << edit + 1;
+        ExpectNoMessages(messages);
+    }
+}
+
+TEST(CompiledGroupEdits, AMemberLinkedInWithTheEditorWhileANotePlaysSoundsInTheNotesStruckAfter)
+{
+    // A square root that stood unlinked is drawn in between the sum and the reciprocal: the
+    // sum's link into the reciprocal taken away, then the sum into the root and the root into
+    // the reciprocal. A note struck after the last edit sounds as the voice built that way.
+    {
+        GroupVoice linkedIn(Head::Entry, ExitKind::Out, Spare::LinkedIn);
+        const std::vector<float> expected = UneditedProbe(linkedIn);
+
+        MessageRecorder messages;
+        GroupVoice voice(Head::Entry, ExitKind::Out, Spare::Unlinked);
+        PlayingVoice play(voice);
+        messages.Clear();
+        ASSERT_NE(nullptr, play.Effect());
+        ASSERT_NE(nullptr, play.Window());
+        CInst* sum = play.Member(Role::Sum);
+        CInst* root = play.Member(Role::Spare);
+        CInst* reciprocal = play.Member(Role::Reciprocal);
+        ASSERT_TRUE(sum && root && reciprocal);
+
+        AudioThread audio(play.Effect(), play.Synth(), 3, true);
+        ASSERT_TRUE(audio.WaitUntilReadyFor(0));
+        Drag(play.Window(), PinPoint(reciprocal->GetInput(0)), Pixel(kEmptySpace.x, kEmptySpace.y));
+        EXPECT_EQ(0, reciprocal->GetInput(0)->GetLinkCount());
+        audio.EditDone();
+        ASSERT_TRUE(audio.WaitUntilReadyFor(1));
+        Drag(play.Window(), PinPoint(sum->GetOutput(0)), PinPoint(root->GetInput(0)));
+        EXPECT_EQ(1, root->GetInput(0)->GetLinkCount());
+        audio.EditDone();
+        ASSERT_TRUE(audio.WaitUntilReadyFor(2));
+        Drag(play.Window(), PinPoint(root->GetOutput(0)), PinPoint(reciprocal->GetInput(0)));
+        EXPECT_EQ(1, reciprocal->GetInput(0)->GetLinkCount());
+        audio.EditDone();
+        ASSERT_TRUE(audio.Finish());
+
+        EXPECT_EQ(0, audio.m_nonFinite) << audio.m_firstNonFinite;
+        for (size_t edit = 0; edit < audio.m_unitsMade.size(); ++edit)
+            EXPECT_GE(audio.m_unitsMade[edit], 2) << "units made after edit " << edit + 1;
+        ExpectTheSameProbe(expected, audio.m_probeAfter);
         ExpectNoMessages(messages);
     }
 }
