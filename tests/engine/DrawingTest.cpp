@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include "engine/Drawing.h"
+#include "platform/String.h"
 #include "tests/support/GdiplusSession.h"
 
 namespace {
@@ -266,4 +267,131 @@ TEST(SharedFonts, AFamilyByNameOrTheFallbackFamily)
     EXPECT_EQ(IsFontFamilyInstalled(L"Arial"), arial.IsAvailable() != FALSE);
     EXPECT_FALSE(IsFontFamilyInstalled(L"No Such Face Anywhere"));
     EXPECT_TRUE(IsFontFamilyInstalled(fallback.c_str()));
+}
+
+namespace {
+
+// Pixels in the canvas that are near the colour in every channel.
+int CountOf(TestCanvas& canvas, Gdiplus::ARGB color, int tolerance)
+{
+    return canvas.CountMatching(0, 0, canvas.Width(), canvas.Height(), color, tolerance);
+}
+
+// The rightmost column in the rows y0..y1 with a pixel of the colour, or -1.
+int RightmostColumnOf(TestCanvas& canvas, Gdiplus::ARGB color, int y0, int y1)
+{
+    for (int x = canvas.Width() - 1; x >= 0; --x)
+        for (int y = y0; y <= y1; ++y)
+            if (ColorsNear(canvas.Pixel(x, y), color, 0))
+                return x;
+    return -1;
+}
+
+// The family GDI+ itself makes of the name where it can, else the fallback family.
+std::wstring ExpectedFamily(const wchar_t* name)
+{
+    Gdiplus::FontFamily own(name, nullptr);
+    if (own.IsAvailable())
+        return FamilyName(own);
+    return FamilyName(*GetSansSerifFamily());
+}
+
+} // namespace
+
+// Names of every kind: installed ones in any case, faces that GDI lists but GDI+ cannot
+// make (bitmap faces), empty, overlong, with a code-page letter. Each gives a font whose
+// letters show; where GDI+ makes the family itself, it is that family, unchanged.
+TEST(SharedFonts, EveryNameGivesAFontWhoseLettersShow)
+{
+    GdiplusSession gdiplus;
+    ASSERT_NE(nullptr, GetSansSerifFamily());
+    const std::wstring overlong(300, L'W');
+    const std::wstring longInstalled = L"Liberation Sans" + std::wstring(40, L' ');
+    const std::wstring names[] = {
+        L"Arial", L"arial", L"ARIAL", L"Liberation Serif", L"liberation mono", L"Tahoma",
+        L"System", L"MS Sans Serif", L"Courier", L"Small Fonts", L"Fixedsys",
+        L"", L" ", overlong, longInstalled, L"\u00C4rial", L"Arial Black",
+    };
+    for (const std::wstring& name : names) {
+        SCOPED_TRACE(testing::Message() << "'" << std::string(name.begin(), name.end()).substr(0, 40) << "' ("
+                                        << name.size() << ")");
+        const std::wstring expected = ExpectedFamily(name.c_str());
+        CNamedFontFamily family(name.c_str());
+        ASSERT_NE(nullptr, family.Get());
+        EXPECT_TRUE(FamilyName(*family.Get()) == expected);
+        const std::unique_ptr<Gdiplus::Font> font =
+            MakeNamedFont(name.c_str(), 16.0f, Gdiplus::FontStyleRegular, Gdiplus::UnitPixel);
+        ASSERT_NE(nullptr, font);
+        ASSERT_TRUE(font->IsAvailable());
+        Gdiplus::FontFamily made;
+        font->GetFamily(&made);
+        EXPECT_TRUE(FamilyName(made) == expected);
+        TestCanvas canvas(120, 30, kWhite);
+        Gdiplus::SolidBrush black{Gdiplus::Color(kBlack)};
+        canvas.Graphics()->DrawString(L"Hello", -1, font.get(), Gdiplus::PointF(2.0f, 2.0f), &black);
+        EXPECT_GT(CountOf(canvas, kBlack, 80), 20);
+    }
+}
+
+// Where "Arial" is installed the box is what GDI+ draws with it; where it is not, the
+// same in the fallback family.
+TEST_F(SharedDrawing, TextBoxIsArialWhereInstalledAndTheFallbackElsewhere)
+{
+    ASSERT_NE(nullptr, GetSansSerifFamily());
+    Gdiplus::FontFamily arial(L"Arial", nullptr);
+    const Gdiplus::FontFamily* family = arial.IsAvailable() ? &arial : GetSansSerifFamily();
+    EXPECT_EQ(!InPlainPrefix(), arial.IsAvailable() != FALSE);
+    for (const char* text : {"Inst", "Oscillator 12", "W"}) {
+        SCOPED_TRACE(text);
+        TestCanvas drawn(200, 40, kWhite);
+        DrawTextBox12(drawn.Graphics(), text, 10, 5);
+        TestCanvas expected(200, 40, kWhite);
+        Gdiplus::Font font(family, 12.0f, Gdiplus::FontStyleRegular, Gdiplus::UnitPixel);
+        const std::wstring w = CString(text).ToWide();
+        Gdiplus::RectF box;
+        expected.Graphics()->MeasureString(w.c_str(), -1, &font, Gdiplus::RectF(0, 0, 400, 100), nullptr, &box);
+        Gdiplus::SolidBrush grey{Gdiplus::Color(kLightGrey)};
+        Gdiplus::SolidBrush black{Gdiplus::Color(kBlack)};
+        expected.Graphics()->FillRectangle(&grey, 10 + box.X, 5 + box.Y, box.Width, box.Height);
+        expected.Graphics()->DrawString(w.c_str(), -1, &font, Gdiplus::RectF(10, 5, 0, 0), nullptr, &black);
+        EXPECT_GT(CountOf(drawn, kBlack, 60), 5);
+        EXPECT_TRUE(SamePixels(drawn, expected));
+    }
+}
+
+// The shift of a wide text, measured from the box that the plain text box draws, so that
+// it holds in any prefix.
+TEST_F(SharedDrawing, TextBoxHalfShiftsOnlyWideTextsInAnyFamily)
+{
+    TestCanvas reference(300, 40, kWhite);
+    DrawTextBox(reference.Graphics(), Gdiplus::Color(kLightGrey), Gdiplus::Color(kBlack), "Oscillator", 100, 5, 12);
+    const int left = LeftmostColumnOf(reference, kLightGrey, 5, 25);
+    const int right = RightmostColumnOf(reference, kLightGrey, 5, 25);
+    ASSERT_GE(left, 95);
+    const int measured = right - left + 1;
+    ASSERT_GT(measured, 30);
+    EXPECT_GT(CountOf(reference, kBlack, 60), 5);
+    struct Row {
+        int width;
+        int shift;
+    };
+    const Row rows[] = {{measured + 20, 0}, {measured + 1, 0}, {measured - 20, 10}, {measured - 40, 20}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.width);
+        TestCanvas half(300, 40, kWhite);
+        DrawTextBoxHalf(half.Graphics(), Gdiplus::Color(kLightGrey), "Oscillator", 100, 5, 12, row.width);
+        EXPECT_NEAR(LeftmostColumnOf(half, kLightGrey, 5, 25), left - row.shift, 1);
+        EXPECT_GT(CountOf(half, kBlack, 60), 5);
+    }
+}
+
+// An empty text draws no letters and leaves the canvas as it was outside a box of no size.
+TEST_F(SharedDrawing, AnEmptyTextDrawsNoLetters)
+{
+    TestCanvas canvas(100, 40, kWhite);
+    DrawTextBox(canvas.Graphics(), Gdiplus::Color(kLightGrey), Gdiplus::Color(kBlack), "", 10, 10, 12);
+    DrawTextBox12(canvas.Graphics(), "", 10, 10);
+    DrawNumberBox(canvas.Graphics(), "", 60, 10, 5);
+    EXPECT_EQ(0, canvas.CountMatching(0, 0, 55, 40, kBlack, 60));
+    EXPECT_GT(canvas.CountMatching(55, 0, 45, 40, kBlack, 60), 3) << "the number shows";
 }

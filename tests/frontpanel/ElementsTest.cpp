@@ -449,6 +449,95 @@ TEST(DrawText, TheLengthIsThatOfTheWideText)
     EXPECT_EQ(0, Ink(t.canvas, 35, 0, 65, 50));
 }
 
+
+// The centre of the ink in the canvas; (-1, -1) without any.
+Gdiplus::PointF InkCentre(TestCanvas& canvas)
+{
+    double sx = 0, sy = 0;
+    int n = 0;
+    for (int y = 0; y < canvas.Height(); ++y)
+        for (int x = 0; x < canvas.Width(); ++x)
+            if (Ink(canvas, x, y, 1, 1)) {
+                sx += x;
+                sy += y;
+                ++n;
+            }
+    return n ? Gdiplus::PointF(float(sx / n), float(sy / n)) : Gdiplus::PointF(-1, -1);
+}
+
+// Every alignment and line alignment, in the face of the empty name and in a face that no
+// system has: the ink sits at the near, middle or far end of the area (10, 10) to (90, 40).
+TEST(DrawText, EveryAlignmentInAnyFace)
+{
+    GdiplusSession gdiplus;
+    // Where the ink's centre lies for 0 near, 1 centre, 2 far, 5 centre; "ab" at an em of
+    // 10 pixels is about 12 wide and 8 high.
+    const float kX[] = {17, 50, 83, -1, -1, 50};
+    const float kY[] = {16, 25, 34, -1, -1, 25};
+    for (const char* face : {"", "No Such Face Anywhere"})
+        for (int align : {0, 1, 2, 5})
+            for (int lineAlign : {0, 1, 2, 5}) {
+                SCOPED_TRACE(testing::Message() << "'" << face << "' " << align << "," << lineAlign);
+                TextBench t("ab");
+                t.bench.Font(t.text, 2, face, 1.0f, 0);
+                t.bench.Format(t.text, 5, 0, align, lineAlign);
+                t.Draw();
+                EXPECT_EQ(Ink(t.canvas, 0, 0, 100, 50), Ink(t.canvas, 10, 10, 80, 30)) << "inside the area";
+                const Gdiplus::PointF centre = InkCentre(t.canvas);
+                EXPECT_NEAR(kX[align], centre.X, 8);
+                EXPECT_NEAR(kY[lineAlign], centre.Y, 6);
+            }
+}
+
+// A text too long for its area is clipped to it, unwrapped (flags 0x1000) or wrapped, in
+// the fallback face too. (Wine lays out no line beyond the area even with 0x4000, no
+// clipping, so that flag is not probed here.)
+TEST(DrawText, TheAreaClipsATextTooLongForIt)
+{
+    GdiplusSession gdiplus;
+    for (const char* face : {"Arial", "No Such Face Anywhere"})
+        for (int flags : {0x1000, 0x0000}) {
+            SCOPED_TRACE(testing::Message() << face << " flags " << flags);
+            TextBench t("WWWW WWWW WWWW WWWW");
+            t.bench.Font(t.text, 2, face, 1.6f, 0);
+            t.bench.Format(t.text, 5, flags, 0, 0);
+            t.Draw();
+            EXPECT_GT(Ink(t.canvas, 10, 10, 80, 30), 100);
+            // Within a pixel of the area: Wine's clip edge may leave a row of ink.
+            EXPECT_EQ(Ink(t.canvas, 0, 0, 100, 50), Ink(t.canvas, 9, 9, 82, 32)) << "nothing outside the area";
+        }
+}
+
+// A size or zoom of which no font can be made: nothing drawn outside the area, no fault,
+// and the next pass with a good size draws again.
+TEST(DrawText, ASizeOfNoFontDrawsNothingAndThePassGoesOn)
+{
+    GdiplusSession gdiplus;
+    for (float size : {0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN(), 1e-9f}) {
+        SCOPED_TRACE(size);
+        TextBench t("Hello");
+        t.bench.Font(t.text, 2, "", size, 0);
+        t.Draw();
+        EXPECT_EQ(0, Ink(t.canvas, 0, 0, 100, 50) - Ink(t.canvas, 9, 9, 82, 32));
+        TextBench after("Hello");
+        after.bench.Font(after.text, 2, "", 1.5f, 0);
+        after.Draw();
+        EXPECT_GT(Ink(after.canvas, 10, 10, 80, 30), 40);
+    }
+}
+
+// Bold letters in the fallback face carry more ink than regular ones.
+TEST(DrawText, TheStyleHoldsInTheFallbackFace)
+{
+    GdiplusSession gdiplus;
+    TextBench regular("Hello"), bold("Hello");
+    regular.bench.Font(regular.text, 2, "No Such Face Anywhere", 1.5f, 0);
+    bold.bench.Font(bold.text, 2, "No Such Face Anywhere", 1.5f, 1);
+    regular.Draw();
+    bold.Draw();
+    EXPECT_GT(Ink(bold.canvas, 0, 0, 100, 50), Ink(regular.canvas, 0, 0, 100, 50) * 11 / 10);
+}
+
 TEST(DrawDefText, RightAlignedNearWhiteAtAnEmOfOneGridUnit)
 {
     GdiplusSession gdiplus;

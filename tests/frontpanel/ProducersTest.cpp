@@ -261,4 +261,57 @@ TEST(Producers, AnEventAtAnyInputFiresOutputZeroWithAFreshStampAsTheSender)
     }
 }
 
+
+// The family, size, style and unit of the font answered for a face; "none" or "failed"
+// when there is no usable font.
+std::string FontMade(const char* face, float size, int style, int zoom)
+{
+    Consumer c;
+    c.bench.Font(c.at, 2, face, size, style);
+    Gdiplus::Font* font = c.Input(2)->GetFontLeft(1, zoom);
+    if (!font)
+        return "none";
+    if (!font->IsAvailable())
+        return "failed";
+    Gdiplus::FontFamily family;
+    font->GetFamily(&family);
+    const std::wstring expected = FamilyFor(CString(face).ToWide().c_str());
+    return "size " + Number(font->GetSize()) + " style " + std::to_string(font->GetStyle()) + " unit " +
+           std::to_string(int(font->GetUnit())) + (NameOf(family) == expected ? " expected face" : " another face");
+}
+
+// Faces installed in another case or not at all, empty, overlong or of a bitmap face, at
+// every style: a font of the face GDI+ makes by that name, else of the fallback family,
+// with the em size zoom x size and the style as given.
+TEST(Producers, TheFontOfAnyFaceSizeAndStyle)
+{
+    GdiplusSession gdiplus;
+    ASSERT_NE(nullptr, GetSansSerifFamily());
+    const std::string overlong(400, 'x');
+    struct Row {
+        const char* face;
+        float size;
+        int style, zoom;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {"", 1.0f, 0, 8, "size 8 style 0 unit 2 expected face"},
+        {"Arial", 1.5f, 3, 10, "size 15 style 3 unit 2 expected face"},
+        {"arial", 1.0f, 0, 8, "size 8 style 0 unit 2 expected face"},
+        {"Liberation Serif", 2.0f, 2, 8, "size 16 style 2 unit 2 expected face"},
+        {"Liberation Mono", 2.0f, 4, 8, "size 16 style 4 unit 2 expected face"},
+        {"Tahoma", 1.0f, 8, 12, "size 12 style 8 unit 2 expected face"},
+        {"No Such Face Anywhere", 1.0f, 15, 8, "size 8 style 15 unit 2 expected face"},
+        {"System", 1.0f, 1, 8, "size 8 style 1 unit 2 expected face"},
+        {"Courier", 1.0f, 0, 8, "size 8 style 0 unit 2 expected face"},
+        {"MS Sans Serif", 1.0f, 0, 8, "size 8 style 0 unit 2 expected face"},
+        {overlong.c_str(), 0.5f, 2, 8, "size 4 style 2 unit 2 expected face"},
+        {" ", 1.0f, 0, 8, "size 8 style 0 unit 2 expected face"},
+        {"\xC4rial", 1.0f, 0, 8, "size 8 style 0 unit 2 expected face"},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(row.expected, FontMade(row.face, row.size, row.style, row.zoom))
+            << "'" << std::string(row.face).substr(0, 30) << "'";
+}
+
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
+#include "engine/Drawing.h"
 #include "engine/symbols/SymbolArc.h"
 #include "engine/symbols/SymbolEllipse.h"
 #include "engine/symbols/SymbolFillEllipse.h"
@@ -424,4 +426,50 @@ TEST_F(ShapeDrawing, PathOperationsAddOutlines)
     Gdiplus::GraphicsPath scaled;
     arc.AddToPathScaled(&scaled, 2.5, 3.0, 4.0);
     EXPECT_GT(scaled.GetPointCount(), 0);
+}
+
+namespace {
+
+// What a text shape draws at scale 10 and grid position (1, 1) in the family: its
+// background over its rectangle, then its letters centred in the rectangle moved down by
+// 0.06 of the scale, at em size scale x size in points.
+void DrawTextAsExpected(TestCanvas& canvas, const Gdiplus::FontFamily* family, const wchar_t* text, double size,
+                        double x, double y, double w, double h, SymbolColor background, SymbolColor letters)
+{
+    const float left = float(kScale * (x + 1)), top = float(kScale * (y + 1));
+    const float width = float(kScale * w), height = float(kScale * h);
+    Gdiplus::SolidBrush fill{Gdiplus::Color(background.Packed())};
+    canvas.Graphics()->FillRectangle(&fill, left, top, width, height);
+    Gdiplus::StringFormat format;
+    format.SetAlignment(Gdiplus::StringAlignmentCenter);
+    format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
+    Gdiplus::Font font(family, float(kScale * size), Gdiplus::FontStyleRegular, Gdiplus::UnitPoint);
+    Gdiplus::SolidBrush ink{Gdiplus::Color(letters.Packed())};
+    canvas.Graphics()->DrawString(text, -1, &font,
+                                  Gdiplus::RectF(left, top + float(0.06 * kScale), width, height), &format, &ink);
+}
+
+} // namespace
+
+// A family that GDI+ makes by its name draws in it, as before; any other name (unknown,
+// empty, overlong, a bitmap face) draws in the fallback sans-serif family.
+TEST_F(ShapeDrawing, TextIsInItsNamedFamilyOrTheFallback)
+{
+    ASSERT_NE(nullptr, GetSansSerifFamily());
+    const std::string overlong(200, 'Q');
+    const char* names[] = {"Arial", "arial", "Liberation Serif", "Liberation Mono", "Tahoma", "No Such Font Family",
+                           "", "System", "Courier", overlong.c_str()};
+    const SymbolColor background{255, 0, 0, 128}, letters{255, 255, 255, 0};
+    for (const char* name : names) {
+        SCOPED_TRACE(std::string(name).substr(0, 30));
+        TestCanvas drawn(140, 60, kWhite);
+        Labelled("Mix", name, 1.0, 0.5, 0.5, 11, 3, background, letters)->Draw(drawn.Graphics(), kScale, 1, 1);
+        const std::wstring wide = CString(name).ToWide();
+        Gdiplus::FontFamily own(wide.c_str(), nullptr);
+        TestCanvas expected(140, 60, kWhite);
+        DrawTextAsExpected(expected, own.IsAvailable() ? &own : GetSansSerifFamily(), L"Mix", 1.0, 0.5, 0.5, 11, 3,
+                           background, letters);
+        EXPECT_GT(drawn.CountMatching(15, 15, 110, 30, 0xFFFFFF00, 60), 20) << "letters";
+        EXPECT_TRUE(SamePixels(drawn, expected));
+    }
 }
