@@ -88,6 +88,29 @@ protected:
         return b.Add<T>(b.Root(), TableRecord(T::kTypeId));
     }
 
+    // An opaque alpha plane and a red plane of {1, 2} joined into a bitmap, with a probe
+    // on the bitmap output.
+    struct JoinedPlanes {
+        std::unique_ptr<CBytePlane> alpha, red;
+        CRecordingInst* alphaSource;
+        CInstConvArgbToBmp* join;
+        CRecordingInst* probe;
+    };
+    JoinedPlanes JoinAlphaAndRed()
+    {
+        JoinedPlanes j;
+        j.alpha = PlaneOf({{255, 255}});
+        j.red = PlaneOf({{1, 2}});
+        j.alphaSource = Source(j.alpha.get());
+        CRecordingInst* r = Source(j.red.get());
+        j.join = Make<CInstConvArgbToBmp>();
+        j.probe = b.Add<CRecordingInst>(b.Root(), b.Record("Probe", {"bitmapInput"}, {}));
+        b.Link(j.alphaSource, 0, j.join, 0);
+        b.Link(r, 0, j.join, 1);
+        b.Link(j.join, 0, j.probe, 0);
+        return j;
+    }
+
     GdiplusSession m_gdiplus;
     SchematicBuilder b;
 };
@@ -338,15 +361,11 @@ TEST_F(BytePlanes, ABitmapSplitsIntoItsFourChannelsOncePerStamp)
 
 TEST_F(BytePlanes, PlanesBecomeABitmapOncePerStampAndAfterAReleaseAgain)
 {
-    auto alpha = PlaneOf({{255, 255}});
-    auto red = PlaneOf({{1, 2}});
-    CRecordingInst* a = Source(alpha.get());
-    CRecordingInst* r = Source(red.get());
-    auto* join = Make<CInstConvArgbToBmp>();
-    auto* probe = b.Add<CRecordingInst>(b.Root(), b.Record("Probe", {"bitmapInput"}, {}));
-    b.Link(a, 0, join, 0);
-    b.Link(r, 0, join, 1);
-    b.Link(join, 0, probe, 0);
+    JoinedPlanes j = JoinAlphaAndRed();
+    CBytePlane* red = j.red.get();
+    CRecordingInst* a = j.alphaSource;
+    CInstConvArgbToBmp* join = j.join;
+    CRecordingInst* probe = j.probe;
 
     CPlaneBitmap* first = join->GetBitmapLeft(0);
     ASSERT_NE(nullptr, first);
@@ -368,15 +387,10 @@ TEST_F(BytePlanes, PlanesBecomeABitmapOncePerStampAndAfterAReleaseAgain)
 // fires nothing.
 TEST_F(BytePlanes, AQueuedUpdateRemakesTheBitmapFromThePlanes)
 {
-    auto alpha = PlaneOf({{255, 255}});
-    auto red = PlaneOf({{1, 2}});
-    CRecordingInst* a = Source(alpha.get());
-    CRecordingInst* r = Source(red.get());
-    auto* join = Make<CInstConvArgbToBmp>();
-    auto* probe = b.Add<CRecordingInst>(b.Root(), b.Record("Probe", {"bitmapInput"}, {}));
-    b.Link(a, 0, join, 0);
-    b.Link(r, 0, join, 1);
-    b.Link(join, 0, probe, 0);
+    JoinedPlanes j = JoinAlphaAndRed();
+    CBytePlane* red = j.red.get();
+    CInstConvArgbToBmp* join = j.join;
+    CRecordingInst* probe = j.probe;
     ASSERT_NE(nullptr, join->GetBitmapLeft(0));
     EXPECT_EQ(0xFF020000u, PixelOf(join->GetBitmapLeft(0), 1, 0));
 
