@@ -296,6 +296,49 @@ TEST(CustomDialog, RedrawsAskedForWithoutPauseOnAnotherThreadWaitAsOneMessage)
     EXPECT_EQ(nullptr, d.dlg->m_pView);
 }
 
+// Two areas apart asked for on another thread before the view's thread takes its messages:
+// both are drawn by one pass of the chain; one asked for on the view's thread is drawn at
+// once and leaves nothing posted.
+TEST(CustomDialog, AreasAskedForTogetherOnAnotherThreadAreDrawnInOnePass)
+{
+    GdiplusSession gdiplus;
+    Dialog d(20.0f, 20.0f, 8, false);
+    auto* view = new CRBCustomView;
+    view->Create(nullptr, "", WS_CHILD | WS_VISIBLE, RECT{0, 0, 200, 150}, SharedVisibleHostWindow(), 0);
+    view->m_pDialogInst = d.dlg;
+    d.dlg->m_pView = view;
+    RedrawWindow(view->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    PumpMessages();
+    ASSERT_TRUE(RgbNear(kRed, ShownPixel(view, 84, 84), 4)) << std::hex << ShownPixel(view, 84, 84);
+    d.element->m_fill = kGreen;
+    int drawsBefore = d.element->m_draws;
+    std::thread([&] {
+        d.element->AskRedraw(2.0f, 2.0f, 1.0f, 1.0f);
+        d.element->AskRedraw(10.0f, 10.0f, 1.0f, 1.0f);
+    }).join();
+    PumpMessages();
+    EXPECT_EQ(drawsBefore + 1, d.element->m_draws) << "passes of the chain";
+    EXPECT_TRUE(RgbNear(kGreen, ShownPixel(view, 18, 18), 4)) << std::hex << ShownPixel(view, 18, 18);
+    EXPECT_TRUE(RgbNear(kGreen, ShownPixel(view, 84, 84), 4)) << std::hex << ShownPixel(view, 84, 84);
+
+    d.element->m_fill = kRed;
+    drawsBefore = d.element->m_draws;
+    d.element->AskRedraw(10.0f, 10.0f, 1.0f, 1.0f);
+    EXPECT_EQ(drawsBefore + 1, d.element->m_draws) << "drawn at once";
+    PumpMessages();
+    EXPECT_EQ(drawsBefore + 1, d.element->m_draws) << "no second pass from a posted message";
+    EXPECT_TRUE(RgbNear(kRed, ShownPixel(view, 84, 84), 4)) << std::hex << ShownPixel(view, 84, 84);
+
+    // Closed with a request on its way: the message finds no view, and a request after
+    // that finds no view to post to.
+    std::thread([&] { d.element->AskRedraw(2.0f, 2.0f, 1.0f, 1.0f); }).join();
+    delete view;
+    PumpMessages();
+    EXPECT_EQ(nullptr, d.dlg->m_pView);
+    std::thread([&] { d.element->AskRedraw(2.0f, 2.0f, 1.0f, 1.0f); }).join();
+    PumpMessages();
+}
+
 TEST(CustomDialog, WithoutAnEditorWindowNothingOpens)
 {
     GdiplusSession gdiplus;

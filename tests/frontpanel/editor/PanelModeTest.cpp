@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <string>
 #include <thread>
 #include "engine/GuiLock.h"
@@ -242,6 +243,92 @@ TEST(PanelMode, RedrawsAskedForWithoutPauseOnAnotherThreadWaitAsOneMessage)
     EXPECT_TRUE(RgbNear(kGreen, p.Pixel(200, 60), 4)) << "drawn on the window's thread only";
     PumpMessages();
     EXPECT_TRUE(RgbNear(kRed, p.Pixel(200, 60), 4)) << "the next window's redraw" << std::hex << p.Pixel(200, 60);
+}
+
+// Two areas apart asked for on another thread before the window's thread takes its
+// messages: both are drawn, by one pass of the chain over the area that holds them.
+TEST(PanelMode, AreasAskedForTogetherOnAnotherThreadAreDrawnInOnePass)
+{
+    GdiplusSession gdiplus;
+    Panel p;
+    p.Open();
+    p.left->m_fill = kGreen;
+    p.right->m_fill = kGreen;
+    const int drawsBefore = p.left->m_draws;
+    std::thread([&] {
+        p.left->AskRedraw(5.0f, 5.0f, 10.0f, 10.0f);
+        p.right->AskRedraw(20.0f, 5.0f, 10.0f, 10.0f);
+    }).join();
+    EXPECT_TRUE(RgbNear(kRed, p.Pixel(44, 44), 4)) << "nothing drawn before the window's thread runs";
+    PumpMessages();
+    EXPECT_EQ(drawsBefore + 1, p.left->m_draws) << "passes of the chain";
+    EXPECT_TRUE(RgbNear(kGreen, p.Pixel(44, 44), 4)) << "the first area" << std::hex << p.Pixel(44, 44);
+    EXPECT_TRUE(RgbNear(kGreen, p.Pixel(200, 60), 4)) << "the second area" << std::hex << p.Pixel(200, 60);
+}
+
+// A redraw asked for on the window's own thread is drawn at once and leaves nothing posted.
+TEST(PanelMode, ARedrawOnTheWindowsThreadLeavesNothingPosted)
+{
+    GdiplusSession gdiplus;
+    Panel p;
+    p.Open();
+    p.right->m_fill = kGreen;
+    const int drawsBefore = p.right->m_draws;
+    p.right->AskRedraw(20.0f, 5.0f, 10.0f, 10.0f);
+    EXPECT_EQ(drawsBefore + 1, p.right->m_draws);
+    EXPECT_TRUE(RgbNear(kGreen, p.Pixel(200, 60), 4)) << std::hex << p.Pixel(200, 60);
+    PumpMessages();
+    EXPECT_EQ(drawsBefore + 1, p.right->m_draws) << "no second pass from a posted message";
+}
+
+// An element that, while the posted redraw draws it, has another thread ask for a new
+// area (and waits a while for it): the new area is drawn by a later message, not lost.
+class CAskingElement : public CRecordingElement {
+public:
+    using CRecordingElement::CRecordingElement;
+    void VDraw(int originX, int originY, CViewBase* parent, Gdiplus::Graphics* g, float scale) override
+    {
+        CRecordingElement::VDraw(originX, originY, parent, g, scale);
+        if (!m_onDraw)
+            return;
+        auto ask = std::move(m_onDraw);
+        m_onDraw = nullptr;
+        m_asker = std::thread([this, ask] {
+            ask();
+            m_asked = true;
+        });
+        for (int i = 0; i < 50 && !m_asked; ++i)
+            ::Sleep(2);
+    }
+    std::function<void()> m_onDraw;
+    std::thread m_asker;
+    std::atomic<bool> m_asked{false};
+};
+
+TEST(PanelMode, AnAreaAskedForWhileTheMergedRedrawDrawsIsDrawnAfter)
+{
+    GdiplusSession gdiplus;
+    Panel p;
+    SchematicBuilder& b = p.rig.Builder();
+    auto* asking = b.Add<CAskingElement>(b.Root(), b.Record("Element", {"modviewInput"}, {"modviewOutput"}));
+    asking->m_label = "A";
+    asking->m_pJournal = &p.journal;
+    b.Link(p.right, 0, asking, 0);
+    p.Open();
+    p.left->m_fill = kGreen;
+    asking->m_onDraw = [&] {
+        p.right->m_fill = kGreen;
+        p.right->AskRedraw(20.0f, 5.0f, 10.0f, 10.0f);
+    };
+    std::thread([&] { p.left->AskRedraw(5.0f, 5.0f, 10.0f, 10.0f); }).join();
+    PumpMessages();
+    if (asking->m_asker.joinable())
+        asking->m_asker.join();
+    EXPECT_TRUE(asking->m_asked);
+    PumpMessages();
+    EXPECT_TRUE(RgbNear(kGreen, p.Pixel(44, 44), 4)) << "the first area" << std::hex << p.Pixel(44, 44);
+    EXPECT_TRUE(RgbNear(kGreen, p.Pixel(200, 60), 4)) << "the area asked for while drawing" << std::hex
+                                                       << p.Pixel(200, 60);
 }
 
 TEST(PanelMode, RedrawsWithoutALiveWindowOrAPanelDoNothing)

@@ -170,3 +170,32 @@ TEST_F(HostLocale, NumbersReadFromTextAreTheCForms)
 }
 
 }
+
+namespace {
+
+// The host's display text of the parameter is the converter's "%f" text in the eight
+// characters and the zero of the host's buffer, over the host's range of values.
+TEST_F(HostLocale, ParameterDisplaysAreTheCFormCutToEightCharacters)
+{
+    struct Case {
+        float value;
+        const char* display;
+    };
+    const Case cases[] = {
+        {0.25f, "0.250000"}, {1.0f, "1.000000"}, {0.0f, "0.000000"},
+        {0.1234567f, "0.123457"}, {1.0e-7f, "0.000000"}, {0.9999999f, "1.000000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.display);
+        plugin->effect->setParameter(plugin->effect, 0, c.value);
+        EXPECT_EQ(c.value, plugin->effect->getParameter(plugin->effect, 0));
+        char text[16];
+        std::memset(text, 'x', sizeof text);
+        plugin->effect->dispatcher(plugin->effect, effGetParamDisplay, 0, 0, text, 0.0f);
+        EXPECT_EQ(std::string(c.display), std::string(text, strnlen(text, sizeof text)));
+        EXPECT_EQ('\0', text[8]);
+        EXPECT_EQ('x', text[9]) << "nothing past the zero";
+    }
+}
+
+}  // namespace
