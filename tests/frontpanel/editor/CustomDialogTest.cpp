@@ -54,6 +54,17 @@ struct Dialog {
         return probe;
     }
     void Open() { dlg->TriggerId(nullptr, 1, CInstCustomDlg::kOpenInput); }
+    // The dialog's view made by hand on the visible host window, drawn once.
+    CRBCustomView* ShowInOwnView()
+    {
+        auto* view = new CRBCustomView;
+        view->Create(nullptr, "", WS_CHILD | WS_VISIBLE, RECT{0, 0, 200, 150}, SharedVisibleHostWindow(), 0);
+        view->m_pDialogInst = dlg;
+        dlg->m_pView = view;
+        RedrawWindow(view->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        PumpMessages();
+        return view;
+    }
     HWND DialogWindow() const { return dlg->m_pView ? ::GetParent(dlg->m_pView->m_hWnd) : nullptr; }
     EditorRig rig;
     CInstCustomDlg* dlg;
@@ -268,12 +279,7 @@ TEST(CustomDialog, RedrawsAskedForWithoutPauseOnAnotherThreadWaitAsOneMessage)
 {
     GdiplusSession gdiplus;
     Dialog d(20.0f, 20.0f, 8, false);
-    auto* view = new CRBCustomView;
-    view->Create(nullptr, "", WS_CHILD | WS_VISIBLE, RECT{0, 0, 200, 150}, SharedVisibleHostWindow(), 0);
-    view->m_pDialogInst = d.dlg;
-    d.dlg->m_pView = view;
-    RedrawWindow(view->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-    PumpMessages();
+    CRBCustomView* view = d.ShowInOwnView();
     ASSERT_TRUE(RgbNear(kRed, ShownPixel(view, 84, 84), 4)) << std::hex << ShownPixel(view, 84, 84);
     d.element->m_fill = kGreen;
     const AfterRedrawFlood after = FloodWithRedraws(view->m_hWnd, POINT{84, 84}, d.journal, "E mouse 0", [&](int i) {
@@ -303,12 +309,7 @@ TEST(CustomDialog, AreasAskedForTogetherOnAnotherThreadAreDrawnInOnePass)
 {
     GdiplusSession gdiplus;
     Dialog d(20.0f, 20.0f, 8, false);
-    auto* view = new CRBCustomView;
-    view->Create(nullptr, "", WS_CHILD | WS_VISIBLE, RECT{0, 0, 200, 150}, SharedVisibleHostWindow(), 0);
-    view->m_pDialogInst = d.dlg;
-    d.dlg->m_pView = view;
-    RedrawWindow(view->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-    PumpMessages();
+    CRBCustomView* view = d.ShowInOwnView();
     ASSERT_TRUE(RgbNear(kRed, ShownPixel(view, 84, 84), 4)) << std::hex << ShownPixel(view, 84, 84);
     d.element->m_fill = kGreen;
     int drawsBefore = d.element->m_draws;

@@ -409,6 +409,19 @@ std::vector<float> UneditedProbe(GroupVoice& voice)
     return audio.m_probeBefore;
 }
 
+// The link into the input is dropped on empty space, then drawn again from the output 0 of
+// from, with the real mouse; the audio thread is told after each of the two edits.
+void TakeAwayAndDrawAgain(PlayingVoice& play, AudioThread& audio, CInst* from, CInstInput* input)
+{
+    Drag(play.Window(), PinPoint(input), Pixel(kEmptySpace.x, kEmptySpace.y));
+    EXPECT_EQ(0, input->GetLinkCount());
+    audio.EditDone();
+    ASSERT_TRUE(audio.WaitUntilReadyFor(1));
+    Drag(play.Window(), PinPoint(from->GetOutput(0)), PinPoint(input));
+    EXPECT_EQ(1, input->GetLinkCount());
+    audio.EditDone();
+}
+
 }  // namespace
 
 TEST(CompiledGroupEdits, EveryMemberTypeDeletedWhileANotePlaysLeavesEverySampleFinite)
@@ -492,13 +505,7 @@ TEST(CompiledGroupEdits, ALinkOfTheGroupTakenAwayAndDrawnAgainLeavesEverySampleF
         AudioThread audio(play.Effect(), play.Synth(), 2, true);
         ASSERT_TRUE(audio.WaitUntilReadyFor(0));
         // The link's input end dropped on empty space takes the link away.
-        Drag(play.Window(), PinPoint(input), Pixel(kEmptySpace.x, kEmptySpace.y));
-        EXPECT_EQ(0, input->GetLinkCount());
-        audio.EditDone();
-        ASSERT_TRUE(audio.WaitUntilReadyFor(1));
-        Drag(play.Window(), PinPoint(from->GetOutput(0)), PinPoint(input));
-        EXPECT_EQ(1, input->GetLinkCount());
-        audio.EditDone();
+        TakeAwayAndDrawAgain(play, audio, from, input);
         ASSERT_TRUE(audio.Finish());
 
         EXPECT_EQ(0, audio.m_nonFinite) << audio.m_firstNonFinite;
@@ -550,13 +557,7 @@ TEST(CompiledGroupEdits, EditsOfAGroupWithAMonoExitWhileANotePlaysLeaveEverySamp
             ASSERT_TRUE(from && to);
             CInstInput* input = to->GetInput(row.input);
             ASSERT_EQ(1, input->GetLinkCount());
-            Drag(play.Window(), PinPoint(input), Pixel(kEmptySpace.x, kEmptySpace.y));
-            EXPECT_EQ(0, input->GetLinkCount());
-            audio.EditDone();
-            ASSERT_TRUE(audio.WaitUntilReadyFor(1));
-            Drag(play.Window(), PinPoint(from->GetOutput(0)), PinPoint(input));
-            EXPECT_EQ(1, input->GetLinkCount());
-            audio.EditDone();
+            TakeAwayAndDrawAgain(play, audio, from, input);
         }
         ASSERT_TRUE(audio.Finish());
         EXPECT_EQ(0, audio.m_nonFinite) << audio.m_firstNonFinite;
