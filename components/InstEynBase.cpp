@@ -308,8 +308,8 @@ bool CInstEynBase::BuildExitForUnit(CDynCode* unit, CCodeBufferList& buffers, CE
     // Edits hold EngineMutex, as the builds do: no link changes between the layout and the
     // data pass of this unit.
     const DWORD links = LinkChangeCounter;
-    if (TakeCompile() || links != record.m_layoutLinks) {
-        record.m_layoutLinks = links;
+    if (TakeCompile() || links != m_pClaim->m_layoutLinks) {
+        m_pClaim->m_layoutLinks = links;
         LayOutGroup(unit, buffers, record, listing);
     }
     if (!record.m_pEntry)
@@ -333,10 +333,7 @@ void CInstEynBase::LayOutGroup(CDynCode* unit, CCodeBufferList& buffers, CEynExi
     int next = kDynFirstSlot;
     if (in) {
         const UINT stamp = TakePassStamp();
-        if (m_pClaim) {
-            m_pClaim->m_layoutStamp = stamp;
-            m_pClaim->m_layoutLinks = record.m_layoutLinks;
-        }
+        m_pClaim->m_layoutStamp = stamp;
         in->PrepareEbpsLeft(stamp, &next);
     }
     const bool linked = InputSpeed(0) != -1;

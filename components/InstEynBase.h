@@ -31,7 +31,6 @@ struct CEynExitRecord {
     int m_blockSize = 0;           // found by the last layout
     int m_inputSlot = kDynNoSlot;  // the result slot of the member on the exit's input
     CSectionRoutine m_routine;     // the routine written last in the exit's code buffers
-    DWORD m_layoutLinks = 0;       // LinkChangeCounter when the group was laid out last
     // The group as it now stands could not be written: new units get the zeroed result
     // row, from a block of the header alone that no member fills.
     bool m_bZeroRow = false;
@@ -81,7 +80,8 @@ public:
     bool m_bEnd2Emitted = false;
 
 protected:
-    // An exit's claim on the members its layouts reach; made by the exits' constructors.
+    // An exit's claim on the members its layouts reach, with the stamp and links of its
+    // last layout; made by the exits' constructors.
     std::shared_ptr<CEynExitClaim> m_pClaim;
 
     // The pass steps of the member's class. The defaults: no speed; the data-start and

@@ -2,16 +2,16 @@
 // one message of the kind is on its way to the window at a time, and what it stands for
 // waits here, merged with every request made since it was posted. However often a thread
 // asks, the window's queue holds one such message, and the asking thread never waits for
-// the window's thread: the lock is this object's own critical section, held only to merge,
+// the window's thread: the lock is this object's own user-mode mutex, held only to merge,
 // post and take, and nothing is allocated beyond what the merge itself does.
 #pragma once
 #include <windows.h>
+#include "platform/Sync.h"
 
 template <class Pending>
 class CMergedPost {
 public:
-    CMergedPost() { ::InitializeCriticalSection(&m_lock); }
-    ~CMergedPost() { ::DeleteCriticalSection(&m_lock); }
+    CMergedPost() = default;
     CMergedPost(const CMergedPost&) = delete;
     CMergedPost& operator=(const CMergedPost&) = delete;
 
@@ -21,7 +21,7 @@ public:
     template <class Merge>
     bool Ask(HWND window, UINT message, Merge merge)
     {
-        Hold hold(m_lock);
+        CSingleLock hold(&m_lock, true);
         merge(m_pending, !m_bWaiting);
         m_bWaiting = true;
         if (!m_bPosted)
@@ -32,7 +32,7 @@ public:
     // false when nothing does. A request made from then on posts anew.
     bool Take(Pending* taken)
     {
-        Hold hold(m_lock);
+        CSingleLock hold(&m_lock, true);
         m_bPosted = false;
         if (!m_bWaiting)
             return false;
@@ -44,7 +44,7 @@ public:
     // The window's thread has done at once what waits: the message on its way finds nothing.
     void Cancel()
     {
-        Hold hold(m_lock);
+        CSingleLock hold(&m_lock, true);
         m_pending = Pending();
         m_bWaiting = false;
     }
@@ -52,25 +52,14 @@ public:
     // request posts to whatever window then asks.
     void WindowGone()
     {
-        Hold hold(m_lock);
+        CSingleLock hold(&m_lock, true);
         m_pending = Pending();
         m_bWaiting = false;
         m_bPosted = false;
     }
 
 private:
-    class Hold {
-    public:
-        explicit Hold(CRITICAL_SECTION& lock) : m_lock(lock) { ::EnterCriticalSection(&m_lock); }
-        ~Hold() { ::LeaveCriticalSection(&m_lock); }
-        Hold(const Hold&) = delete;
-        Hold& operator=(const Hold&) = delete;
-
-    private:
-        CRITICAL_SECTION& m_lock;
-    };
-
-    CRITICAL_SECTION m_lock;
+    CMutex m_lock;
     Pending m_pending = Pending();
     bool m_bWaiting = false;  // m_pending holds a request
     bool m_bPosted = false;   // a message is on its way to the window
