@@ -20,9 +20,11 @@ CInstConvArgbToBmp::~CInstConvArgbToBmp()
     m_pRecord.reset();
 }
 
-void CInstConvArgbToBmp::QueuedUpdate() { MakeProduct(); }
+// A new stamp and a request with the rebuild flag set both make the record through the
+// queued update, so that an override of it sees every making.
+void CInstConvArgbToBmp::MakeProduct() { QueuedUpdate(); }
 
-void CInstConvArgbToBmp::MakeProduct()
+void CInstConvArgbToBmp::QueuedUpdate()
 {
     // The record is replaced under the GUI lock: a drawing pass may be drawing it.
     CGuiLock lock;

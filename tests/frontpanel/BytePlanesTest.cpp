@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -88,14 +89,15 @@ protected:
         return b.Add<T>(b.Root(), TableRecord(T::kTypeId));
     }
 
-    // An opaque alpha plane and a red plane of {1, 2} joined into a bitmap, with a probe
-    // on the bitmap output.
+    // An opaque alpha plane and a red plane of {1, 2} joined into a bitmap (by a Join), with
+    // a probe on the bitmap output.
     struct JoinedPlanes {
         std::unique_ptr<CBytePlane> alpha, red;
         CRecordingInst* alphaSource;
         CInstConvArgbToBmp* join;
         CRecordingInst* probe;
     };
+    template <typename Join = CInstConvArgbToBmp>
     JoinedPlanes JoinAlphaAndRed()
     {
         JoinedPlanes j;
@@ -103,7 +105,7 @@ protected:
         j.red = PlaneOf({{1, 2}});
         j.alphaSource = Source(j.alpha.get());
         CRecordingInst* r = Source(j.red.get());
-        j.join = Make<CInstConvArgbToBmp>();
+        j.join = Make<Join>();
         j.probe = b.Add<CRecordingInst>(b.Root(), b.Record("Probe", {"bitmapInput"}, {}));
         b.Link(j.alphaSource, 0, j.join, 0);
         b.Link(r, 0, j.join, 1);
@@ -399,6 +401,42 @@ TEST_F(BytePlanes, AQueuedUpdateRemakesTheBitmapFromThePlanes)
     ASSERT_NE(nullptr, join->GetBitmapLeft(0));
     EXPECT_EQ(0xFF070000u, PixelOf(join->GetBitmapLeft(0), 1, 0));
     EXPECT_TRUE(probe->m_calls.empty());
+}
+
+// Every making of the record, from an event with a new stamp or from a request after the
+// rebuild flag was set, runs through the join's own queued update; nothing is put on the
+// editor's redraw queue.
+TEST_F(BytePlanes, TheJoinMakesItsBitmapThroughItsOwnQueuedUpdate)
+{
+    struct CountingJoin : CInstConvArgbToBmp {
+        using CInstConvArgbToBmp::CInstConvArgbToBmp;
+        void QueuedUpdate() override
+        {
+            ++m_updates;
+            CInstConvArgbToBmp::QueuedUpdate();
+        }
+        int m_updates = 0;
+    };
+    JoinedPlanes j = JoinAlphaAndRed<CountingJoin>();
+    auto* join = static_cast<CountingJoin*>(j.join);
+
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        int updates;
+    };
+    const Step steps[] = {
+        {"first request", [&] { join->GetBitmapLeft(0); }, 1},
+        {"second request", [&] { join->GetBitmapLeft(0); }, 1},
+        {"event with a new stamp", [&] { join->TriggerId(j.alphaSource, 3, 0); }, 2},
+        {"event with the same stamp", [&] { join->TriggerId(j.alphaSource, 3, 1); }, 2},
+        {"release, then request", [&] { join->ReleaseResources(); join->GetBitmapLeft(0); }, 3},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        EXPECT_EQ(step.updates, join->m_updates) << step.what;
+    }
+    EXPECT_EQ(0, b.Synth().m_redrawQueue.GetSize());
 }
 
 }
