@@ -17,6 +17,8 @@
 #include <windows.h>
 #include "catalogue/Registration.h"
 #include "engine/InstInput.h"
+#include "engine/InstModule.h"
+#include "engine/symbols/Symbol.h"
 #include "engine/InstOutput.h"
 #include "engine/Schematic.h"
 #include "engine/Synth.h"

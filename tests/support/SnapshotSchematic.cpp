@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include "catalogue/Registration.h"
+#include "catalogue/TypeTable.h"
 #include "components/InstADSR.h"
 #include "components/InstAdd.h"
 #include "components/InstConv.h"
