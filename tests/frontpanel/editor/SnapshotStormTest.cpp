@@ -36,7 +36,10 @@ constexpr int kLastSnapshot = 4;
 constexpr DWORD kChildWaitMs = 240000;
 
 enum class Switcher { ThirdThread, AudioThread };
-enum class EditorWork { Repaint, HoverConnectors };
+enum class EditorWork { Repaint, HoverConnectors, DragLinks, IdleAndParameterTexts };
+
+// A point of the editor window that no component of the schematic covers.
+constexpr POINT kEmptySpot = {590, 440};
 
 // The switch sequence: every snapshot, the broken one included, in a scrambled order, ending
 // on kLastSnapshot.
@@ -140,6 +143,14 @@ void RunStorm(Switcher switcher, EditorWork work)
     PumpMessages();
     const std::vector<POINT> points = HoverPoints(synth);
     ASSERT_GT(points.size(), 40u);
+    std::vector<POINT> linkedInputs;
+    CInstArray& insts = synth->m_pRoot->GetSchematic()->m_insts;
+    for (int i = 0; i < insts.GetSize(); ++i)
+        for (int j = 0; j < insts.GetAt(i)->m_inputs.GetSize(); ++j)
+            if (CInstInput* in = insts.GetAt(i)->m_inputs.GetAt(j))
+                if (in->GetLinkCount() > 0)
+                    linkedInputs.push_back(At(in));
+    ASSERT_GT(linkedInputs.size(), 10u);
 
     AudioBlocks audio(effect);
     SendMidi(effect, 0x90, 57, 100);
@@ -180,12 +191,36 @@ void RunStorm(Switcher switcher, EditorWork work)
     // The editor's thread meanwhile.
     size_t p = 0;
     while (switching) {
-        if (work == EditorWork::Repaint) {
+        switch (work) {
+        case EditorWork::Repaint:
             wnd->Invalidate(FALSE);
             wnd->UpdateWindow();
-        } else {
+            break;
+        case EditorWork::HoverConnectors: {
             const POINT at = points[p++ % points.size()];
             MouseMove(wnd, at.x, at.y);
+            break;
+        }
+        case EditorWork::DragLinks: {
+            // A link picked up at its input, dragged a little and dropped where it was: an
+            // edit that changes nothing, while the link held may go with a switch.
+            const POINT at = linkedInputs[p++ % linkedInputs.size()];
+            MouseMove(wnd, kEmptySpot.x, kEmptySpot.y);
+            MouseDown(wnd, at.x, at.y);
+            MouseMove(wnd, at.x + 12, at.y + 12);
+            MouseUp(wnd, at.x, at.y);
+            break;
+        }
+        case EditorWork::IdleAndParameterTexts: {
+            // The host's idle call and its parameter texts, pulled through the root's links.
+            char text[64] = {};
+            effect->dispatcher(effect, effEditIdle, 0, 0, nullptr, 0.0f);
+            for (VstInt32 opcode : {effGetParamDisplay, effGetParamLabel, effGetParamName})
+                effect->dispatcher(effect, opcode, 0, 0, text, 0.0f);
+            if (p++ == 0)
+                EXPECT_STREQ("Switch", text);
+            break;
+        }
         }
         PumpMessages();
     }
@@ -248,12 +283,17 @@ STORM_CASE(ThirdThreadWhileRepainting, Switcher::ThirdThread, EditorWork::Repain
 STORM_CASE(ThirdThreadWhileHovering, Switcher::ThirdThread, EditorWork::HoverConnectors)
 STORM_CASE(AudioThreadWhileRepainting, Switcher::AudioThread, EditorWork::Repaint)
 STORM_CASE(AudioThreadWhileHovering, Switcher::AudioThread, EditorWork::HoverConnectors)
+STORM_CASE(ThirdThreadWhileDraggingLinks, Switcher::ThirdThread, EditorWork::DragLinks)
+STORM_CASE(AudioThreadWhileDraggingLinks, Switcher::AudioThread, EditorWork::DragLinks)
+STORM_CASE(ThirdThreadWhileTheHostAsksForTexts, Switcher::ThirdThread, EditorWork::IdleAndParameterTexts)
 #undef STORM_CASE
 
-TEST(SnapshotStorm, TheEditorDrawsAndHoversSafelyWhileAnotherThreadSwitchesSnapshots)
+TEST(SnapshotStorm, TheEditorDrawsHoversDragsAndIdlesSafelyWhileAnotherThreadSwitchesSnapshots)
 {
-    const char* cases[] = {"ThirdThreadWhileRepainting", "ThirdThreadWhileHovering", "AudioThreadWhileRepainting",
-                           "AudioThreadWhileHovering"};
+    const char* cases[] = {"ThirdThreadWhileRepainting",   "ThirdThreadWhileHovering",
+                           "AudioThreadWhileRepainting",   "AudioThreadWhileHovering",
+                           "ThirdThreadWhileDraggingLinks", "AudioThreadWhileDraggingLinks",
+                           "ThirdThreadWhileTheHostAsksForTexts"};
     for (const char* name : cases)
         EXPECT_EQ(0u, RunCaseInChild(name)) << name << ": the child crashed or failed (its output is above)";
 }
