@@ -19,6 +19,7 @@
 #include <vector>
 #include "catalogue/Registration.h"
 #include "components/InstFloatToInt.h"
+#include "components/InstMultFloat.h"
 #include "components/InstMultPoly.h"
 #include "components/InstState.h"
 #include "engine/InstInput.h"
@@ -100,16 +101,24 @@ void RunThisTestInAChild()
 // ---- The schematic ----
 
 // Root list order, which is also the order of the snapshots' positions.
-enum RootIndex { kMidi, kNotes, kMono, kLeft, kRight, kMultA, kMultB, kParam, kToInt, kState, kBox, kModule, kRootCount };
-const POINT kPlaces[kRootCount] = {{2, 2},   {2, 14},  {30, 14}, {44, 8},  {44, 20}, {16, 8},
-                                   {16, 20}, {2, 32},  {12, 32}, {22, 32}, {32, 32}, {44, 34}};
+enum RootIndex {
+    kMidi, kNotes, kMono, kLeft, kRight, kMultA, kMultB, kParam, kToInt, kState, kBox, kModule, kScale, kEight,
+    kRootCount
+};
+const POINT kPlaces[kRootCount] = {{2, 2},   {2, 14},  {30, 14}, {44, 8},  {44, 20}, {16, 8},  {16, 20},
+                                   {2, 28},  {22, 32}, {30, 32}, {38, 30}, {46, 40}, {12, 32}, {2, 38}};
+// The host's values run from 0 to 1: the parameter times eight selects the snapshot, and
+// eighths are exact in a float.
+constexpr float kScaleFactor = 8.0f;
+float ParameterFor(int snapshot) { return float(snapshot) / kScaleFactor; }
 
 using LinkRow = std::tuple<int, int, int, int>;  // start index, output, end index, input
 
 // The links that every snapshot keeps first: the parameter's road to the State component,
 // which a snapshot without it would cut, and the voice ends.
-const LinkRow kKeptLinks[] = {{kParam, 0, kToInt, 0}, {kToInt, 0, kState, 0}, {kMidi, 0, kNotes, 0},
-                              {kMono, 0, kLeft, 0},   {kMono, 0, kRight, 0}};
+const LinkRow kKeptLinks[] = {{kParam, 0, kScale, 0}, {kEight, 0, kScale, 1}, {kScale, 0, kToInt, 0},
+                              {kToInt, 0, kState, 0}, {kMidi, 0, kNotes, 0},  {kMono, 0, kLeft, 0},
+                              {kMono, 0, kRight, 0}};
 
 // The voice path between the velocities and the mix-down, four ways.
 std::vector<LinkRow> VoicePath(int snapshot)
@@ -177,6 +186,8 @@ Built SnapshotArchive()
     auto* drag = b.Add<CInstMouseDrag>(module, ToolboxRecord("MouseDrag"), 2, 6);
     b.Link(panel, 0, drag, 0, module);
     b.Add<CInstEdit>(module, ToolboxRecord("EditSmallFloatPreset"), 2, 12);
+    insts[kScale] = b.Add<CInstMultFloat>(root, ToolboxRecord("MultFloat"));
+    insts[kEight] = AddNumberBox(b, kScaleFactor);
 
     Built built;
     for (int i = 0; i < kRootCount; ++i) {
@@ -185,8 +196,9 @@ Built SnapshotArchive()
         built.ids[i] = insts[i]->instId;
     }
     // The level as loaded is snapshot 0's, the State's current index.
-    b.Link(insts[kParam], 0, insts[kToInt], 0);
-    b.Link(insts[kToInt], 0, insts[kState], 0);
+    for (const LinkRow& row : kKeptLinks)
+        if (std::get<0>(row) >= kMultA)
+            b.Link(insts[std::get<0>(row)], std::get<1>(row), insts[std::get<2>(row)], std::get<3>(row));
     for (const LinkRow& row : VoicePath(0))
         b.Link(insts[std::get<0>(row)], std::get<1>(row), insts[std::get<2>(row)], std::get<3>(row));
 
@@ -310,7 +322,7 @@ private:
     void Switch()
     {
         const int k = StormSnapshot(m_switches, m_withBroken);
-        m_effect->setParameter(m_effect, 0, float(k));
+        m_effect->setParameter(m_effect, 0, ParameterFor(k));
         m_last = k;
         ++m_switches;
     }
@@ -387,7 +399,7 @@ std::string Formatted(float value)
 void ExpectTheLastSnapshot(OpenPlugin& p, int lastOfStorm)
 {
     const int last = lastOfStorm == 3 ? 4 : 3;
-    std::thread([&] { p.effect->setParameter(p.effect, 0, float(last)); }).join();
+    std::thread([&] { p.effect->setParameter(p.effect, 0, ParameterFor(last)); }).join();
     PumpMessages();
     p.Idle();
     p.Repaint();
@@ -436,6 +448,18 @@ std::vector<POINT> ConnectorsAndBodies(OpenPlugin& p)
 }
 
 enum class EditorWork { Repaints, Hovers, ClicksAndDrags, ModulePanel };
+// Rounds of each work that a storm lasts at least, so that many of them meet switches.
+int MinRounds(EditorWork work)
+{
+    switch (work) {
+    case EditorWork::Repaints:
+        return 300;
+    case EditorWork::Hovers:
+        return 20;
+    default:
+        return 60;
+    }
+}
 
 // One round of the editor thread's work: the host's idle call, and then the work.
 void EditorRound(OpenPlugin& p, EditorWork work, const std::vector<POINT>& points, int round)
@@ -515,7 +539,7 @@ void Storm(EditorWork work, Switcher switcher)
     int last = 0;
     {
         HostThreads host(p.effect, switcher, true, 0);
-        for (int round = 0; round < 12 || host.Switches() < kMinSwitches; ++round)
+        for (int round = 0; round < MinRounds(work) || host.Switches() < kMinSwitches; ++round)
             EditorRound(p, work, points, round);
         host.Stop();
         RealMouseMove(p.wnd->m_hWnd, 250, 380);
@@ -555,6 +579,29 @@ TEST_P(SnapshotSwitchStorm, NothingReadFreedEverySampleFiniteAndTheLastSnapshotS
 
 INSTANTIATE_TEST_SUITE_P(SnapshotSwitch, SnapshotSwitchStorm, ::testing::ValuesIn(kStorms),
                          [](const ::testing::TestParamInfo<StormRow>& info) { return std::string(info.param.name); });
+
+// The same switches on the editor's own thread, one after another, each leave the level,
+// the places and the boxes as their snapshot gives them; the broken one keeps the links
+// before its missing end and shows its message.
+TEST(SnapshotSwitch, SwitchesOnTheEditorsThreadLeaveEachSnapshotsLevel)
+{
+    OpenPlugin p;
+    ASSERT_NE(nullptr, p.effect);
+    ASSERT_NE(nullptr, p.wnd);
+    for (int k : {1, 3, 0, 2, 6, 4, 1, kBrokenSnapshot, 3}) {
+        p.messages.Clear();
+        p.effect->setParameter(p.effect, 0, ParameterFor(k));
+        p.Repaint();
+        EXPECT_EQ(Describe(SnapshotLinks(k)), Describe(RootLinks(p))) << "snapshot " << k;
+        EXPECT_EQ(k == kBrokenSnapshot, p.messages.Saw("CState::SetState> pEnd==NULL")) << "snapshot " << k;
+        if (k == kBrokenSnapshot)
+            continue;
+        EXPECT_EQ(SnapshotPlace(k, kMultA).y, p.Root(kMultA)->m_y) << "snapshot " << k;
+        auto* rootBox = dynamic_cast<CInstEdit*>(p.synth->m_presetControls.GetAt(0));
+        ASSERT_NE(nullptr, rootBox);
+        EXPECT_EQ(Formatted(RootBoxValue(k)), std::string(rootBox->m_text.GetString())) << "snapshot " << k;
+    }
+}
 
 // ---- What a paint shows during switches ----
 
@@ -611,8 +658,8 @@ TEST(SnapshotSwitch, APaintDuringSwitchesShowsTheLevelAsOneSnapshotOrAnotherLeft
     RealMouseMove(hwnd, 250, 380);  // on empty schematic: no hover highlight
     // Each snapshot's picture, switched on the editor's own thread, with nothing else going on.
     std::vector<std::vector<DWORD>> pictures;
-    for (int k : {1, 0, 2, 3, 4, 6}) {
-        p.effect->setParameter(p.effect, 0, float(k));
+    for (int k : {1, 0, 2, 3, 4, 6}) {  // as the order below
+        p.effect->setParameter(p.effect, 0, ParameterFor(k));
         PumpMessages();
         p.Repaint();
         pictures.push_back(ShownLevel(hwnd));
@@ -632,6 +679,12 @@ TEST(SnapshotSwitch, APaintDuringSwitchesShowsTheLevelAsOneSnapshotOrAnotherLeft
         }
         host.Stop();
         EXPECT_EQ(0, host.NonFinite());
+        // Once the switches have stopped, a paint shows the last one.
+        const std::vector<int> order = {1, 0, 2, 3, 4, 6};
+        const auto at = std::find(order.begin(), order.end(), host.LastSnapshot());
+        ASSERT_NE(order.end(), at);
+        p.Repaint();
+        EXPECT_TRUE(ShownLevel(hwnd) == pictures[size_t(at - order.begin())]) << "snapshot " << host.LastSnapshot();
     }
     EXPECT_EQ(0, strays) << "of " << paints << " paints showed a level that no snapshot leaves";
 }
