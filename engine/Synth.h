@@ -169,3 +169,19 @@ private:
     CSynth* m_pSynth;
     bool m_bOutermost;
 };
+
+// A modal loop run inside a walk (a dialog, a file dialog) lasts as long as a person wants:
+// for its scope this thread's walks of the synth end, so snapshot switches apply meanwhile,
+// and each message of the loop is a walk of its own. The walks begin again at its end; what
+// the caller held of the root level's links before the loop is gone by then.
+class CEditorWalkPause {
+public:
+    explicit CEditorWalkPause(CSynth* synth);
+    ~CEditorWalkPause();
+    CEditorWalkPause(const CEditorWalkPause&) = delete;
+    CEditorWalkPause& operator=(const CEditorWalkPause&) = delete;
+
+private:
+    CSynth* m_pSynth = nullptr; // set while a walk of it is paused
+    int m_depth = 0;
+};

@@ -74,6 +74,27 @@ CEditorWalk::~CEditorWalk()
         m_pSynth->EndEditorWalk();
 }
 
+CEditorWalkPause::CEditorWalkPause(CSynth* synth)
+{
+    // Only this thread's outermost walk holds the synth's count; nested walks took nothing.
+    if (!synth || WalkDepth == 0 || WalkedSynth != synth)
+        return;
+    m_pSynth = synth;
+    m_depth = WalkDepth;
+    WalkDepth = 0;
+    WalkedSynth = nullptr;
+    m_pSynth->EndEditorWalk();
+}
+
+CEditorWalkPause::~CEditorWalkPause()
+{
+    if (!m_pSynth)
+        return;
+    m_pSynth->BeginEditorWalk();
+    WalkDepth = m_depth;
+    WalkedSynth = m_pSynth;
+}
+
 void CSynth::OnEditorIdle()
 {
     if (m_pPendingViewModule) {

@@ -608,7 +608,11 @@ void CVstWnd::RunHoverAction()
         CComponentPropsDlg dialog(this);
         dialog.m_name = inst->m_caption;
         ++inst->m_openDialogs;
-        const INT_PTR result = dialog.DoModal();
+        INT_PTR result;
+        {
+            CEditorWalkPause pause(m_pSynth);
+            result = dialog.DoModal();
+        }
         --inst->m_openDialogs;
         if (result == IDOK) {
             {
