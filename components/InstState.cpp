@@ -4,6 +4,7 @@
 #include <new>
 #include "engine/InstInput.h"
 #include "engine/State.h"
+#include "engine/Synth.h"
 #include "engine/codegen/EngineMutex.h"
 #include "platform/Archive.h"
 #include "platform/MessageBox.h"
@@ -14,7 +15,12 @@ const ULONGLONG kEmptyStateBytes = 6;
 const ULONGLONG kIndexBytes = 2;
 }
 
-CInstState::~CInstState() { DeleteStates(); }
+CInstState::~CInstState()
+{
+    if (m_pSynth)
+        m_pSynth->DropKeptState(this);
+    DeleteStates();
+}
 
 void CInstState::DeleteStates()
 {
@@ -39,9 +45,10 @@ void CInstState::TriggerId(CInst*, UINT stamp, int)
         return;
     if (CState* state = m_states.GetAt(index)) {
         // The root level is re-wired in place: no audio step or other edit may run through
-        // it meanwhile. The link that brought this event may go; nothing here touches it.
+        // it meanwhile, and while the editor walks it the switch waits for the walk's end.
+        // The link that brought this event may go; nothing here touches it.
         CSingleLock lock(&EngineMutex, true);
-        state->SetState(m_pSynth);
+        m_pSynth->ApplyState(this, state);
     }
 }
 

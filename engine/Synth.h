@@ -4,10 +4,12 @@
 // units of compiled voices, the per-sample and per-block lists and the editor's view state.
 #pragma once
 #include <windows.h>
+#include <atomic>
 #include "engine/Inst.h"
 #include "engine/codegen/Closure.h"
 
 class CEditorWindow;
+class CState;
 
 // How a block meets the host's output buffers: processReplacing overwrites them, process
 // adds to what they hold.
@@ -46,6 +48,21 @@ public:
     // The editor's idle work: IdleInstances first, then OnEditorIdle.
     void OnEditorIdle();
     void IdleInstances();
+
+    // The editor's walks of the network (paints, hover, hit tests, clicks and drags, edit
+    // notifications, idle, the host's parameter texts) run without EngineMutex: a paint
+    // takes far longer than a block, and the audio thread must not wait for it. A snapshot
+    // switch asked for on any thread meanwhile is kept and applied when the last walk ends,
+    // so no walk reads a link that a switch frees, and what a walk sees of the root level is
+    // what one snapshot or the other left. Begin and end take EngineMutex for a moment;
+    // CEditorWalk pairs them.
+    void BeginEditorWalk();
+    void EndEditorWalk();
+    // Applies the State component's snapshot now, or keeps it (the latest one asked for)
+    // until the editor's walks end. The caller holds EngineMutex.
+    void ApplyState(CInst* owner, CState* state);
+    // A State component about to go: the snapshot it asked for is not applied.
+    void DropKeptState(CInst* owner);
 
     // The component that owns the edit window with that id, searched in the level the
     // editor shows.
@@ -129,4 +146,42 @@ public:
     int m_editScale = 10;
     BYTE m_bUseSse = 1;
     CArrayOf<CSymbol*> m_panelGraphics; // not owning
+    // Under EngineMutex: the walks in progress and the snapshot kept for their end.
+    int m_editorWalks = 0;
+    CInst* m_pKeptStateOwner = nullptr;
+    CState* m_pKeptState = nullptr;      // owned by m_pKeptStateOwner
+    // Snapshots applied so far: an editor drag that holds a link across messages sees that
+    // the link may have gone.
+    std::atomic<UINT> m_stateSwitches{0};
+};
+
+// One walk of the editor's over the synth's network, for its scope; a null synth makes none.
+// Walks nest: only a thread's outermost walk takes EngineMutex, when it begins and ends, and
+// it is entered where the thread holds no GUI lock (that lock is taken after EngineMutex).
+class CEditorWalk {
+public:
+    explicit CEditorWalk(CSynth* synth);
+    ~CEditorWalk();
+    CEditorWalk(const CEditorWalk&) = delete;
+    CEditorWalk& operator=(const CEditorWalk&) = delete;
+
+private:
+    CSynth* m_pSynth;
+    bool m_bOutermost;
+};
+
+// A modal loop run inside a walk (a dialog, a file dialog) lasts as long as a person wants:
+// for its scope this thread's walks of the synth end, so snapshot switches apply meanwhile,
+// and each message of the loop is a walk of its own. The walks begin again at its end; what
+// the caller held of the root level's links before the loop is gone by then.
+class CEditorWalkPause {
+public:
+    explicit CEditorWalkPause(CSynth* synth);
+    ~CEditorWalkPause();
+    CEditorWalkPause(const CEditorWalkPause&) = delete;
+    CEditorWalkPause& operator=(const CEditorWalkPause&) = delete;
+
+private:
+    CSynth* m_pSynth = nullptr; // set while a walk of it is paused
+    int m_depth = 0;
 };

@@ -4,6 +4,96 @@
 
 #include "engine/EditorWindow.h"
 #include "engine/InstModule.h"
+#include "engine/State.h"
+#include "engine/codegen/EngineMutex.h"
+
+namespace {
+// The synth whose walk is this thread's outermost one, and how deep this thread's walks
+// nest; a walk of another synth inside it counts for that synth as an outermost one.
+thread_local CSynth* WalkedSynth = nullptr;
+thread_local int WalkDepth = 0;
+}
+
+void CSynth::BeginEditorWalk()
+{
+    CSingleLock lock(&EngineMutex, true);
+    ++m_editorWalks;
+}
+
+void CSynth::EndEditorWalk()
+{
+    CSingleLock lock(&EngineMutex, true);
+    if (--m_editorWalks > 0 || !m_pKeptState)
+        return;
+    CState* state = m_pKeptState;
+    m_pKeptState = nullptr;
+    m_pKeptStateOwner = nullptr;
+    ApplyState(nullptr, state);
+}
+
+void CSynth::ApplyState(CInst* owner, CState* state)
+{
+    if (!state)
+        return;
+    if (m_editorWalks > 0) {
+        m_pKeptStateOwner = owner;
+        m_pKeptState = state;
+        return;
+    }
+    state->SetState(this);
+    ++m_stateSwitches;
+}
+
+void CSynth::DropKeptState(CInst* owner)
+{
+    CSingleLock lock(&EngineMutex, true);
+    if (owner && m_pKeptStateOwner == owner) {
+        m_pKeptStateOwner = nullptr;
+        m_pKeptState = nullptr;
+    }
+}
+
+CEditorWalk::CEditorWalk(CSynth* synth)
+    : m_pSynth(synth), m_bOutermost(synth && (WalkDepth == 0 || WalkedSynth != synth))
+{
+    if (!m_pSynth)
+        return;
+    if (m_bOutermost)
+        m_pSynth->BeginEditorWalk();
+    if (WalkDepth++ == 0)
+        WalkedSynth = m_pSynth;
+}
+
+CEditorWalk::~CEditorWalk()
+{
+    if (!m_pSynth)
+        return;
+    if (--WalkDepth == 0)
+        WalkedSynth = nullptr;
+    if (m_bOutermost)
+        m_pSynth->EndEditorWalk();
+}
+
+CEditorWalkPause::CEditorWalkPause(CSynth* synth)
+{
+    // Only this thread's outermost walk holds the synth's count; nested walks took nothing.
+    if (!synth || WalkDepth == 0 || WalkedSynth != synth)
+        return;
+    m_pSynth = synth;
+    m_depth = WalkDepth;
+    WalkDepth = 0;
+    WalkedSynth = nullptr;
+    m_pSynth->EndEditorWalk();
+}
+
+CEditorWalkPause::~CEditorWalkPause()
+{
+    if (!m_pSynth)
+        return;
+    m_pSynth->BeginEditorWalk();
+    WalkDepth = m_depth;
+    WalkedSynth = m_pSynth;
+}
 
 void CSynth::OnEditorIdle()
 {

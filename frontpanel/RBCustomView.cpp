@@ -68,6 +68,13 @@ const CRuntimeClass CRBCustomView::classCRBCustomView("CRBCustomView", &CreateOb
 
 CRBCustomView::CRBCustomView() { m_zoom = kDefaultZoom; }
 
+LRESULT CRBCustomView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    CInst* component = GetComponent();
+    CEditorWalk walk(component ? component->m_pSynth : nullptr);
+    return CViewBase::WindowProc(message, wParam, lParam);
+}
+
 CRBCustomView::~CRBCustomView()
 {
     CGuiLock lock;

@@ -17,6 +17,9 @@ public:
     const char* GetClassName() const override { return "CRBCustomView"; }
     const MessageMap* GetMessageMap() const override;
     static const CRuntimeClass classCRBCustomView;
+    // Every message is a walk of the component's synth: the view paints and routes through
+    // the chain's links, which a snapshot switch on another thread must not free meanwhile.
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     // The zoom from the component's GridS (10 without a component; no lower bound), black,
     // the component's panel, the banner.

@@ -96,12 +96,15 @@ bool CVstEditor::open(void* parent)
 void CVstEditor::close()
 {
     // The window stays until the host's window goes, but no drag outlives the editor.
+    CEditorWalk walk(m_pSynth);
     if (m_pWnd)
         m_pWnd->EndDrags();
 }
 
 void CVstEditor::idle()
 {
+    // The idle work reaches components and their links, as the window's messages do.
+    CEditorWalk walk(m_pSynth);
     if (m_pSynth) {
         m_pSynth->IdleInstances();
         m_pSynth->OnEditorIdle();

@@ -116,6 +116,12 @@ CVstWnd::~CVstWnd()
 
 const MessageMap* CVstWnd::GetMessageMap() const { return &s_messageMap; }
 
+LRESULT CVstWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    CEditorWalk walk(m_pSynth);
+    return CViewBase::WindowProc(message, wParam, lParam);
+}
+
 void CVstWnd::ShowNewLevel()
 {
     EndDrags();

@@ -27,6 +27,9 @@ public:
     // The window library's own creation, with the same arguments.
     BOOL Create(const char* className, const char* windowName, DWORD style, const RECT& rect, HWND parent,
                 UINT id) override;
+    // Every message is handled inside one walk of the synth's network (see CEditorWalk):
+    // a snapshot switch on another thread waits for the message's end, never the other way.
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     // Grey, the grid, the front panel (panel mode) or the viewed level, and the banner.
     void Draw(Gdiplus::Graphics* graphics, int width, int height) override;
 
@@ -147,6 +150,7 @@ public:
     CInstInput* m_pDragInput = nullptr;
     CInstOutput* m_pNewLinkOutput = nullptr;
     CLink* m_pRewiredLink = nullptr;
+    UINT m_rewiredAtSwitch = 0;                // the synth's snapshot switches at the pick-up
     int m_rewireX = 0;                         // the re-wired end's grid point
     int m_rewireY = 0;
     int m_linkStartX = 0;                      // pixels
@@ -170,6 +174,9 @@ protected:
     static const MessageMap s_messageMap;
 
 private:
+    // Ends the drag when the link it holds may have gone with a snapshot switch since it was
+    // picked up; true when it did.
+    bool RewiredLinkMayBeGone();
     // Sends one mouse event with the pointer in pixels and in grid units.
     void SendPanelMouseEvent(int code, int x, int y);
     // Lets the capture go without that ending the drag in hand.

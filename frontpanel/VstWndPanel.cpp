@@ -69,6 +69,7 @@ namespace {
 
 void RunDialogOf(CInst* dialog, CWnd* owner)
 {
+    CEditorWalkPause pause(dialog ? dialog->m_pSynth : nullptr);
     if (auto* fileDialog = dynamic_cast<CInstFileDialog*>(dialog))
         fileDialog->RunDialog(owner);
     else if (auto* customDialog = dynamic_cast<CInstCustomDlg*>(dialog))

@@ -158,6 +158,7 @@ void CVstWnd::OnSchematicLButtonDown(int x, int y)
     if (input && input->GetLinkCount() > 0) {
         m_pDragInput = input;
         m_pRewiredLink = input->GetLink(0);
+        m_rewiredAtSwitch = m_pSynth->m_stateSwitches;
         m_rewireX = gx;
         m_rewireY = gy;
         m_bDragging = 1;
@@ -201,9 +202,19 @@ void CVstWnd::OnSchematicLButtonDown(int x, int y)
 
 // ---- Mouse move ----
 
+bool CVstWnd::RewiredLinkMayBeGone()
+{
+    if (!m_pRewiredLink || !m_pSynth || m_pSynth->m_stateSwitches == m_rewiredAtSwitch)
+        return false;
+    // A snapshot switch between two messages re-wired the root level: the link picked up
+    // may have gone with it, so the drag ends without being carried out.
+    EndDrags();
+    return true;
+}
+
 void CVstWnd::OnSchematicMouseMove(int x, int y)
 {
-    if (m_zoom < 1)
+    if (m_zoom < 1 || RewiredLinkMayBeGone())
         return;
     const int zoom = m_zoom;
     const int gx = GridPoint(x);
@@ -274,6 +285,8 @@ void CVstWnd::OnSchematicMouseMove(int x, int y)
 
 void CVstWnd::OnSchematicLButtonUp(int x, int y)
 {
+    if (RewiredLinkMayBeGone())
+        return;
     SetCursorById(IDC_CURSOR_BACKGROUND);
     ReleaseOwnCapture();
     if (m_zoom < 1)
@@ -595,7 +608,11 @@ void CVstWnd::RunHoverAction()
         CComponentPropsDlg dialog(this);
         dialog.m_name = inst->m_caption;
         ++inst->m_openDialogs;
-        const INT_PTR result = dialog.DoModal();
+        INT_PTR result;
+        {
+            CEditorWalkPause pause(m_pSynth);
+            result = dialog.DoModal();
+        }
         --inst->m_openDialogs;
         if (result == IDOK) {
             {

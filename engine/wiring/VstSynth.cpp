@@ -105,7 +105,9 @@ void VstSynth::processReplacing(float** inputs, float** outputs, VstInt32 sample
     m_pSynth->ProcessBlock(inputs, outputs, sampleFrames, BlockMode::Replacing);
 }
 
-// The parameter's texts come from its "Name", "Disp" and "Label" inputs, cut to the host's 8 characters.
+// The parameter's texts come from its "Name", "Disp" and "Label" inputs, cut to the host's 8
+// characters. They are pulled through links, which a snapshot switch on another thread must
+// not free meanwhile: each read is a walk of the editor's kind.
 static void CopyParameterText(char* text, const CString& value)
 {
     if (text)
@@ -114,18 +116,21 @@ static void CopyParameterText(char* text, const CString& value)
 
 void VstSynth::getParameterLabel(VstInt32 index, char* label)
 {
+    CEditorWalk walk(m_pSynth);
     CInstEditFloatPreset* p = Parameter(index);
     CopyParameterText(label, p ? p->GetParameterLabel() : CString());
 }
 
 void VstSynth::getParameterDisplay(VstInt32 index, char* text)
 {
+    CEditorWalk walk(m_pSynth);
     CInstEditFloatPreset* p = Parameter(index);
     CopyParameterText(text, p ? p->GetParameterDisplay() : CString());
 }
 
 void VstSynth::getParameterName(VstInt32 index, char* text)
 {
+    CEditorWalk walk(m_pSynth);
     CInstEditFloatPreset* p = Parameter(index);
     CopyParameterText(text, p ? p->GetParameterName() : CString());
 }

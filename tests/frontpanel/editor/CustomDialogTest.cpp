@@ -9,6 +9,9 @@
 #include <string>
 #include <thread>
 #include "engine/GuiLock.h"
+#include "engine/State.h"
+#include "engine/Synth.h"
+#include "engine/codegen/EngineMutex.h"
 #include "frontpanel/ComponentPropsDlg.h"
 #include "frontpanel/InstCustomDlg.h"
 #include "frontpanel/PlayerDlg.h"
@@ -221,6 +224,51 @@ TEST(CustomDialog, AnOpenOnAnotherThreadIsPostedToTheEditorWindowsThread)
     d.rig.Builder().Root()->GetSchematic()->DeleteSelected();
     EXPECT_TRUE(d.editor->m_pWnd->m_pendingDialogs.IsEmpty());
     PumpMessages();
+}
+
+// A dialog stays open as long as a person wants: while it runs, a snapshot switch asked for
+// on another thread is applied at once, not kept for the end of the editor's walk, and the
+// walks begin again when the dialog ends.
+TEST(CustomDialog, ASnapshotSwitchWhileTheDialogIsOpenIsAppliedAtOnce)
+{
+    GdiplusSession gdiplus;
+    Dialog d(20.0f, 20.0f, 8);
+    CSynth& synth = d.rig.Synth();
+    CState first, second; // no links: a switch takes the root's links away
+    UINT switchesBefore = 0, switchesInside = 0;
+    int walksInside = -1;
+    std::thread audio([&] { d.Open(); });
+    audio.join();
+    ModalScript script([&] {
+        walksInside = synth.m_editorWalks;
+        switchesBefore = synth.m_stateSwitches;
+        std::thread host([&] {
+            CSingleLock lock(&EngineMutex, true);
+            synth.ApplyState(nullptr, &first);
+        });
+        host.join();
+        switchesInside = synth.m_stateSwitches;
+        EndDialog(d.DialogWindow(), IDCANCEL);
+    });
+    PumpMessages();
+    ASSERT_TRUE(script.Ran());
+    EXPECT_EQ(0, walksInside) << "the dialog's loop runs outside the walk that opened it";
+    EXPECT_EQ(switchesBefore + 1, switchesInside) << "the switch waited for the dialog to end";
+    EXPECT_EQ(0, synth.m_editorWalks);
+    EXPECT_EQ(nullptr, synth.m_pKeptState);
+
+    // Outside the dialog a walk still keeps a switch for its end.
+    {
+        CEditorWalk walk(&synth);
+        std::thread host([&] {
+            CSingleLock lock(&EngineMutex, true);
+            synth.ApplyState(nullptr, &second);
+        });
+        host.join();
+        EXPECT_EQ(&second, synth.m_pKeptState);
+    }
+    EXPECT_EQ(nullptr, synth.m_pKeptState);
+    EXPECT_EQ(switchesInside + 1, synth.m_stateSwitches);
 }
 
 // A redraw that a chain asks for on another thread reads the dialog's view under the GUI

@@ -9,7 +9,7 @@
 
 namespace {
 constexpr BYTE kFreedPattern = 0xFF;
-constexpr int kHeldBlocks = 1 << 15;
+constexpr int kHeldBlocks = 1 << 18;
 
 std::atomic<bool> g_watching{false};
 // A spin lock, so that nothing here allocates or waits on a kernel object; frees come from
