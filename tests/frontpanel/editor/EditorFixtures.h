@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 #include "engine/Inst.h"
 #include "frontpanel/VstEditor.h"
 #include "frontpanel/VstWnd.h"
@@ -115,3 +116,6 @@ struct AfterRedrawFlood {
 };
 AfterRedrawFlood FloodWithRedraws(HWND window, POINT click, const ChainJournal& journal, const std::string& clickNote,
                                   const std::function<void(int)>& ask);
+
+// The window's client pixels (32-bit, top row first) as the display shows them.
+std::vector<DWORD> ClientPixels(HWND window);

@@ -199,34 +199,6 @@ TEST(MouseCapture, ADragThatLosesTheMouseEndsUndoneAndTheEditorStartsClean)
     }
 }
 
-// The window's client pixels as the display shows them.
-std::vector<DWORD> Snapshot(HWND window)
-{
-    RECT client;
-    ::GetClientRect(window, &client);
-    const int w = client.right;
-    const int h = client.bottom;
-    HDC dc = ::GetDC(window);
-    HDC memory = ::CreateCompatibleDC(dc);
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = w;
-    info.bmiHeader.biHeight = -h;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HBITMAP bitmap = ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = ::SelectObject(memory, bitmap);
-    ::BitBlt(memory, 0, 0, w, h, dc, 0, 0, SRCCOPY);
-    ::GdiFlush();
-    std::vector<DWORD> pixels(static_cast<const DWORD*>(bits), static_cast<const DWORD*>(bits) + w * h);
-    ::SelectObject(memory, old);
-    ::DeleteObject(bitmap);
-    ::DeleteDC(memory);
-    ::ReleaseDC(window, dc);
-    return pixels;
-}
-
 int DifferentPixels(const std::vector<DWORD>& a, const std::vector<DWORD>& b)
 {
     int count = 0;
@@ -249,14 +221,14 @@ TEST(MouseCapture, TheBandOrFrameOfADragThatLosesTheMouseGoesWithIt)
             HostedEditor hosted(rig);
             RealMouseMove(hosted.Handle(), Pair::Way().x, Pair::Way().y);
             PumpMessages();
-            const std::vector<DWORD> before = Snapshot(hosted.Handle());
+            const std::vector<DWORD> before = ClientPixels(hosted.Handle());
             const POINT start = Pair::Start(kind);
             RealLeftDown(hosted.Handle(), start.x, start.y);
             RealMouseMove(hosted.Handle(), Pair::Way().x, Pair::Way().y);
-            EXPECT_LT(0, DifferentPixels(before, Snapshot(hosted.Handle()))) << what << ": the drag drew its band";
+            EXPECT_LT(0, DifferentPixels(before, ClientPixels(hosted.Handle()))) << what << ": the drag drew its band";
             Lose(hosted, Pair::Way(), loss, thief);
             PumpMessages();
-            EXPECT_EQ(0, DifferentPixels(before, Snapshot(hosted.Handle()))) << what;
+            EXPECT_EQ(0, DifferentPixels(before, ClientPixels(hosted.Handle()))) << what;
             pair.ExpectUnchanged(what);
             hosted.Close();
         }
