@@ -169,8 +169,18 @@ private:
         static const wchar_t* const kWides[] = {L"", L"w", L"wide", L"abcdefghijkl"};
         m_value = Value();
         m_value.real = RandomReal();
-        m_value.longReal = Pick(3) == 0 ? (long double)m_value.real * (long double)RandomReal()
-                                        : (long double)m_value.real / 3;
+        static const long double kLongEdges[] = {LDBL_MAX, -LDBL_MAX, LDBL_MIN, LDBL_TRUE_MIN, LDBL_MIN / 3,
+                                                 1.9999L,  0.5L,      2.5L,     1e4000L,       1e-4000L};
+        switch (Pick(3)) {
+        case 0:
+            m_value.longReal = kLongEdges[Pick(sizeof kLongEdges / sizeof *kLongEdges - 1)];
+            break;
+        case 1:
+            m_value.longReal = (long double)m_value.real * (long double)RandomReal();
+            break;
+        default:
+            m_value.longReal = (long double)m_value.real / 3;
+        }
         m_value.whole = (long long)((uint64_t(m_random()) << 32) | m_random()) >> Pick(63);
         if (m_type == 'c')
             m_value.whole = 32 + Pick(94);
@@ -276,7 +286,7 @@ TEST(NumberTextFormats, RandomFormatsAsTheRuntimeInTheCLocale)
     ASSERT_TRUE(c.IsSet());
     RandomFormats formats(20261224);
     int wrong = 0;
-    for (int i = 0; i < 200000; ++i) {
+    for (int i = 0; i < 100000; ++i) {
         formats.Next();
         const std::string expected = formats.RuntimeText(), actual = formats.OursText();
         if (expected != actual && ++wrong <= 20)

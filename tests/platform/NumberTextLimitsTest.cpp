@@ -30,7 +30,7 @@ struct HugeRow {
     std::string Expected() const { return before + std::string(size_t(repeat), filler) + after; }
 };
 
-constexpr int kLimit = 1000000;
+constexpr int kLimit = kLargestFieldCount;
 
 const HugeRow kHugeRows[] = {
     {"%2147483648d", Argument::Whole, 0, "", 0, ' ', ""},
