@@ -130,7 +130,6 @@ void AppendField(std::string& out, const Conversion& c, const char* prefix, size
     const size_t length = prefixLength + zeros + bodyLength;
     const size_t fill = size_t(c.width) > length ? size_t(c.width) - length : 0;
     zeroFill = zeroFill && c.zeroFill && !c.leftAlign;
-    out.reserve(out.size() + length + fill);
     if (!c.leftAlign && !zeroFill)
         out.append(fill, ' ');
     out.append(prefix, prefixLength);
