@@ -213,24 +213,36 @@ private:
 constexpr size_t kDigitsBeyondPrecision = 4950;
 constexpr size_t kDoubleDigitsBeyondPrecision = 330;
 
-// The exact decimal digits of a finite non-negative long double (the x87 format: a 64-bit
-// significand with its leading bit, a 15-bit exponent): value = 0.digits x 10^point. The
-// significand is multiplied by the power of two, or by the power of five that turns the
-// binary fraction into a decimal one, in base 10^9.
+// The fields of a long double in the x87 format: a 64-bit significand with its leading
+// bit, a 15-bit biased exponent (0 for subnormals, whose scale is that of 1).
+struct LongDoubleFields {
+    unsigned long long significand;
+    int scale; // the power of two of the significand's leading bit
+
+    explicit LongDoubleFields(long double value)
+    {
+        unsigned char bytes[sizeof(long double)] = {};
+        std::memcpy(bytes, &value, 10);
+        std::memcpy(&significand, bytes, 8);
+        const int biased = (bytes[8] | bytes[9] << 8) & 0x7fff;
+        scale = (biased == 0 ? 1 : biased) - 16383;
+    }
+};
+
+// The exact decimal digits of a finite non-negative long double: value = 0.digits x
+// 10^point. The significand is multiplied by the power of two, or by the power of five
+// that turns the binary fraction into a decimal one, in base 10^9.
 struct ExactDecimal {
     std::string digits; // no leading or trailing zeros; empty for zero
     long point = 0;
 
     explicit ExactDecimal(long double value)
     {
-        unsigned char bytes[sizeof(long double)] = {};
-        std::memcpy(bytes, &value, 10);
-        unsigned long long significand;
-        std::memcpy(&significand, bytes, 8);
-        const int biased = (bytes[8] | bytes[9] << 8) & 0x7fff;
+        const LongDoubleFields fields(value);
+        unsigned long long significand = fields.significand;
         if (significand == 0)
             return;
-        int power = (biased == 0 ? 1 : biased) - 16383 - 63;
+        const int power = fields.scale - 63;
         constexpr unsigned kBase = 1000000000;
         std::vector<unsigned> limbs; // least significant first
         for (; significand; significand /= kBase)
@@ -239,8 +251,9 @@ struct ExactDecimal {
             unsigned long long carry = 0;
             for (unsigned& limb : limbs) {
                 carry += (unsigned long long)limb * factor;
-                limb = unsigned(carry % kBase);
-                carry /= kBase;
+                const unsigned long long high = carry / kBase; // one 64-bit division a limb
+                limb = unsigned(carry - high * kBase);
+                carry = high;
             }
             for (; carry; carry /= kBase)
                 limbs.push_back(unsigned(carry % kBase));
@@ -436,18 +449,14 @@ HexParts HexPartsOf(double value)
 
 HexParts HexPartsOf(long double value)
 {
-    unsigned char bytes[sizeof(long double)] = {};
-    std::memcpy(bytes, &value, 10);
-    unsigned long long significand;
-    std::memcpy(&significand, bytes, 8);
-    const int biased = (bytes[8] | bytes[9] << 8) & 0x7fff;
+    const LongDoubleFields fields(value);
     HexParts parts;
-    parts.lead = unsigned(significand >> 60);
-    parts.fraction = significand & ((1ull << 60) - 1);
+    parts.lead = unsigned(fields.significand >> 60);
+    parts.fraction = fields.significand & ((1ull << 60) - 1);
     parts.fractionDigits = 15;
     parts.renormalize = true;
-    if (significand != 0)
-        parts.exponent = (biased == 0 ? 1 : biased) - 16383 - 3;
+    if (fields.significand != 0)
+        parts.exponent = fields.scale - 3;
     return parts;
 }
 
