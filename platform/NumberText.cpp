@@ -43,7 +43,10 @@ struct Conversion {
     // Eight-byte integers on this target; the others are passed as int.
     bool IsLongLong() const { return Is("ll") || Is("I64") || Is("j") || Is("L"); }
     // No flag, width or precision: the runtime writes a pointer with all its digits then.
-    bool IsBare() const { return !leftAlign && !zeroFill && !plus && !space && !alternate && width <= 0 && precision < 0; }
+    bool IsBare() const
+    {
+        return !leftAlign && !zeroFill && !plus && !space && !alternate && width <= 0 && precision < 0;
+    }
     bool TooLarge() const { return width > kLargestFieldCount || (precision > kLargestFieldCount && type != 's'); }
 
     // The conversion for the runtime: flags and the precision, no width (filled here).
@@ -210,7 +213,7 @@ private:
 
 // The digits a conversion can need beyond its precision: the whole part of the largest
 // long double, a point, an exponent.
-constexpr size_t kDigitsBeyondPrecision = 4950;
+constexpr size_t kLongDoubleDigitsBeyondPrecision = 4950;
 constexpr size_t kDoubleDigitsBeyondPrecision = 330;
 
 // The fields of a long double in the x87 format: a 64-bit significand with its leading
@@ -522,7 +525,8 @@ void AppendFloating(std::string& out, const Conversion& c, T value)
     }
     const T magnitude = std::fabs(value);
     const size_t precision = c.precision < 0 ? 6 : size_t(c.precision);
-    DigitBuffer buffer(precision + (std::is_same<T, double>::value ? kDoubleDigitsBeyondPrecision : kDigitsBeyondPrecision));
+    const bool isDouble = std::is_same<T, double>::value;
+    DigitBuffer buffer(precision + (isDouble ? kDoubleDigitsBeyondPrecision : kLongDoubleDigitsBeyondPrecision));
     char* end = hex ? WriteHex(buffer.begin(), c, magnitude) : WriteDecimal(buffer.begin(), buffer.end(), c, magnitude);
     if (c.IsUpper())
         std::transform(buffer.begin(), end, buffer.begin(), [](char ch) { return ch == 'e' ? 'E' : ch; });

@@ -1,7 +1,8 @@
 // Numbers as text in the C form whatever C locale the host has set in the runtime that the
 // plug-in shares with it: printf-style formatting whose decimal point is always '.', and
 // readers of decimal and whole numbers that know only the C form. No global state is read
-// or changed, so a host that switches its locale on another thread changes nothing here.
+// or changed for a number, so a host that switches its locale on another thread changes
+// no number text.
 #pragma once
 #include <cstdarg>
 #include <string>

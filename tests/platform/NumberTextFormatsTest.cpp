@@ -290,8 +290,8 @@ TEST(NumberTextFormats, RandomFormatsAsTheRuntimeInTheCLocale)
         formats.Next();
         const std::string expected = formats.RuntimeText(), actual = formats.OursText();
         if (expected != actual && ++wrong <= 20)
-            ADD_FAILURE() << formats.Format() << " (" << formats.PlainFormat() << "): runtime \"" << Shown(expected) << "\", formatter \""
-                          << Shown(actual) << "\"";
+            ADD_FAILURE() << formats.Format() << " (" << formats.PlainFormat() << "): runtime \""
+                          << Shown(expected) << "\", formatter \"" << Shown(actual) << "\"";
     }
     EXPECT_EQ(0, wrong);
 }

@@ -129,11 +129,11 @@ TEST(NumberTextHugeFormats, EachRowGivesTheEmptyTextOrAWholeOneInAProcessOfItsOw
     ASSERT_NE(0u, GetModuleFileNameA(nullptr, self, MAX_PATH));
     for (size_t i = 0; i < sizeof kHugeRows / sizeof *kHugeRows; ++i) {
         SCOPED_TRACE(kHugeRows[i].format);
-        const ProgramResult result =
-            RunProgram(self,
-                       {"--gtest_also_run_disabled_tests", "--gtest_filter=NumberTextHugeFormats.DISABLED_OneRowInThisProcess",
-                        "--gtest_brief=1"},
-                       {std::string(kRowVariable) + "=" + std::to_string(i)});
+        const ProgramResult result = RunProgram(
+            self,
+            {"--gtest_also_run_disabled_tests", "--gtest_filter=NumberTextHugeFormats.DISABLED_OneRowInThisProcess",
+             "--gtest_brief=1"},
+            {std::string(kRowVariable) + "=" + std::to_string(i)});
         EXPECT_FALSE(result.timedOut);
         EXPECT_EQ(0, result.exitCode) << std::hex << "exit code 0x" << unsigned(result.exitCode) << std::dec << "\n"
                                       << result.out.substr(0, 2000) << result.err.substr(0, 2000);
