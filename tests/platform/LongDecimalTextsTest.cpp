@@ -90,7 +90,7 @@ std::vector<Number> Numbers()
 }
 
 // The ways of writing a number with n zeros that change nothing, or, the last one, with a
-// 1 far behind its digits.
+// 1 behind its digits and n + 30 zeros, far enough to move only a halfway point.
 struct Writing {
     const char* name;
     std::string (*write)(const Number& x, int n);
@@ -116,7 +116,9 @@ const Writing kWritings[] = {
      },
      false},
     {"<digits><zeros>1e..",
-     [](const Number& x, int n) { return x.digits + Zeros(n) + "1" + Exponent(x.exponent - (long long)n - 1); },
+     [](const Number& x, int n) {
+         return x.digits + Zeros(n + 30) + "1" + Exponent(x.exponent - (long long)n - 31);
+     },
      true},
 };
 

@@ -57,6 +57,22 @@ struct FormatCase {
     std::string shown;    // the value as "%.17g" under the C locale
 };
 
+// The format with its '0' flags dropped when it has the '-' flag: C ignores the '0' flag
+// then, which the runtime's own printf does not for "%a" (it pads "0x" with zeros on the
+// left even so).
+std::string WithoutIgnoredZeroFlag(std::string format)
+{
+    const size_t end = format.find_first_not_of("-+ #0", 1);
+    const std::string flags = format.substr(1, end - 1);
+    if (flags.find('-') == std::string::npos)
+        return format;
+    std::string kept;
+    for (char flag : flags)
+        if (flag != '0')
+            kept += flag;
+    return "%" + kept + format.substr(end);
+}
+
 // Random floating formats (flags, width, precision, every floating conversion) over
 // ordinary, tiny, huge and special values, with the texts the runtime gives for them under
 // the C locale; first the forms a racing decimal point is known to spoil.
@@ -107,7 +123,7 @@ std::vector<FormatCase> FloatingCases()
         cases.push_back({format, value});
     }
     for (FormatCase& c : cases) {
-        c.expected = RuntimeText(c.format.c_str(), c.value);
+        c.expected = RuntimeText(WithoutIgnoredZeroFlag(c.format).c_str(), c.value);
         c.shown = RuntimeText("%.17g", c.value);
     }
     return cases;
@@ -154,6 +170,21 @@ protected:
     ScopedHostLocale c{"C"};
 };
 
+// Under the C locale alone, with no other thread, both formatters give the runtime's texts.
+TEST_F(NumberTextsWhileLocaleSwitches, UnderTheCLocaleAloneEveryFloatingFormIsTheRuntimes)
+{
+    int wrong = 0;
+    for (const FormatCase& c : FloatingCases()) {
+        CString text;
+        text.Format(c.format.c_str(), c.value);
+        const std::string cText = CText(c.format.c_str(), c.value);
+        if ((c.expected != text.GetString() || c.expected != cText) && ++wrong <= 8)
+            ADD_FAILURE() << c.format << " of " << c.shown << ": CString::Format \"" << text.GetString()
+                          << "\", FormatCText \"" << cText << "\", the runtime \"" << c.expected << "\"";
+    }
+    EXPECT_EQ(0, wrong) << "wrong texts in all";
+}
+
 // One thread formats with CString::Format, another with FormatCText, for 20 seconds or
 // until a wrong text, while the host's thread switches locales.
 TEST_F(NumberTextsWhileLocaleSwitches, EveryFloatingFormKeepsTheCFormByteForByte)
@@ -192,8 +223,10 @@ TEST_F(NumberTextsWhileLocaleSwitches, EveryFloatingFormKeepsTheCFormByteForByte
         switches = host.Switches();
     }
     wrong.Report();
-    EXPECT_GT(switches, 1000) << "the host's thread hardly switched";
-    EXPECT_GT(texts.load(), long(cases.size())) << "every case at least once";
+    if (!wrong.Found()) {
+        EXPECT_GT(switches, 1000) << "the host's thread hardly switched";
+        EXPECT_GT(texts.load(), long(cases.size())) << "every case at least once";
+    }
 }
 
 // One case's text: the runtime's (under the C locale, before the host's thread starts) or
