@@ -200,13 +200,13 @@ private:
     return true;
 }();
 
-// Runs the row in a child process; its exit code (0: every check passed; 1: a check
-// failed; a status such as 0xC0000005 or 0xC00000FD: it crashed).
-DWORD RunRowInChild(int row)
+// Runs the row in a child process: "" when every check there passed, else how it ended
+// (a check failed, a crash such as 0xC0000005 or 0xC00000FD, or no end within 30 seconds).
+std::string RunRowInChild(int row)
 {
     char path[MAX_PATH] = {};
     if (GetModuleFileNameA(nullptr, path, MAX_PATH) == 0)
-        return DWORD(-1);
+        return "no path of the test program";
     std::string command =
         std::string("\"") + path + "\" --gtest_brief=1 --gtest_filter=HugeFormatRowInThisProcess.Row";
     SetEnvironmentVariableA(kRowVariable, std::to_string(row).c_str());
@@ -217,26 +217,30 @@ DWORD RunRowInChild(int row)
         CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process);
     SetEnvironmentVariableA(kRowVariable, nullptr);
     if (!started)
-        return DWORD(-1);
-    DWORD exitCode = DWORD(-1);
-    if (WaitForSingleObject(process.hProcess, 180000) == WAIT_OBJECT_0)
-        GetExitCodeProcess(process.hProcess, &exitCode);
-    else
-        TerminateProcess(process.hProcess, DWORD(-2));
+        return "no child started";
+    std::string outcome;
+    if (WaitForSingleObject(process.hProcess, 30000) != WAIT_OBJECT_0) {
+        TerminateProcess(process.hProcess, 2);
+        WaitForSingleObject(process.hProcess, 10000);
+        outcome = "no end within 30 seconds";
+    } else {
+        DWORD code = 0;
+        GetExitCodeProcess(process.hProcess, &code);
+        char shown[64];
+        std::snprintf(shown, sizeof shown, "exit code 0x%08lX%s", static_cast<unsigned long>(code),
+                      code >= 0xC0000000u ? " (a crash)" : code == 1 ? " (a check failed)" : "");
+        if (code != 0)
+            outcome = shown;
+    }
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
-    return exitCode;
+    return outcome;
 }
 
 TEST(HugeFormatFields, EachGivesTheEmptyTextOrABoundedOneWithoutCrashOrException)
 {
-    for (int row = 0; row < kRowCount; ++row) {
-        const DWORD code = RunRowInChild(row);
-        char shown[16];
-        std::snprintf(shown, sizeof shown, "0x%08lX", static_cast<unsigned long>(code));
-        EXPECT_EQ(0u, code) << kRows[row].format << ": the child ended with " << shown
-                            << (code >= 0xC0000000u ? " (a crash)" : code == 1 ? " (a check failed)" : "");
-    }
+    for (int row = 0; row < kRowCount; ++row)
+        EXPECT_EQ("", RunRowInChild(row)) << kRows[row].format << " in a process of its own";
 }
 
 }  // namespace
