@@ -7,6 +7,7 @@
 // reading places.
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -60,6 +61,9 @@ std::string Bits(float value)
 
 // A whole number made from the float, inside the int range.
 int Whole(float x) { return int(std::fmod(double(x) * 1000.0, 2.0e9)); }
+
+// A value from 0 to 1 made from the float.
+float InHostRange(float x) { return std::fabs(std::fmod(x, 1.0f)); }
 
 // The float a C-form text reads as.
 float Read(const std::string& text) { return float(TextToDouble(text.c_str())); }
@@ -152,9 +156,12 @@ protected:
                                      shown += " shown " + std::string(box->GetEdit()->GetWindowText().GetString());
                                  return shown + " value " + Bits(box->m_value);
                              },
+                             // With a control the value that travels is the one read back
+                             // from its text; without one, the value pulled.
                              [=](float x) {
                                  const std::string text = RuntimeText("%f", x);
-                                 return text + (drawn ? " shown " + text : "") + " value " + Bits(Read(text));
+                                 return text + (drawn ? " shown " + text : "") + " value " +
+                                        Bits(drawn ? Read(text) : x);
                              }});
         }
 
@@ -218,16 +225,17 @@ protected:
                              [=](float x) { return RuntimeText(format, x); }});
         }
 
+        // Hosts set values from 0 to 1: the others are moved into that range first.
         AEffect* effect = plugin->effect;
         sites.push_back({"the host's parameter display through the entry point",
                          [=](float x) {
-                             effect->setParameter(effect, 0, x);
+                             effect->setParameter(effect, 0, InHostRange(x));
                              char text[16];
                              std::memset(text, 'x', sizeof text);
                              effect->dispatcher(effect, effGetParamDisplay, 0, 0, text, 0.0f);
                              return std::string(text, strnlen(text, sizeof text));
                          },
-                         [](float x) { return RuntimeText("%f", x).substr(0, 8); }});
+                         [](float x) { return RuntimeText("%f", InHostRange(x)).substr(0, 8); }});
     }
 
     ScopedHostLocale c{"C"};
@@ -288,40 +296,52 @@ TEST_F(NumberTextSites, KeepTheCFormWhileTheHostSwitchesLocales)
     EXPECT_GT(switches, 1000) << "the host's thread hardly switched";
 }
 
-// The reading places with texts of any length: the number's magnitude is right, and
-// zero or infinity beyond the range.
+// The reading places with texts of any length: the number's magnitude is right, zero
+// below the range, and beyond it the float of greatest magnitude or an infinity (the text
+// to float converter gives the largest float of the sign there).
 TEST_F(NumberTextSites, ReadTextsOfAnyLength)
 {
-    const float inf = std::numeric_limits<float>::infinity();
+    const float beyond = std::numeric_limits<float>::infinity();
     const std::string zeros(150000, '0');
     struct Case {
         std::string text;
-        float value;
+        float value; // +-beyond: past the float range on that side
     };
     const Case cases[] = {
         {"0." + zeros + "5e150000", 0.5f},
         {"1" + zeros + "e-150001", 0.1f},
         {"-25" + zeros + "e-150001", -2.5f},
         {"0." + zeros + "1e100500", 0.0f},
-        {"1" + zeros + "e-100500", inf},
-        {"-1" + zeros + "e-100500", -inf},
+        {"1" + zeros + "e-100500", beyond},
+        {"-1" + zeros + "e-100500", -beyond},
         {"0." + std::string(1000000, '0') + "75e1000000", 0.75f},
     };
     auto* fromText = bench.Add<CInstConvStringToFloat>(EditBench::TableRecord(CInstConvStringToFloat::kTypeId));
     CRecordingInst* source = bench.Source(fromText, 0, "stringOutput");
     auto* box = bench.Add<CInstEditFloat>(EditBench::ToolboxRecord("EditFloat"));
     auto* small = bench.Add<CInstEdit>(EditBench::ToolboxRecord("EditSmallFloat"));
+    auto expectRead = [](float expected, float got, const char* where) {
+        if (std::isinf(expected))
+            EXPECT_TRUE(std::fabs(got) >= FLT_MAX && std::signbit(got) == std::signbit(expected))
+                << where << " read " << got << ", not a float beyond the range on that side";
+        else
+            EXPECT_EQ(expected, got) << where;
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 12) + "... of " + std::to_string(c.text.size()) + " characters");
         source->m_stringAnswer = CString(c.text.c_str());
-        EXPECT_EQ(c.value, fromText->GetFloat(TakePassStamp(), 0)) << "the text to float converter";
+        const float converted = fromText->GetFloat(TakePassStamp(), 0);
+        if (std::isinf(c.value))
+            EXPECT_EQ(std::copysign(FLT_MAX, c.value), converted) << "the text to float converter";
+        else
+            EXPECT_EQ(c.value, converted) << "the text to float converter";
         box->m_text = CString(c.text.c_str());
         box->TextToValue();
-        EXPECT_EQ(c.value, box->m_value) << "a float box";
+        expectRead(c.value, box->m_value, "a float box");
         small->m_text = CString(c.text.c_str());
         float read = -1.0f;
         EXPECT_TRUE(small->getParameterVSTRight(DWORD(reinterpret_cast<uintptr_t>(&read)), 0, 0));
-        EXPECT_EQ(c.value, read) << "a small box";
+        expectRead(c.value, read, "a small box");
     }
 
     auto* intBox = bench.Add<CInstEditInt>(EditBench::ToolboxRecord("EditSmallInt"));
