@@ -88,6 +88,7 @@ struct Site {
     std::string name;
     std::function<std::string(float)> text;
     std::function<std::string(float)> expected;
+    bool throughControl = false; // a round trip through a window: many times slower
 };
 
 class NumberTextSites : public testing::Test {
@@ -162,7 +163,8 @@ protected:
                                  const std::string text = RuntimeText("%f", x);
                                  return text + (drawn ? " shown " + text : "") + " value " +
                                         Bits(drawn ? Read(text) : x);
-                             }});
+                             },
+                             drawn});
         }
 
         auto* intBox = bench.Add<CInstEditInt>(EditBench::ToolboxRecord("EditSmallInt"), 40, 10);
@@ -201,7 +203,8 @@ protected:
                          [](float x) {
                              const std::string text = RuntimeText("%f", x);
                              return text + " value " + Bits(Read(text));
-                         }});
+                         },
+                         true});
 
         auto* preset = bench.Add<CInstEdit>(EditBench::ToolboxRecord("EditSmallFloatPreset"), 40, 20);
         sites.push_back({"a state snapshot's value in a small preset box",
@@ -255,8 +258,9 @@ std::vector<float> Values()
     return values;
 }
 
-// For ten seconds, or until a wrong text, every place with every value, while the host's
-// thread switches locales.
+// For twenty seconds, or until a wrong text, every place with every value, while the host's
+// thread switches locales; the places whose texts go through a window take one value per
+// round, so that most of the time goes to formatting.
 TEST_F(NumberTextSites, KeepTheCFormWhileTheHostSwitchesLocales)
 {
     const std::vector<float> values = Values();
@@ -279,9 +283,13 @@ TEST_F(NumberTextSites, KeepTheCFormWhileTheHostSwitchesLocales)
     long switches = 0;
     {
         SwitchingLocale host;
-        RepeatFor(10000ms, [&] {
+        size_t round = 0;
+        RepeatFor(20000ms, [&] {
+            ++round;
             for (size_t s = 0; s < sites.size(); ++s)
                 for (size_t v = 0; v < values.size(); ++v) {
+                    if (sites[s].throughControl && v != round % values.size())
+                        continue;
                     std::string got = sites[s].text(values[v]);
                     if (got != expected[s][v] && wrong.size() < 8)
                         wrong.push_back({s, v, got});
