@@ -1,15 +1,19 @@
 // Numbers as text in the C form whatever C locale the host has set in the runtime that the
 // plug-in shares with it: printf-style formatting whose decimal point is always '.', and
 // readers of decimal and whole numbers that know only the C form. No global state is read
-// or changed, so a host that switches its locale on another thread changes nothing here.
+// or changed for a number, so a host that switches its locale on another thread changes
+// no number text.
 #pragma once
 #include <cstdarg>
 #include <string>
 
-// The text vsnprintf gives in the C locale. The runtime formats each conversion; the
-// decimal point of a floating conversion is put back to '.' and its width filled here,
-// and the grouping flag (') is dropped, since the C locale groups nothing.
-// Nothing is written through %n. An empty text when the runtime fails a conversion.
+// The text vsnprintf gives in the C locale. Every conversion is laid out here, the
+// floating ones from the standard library's locale-free digits; only wide texts and
+// characters, which need the host's code page, go through the runtime. The grouping flag
+// (') is dropped, since the C locale groups nothing. Nothing is written through %n. An
+// empty text when a conversion fails; a width or precision above kLargestFieldCount fails
+// it (a text's precision only cuts it short and needs no bound).
+constexpr int kLargestFieldCount = 1000000;
 std::string FormatCText(const char* format, va_list args);
 
 // The decimal number that starts the text, as atof reads it in the C locale: leading

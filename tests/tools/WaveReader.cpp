@@ -2,7 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
-#include "tests/tools/RunProgram.h"
+#include "tests/support/RunProgram.h"
 
 namespace {
 uint32_t U32(const std::vector<unsigned char>& b, size_t at)

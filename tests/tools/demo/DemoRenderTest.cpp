@@ -8,7 +8,7 @@
 #include <cmath>
 #include <memory>
 #include "tests/support/GdiplusSession.h"
-#include "tests/tools/RunProgram.h"
+#include "tests/support/RunProgram.h"
 #include "tests/tools/WaveReader.h"
 #include "tools/demo/DemoPanel.h"
 #include "tools/demo/DemoSchematic.h"

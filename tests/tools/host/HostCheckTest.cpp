@@ -17,7 +17,7 @@
 #include "frontpanel/InstEditString.h"
 #include "tests/support/SchematicArchive.h"
 #include "tests/support/StreamFixtures.h"
-#include "tests/tools/RunProgram.h"
+#include "tests/support/RunProgram.h"
 
 namespace {
 

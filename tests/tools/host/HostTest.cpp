@@ -10,7 +10,7 @@
 #include <set>
 #include <sstream>
 
-#include "tests/tools/RunProgram.h"
+#include "tests/support/RunProgram.h"
 #include "tests/tools/WaveReader.h"
 
 namespace {

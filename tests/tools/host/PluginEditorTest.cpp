@@ -8,7 +8,7 @@
 #include "tests/support/GdiplusSession.h"
 #include "tests/support/SchematicArchive.h"
 #include "tests/support/StreamFixtures.h"
-#include "tests/tools/RunProgram.h"
+#include "tests/support/RunProgram.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include "tests/support/SchematicArchive.h"
 #include "tests/support/StreamFixtures.h"
-#include "tests/tools/RunProgram.h"
+#include "tests/support/RunProgram.h"
 #include "tests/tools/WaveReader.h"
 
 namespace {

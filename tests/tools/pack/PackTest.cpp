@@ -5,7 +5,7 @@
 
 #include <sstream>
 
-#include "tests/tools/RunProgram.h"
+#include "tests/support/RunProgram.h"
 #include "tools/pack/Trailer.h"
 
 namespace {

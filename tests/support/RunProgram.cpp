@@ -1,4 +1,4 @@
-#include "tests/tools/RunProgram.h"
+#include "tests/support/RunProgram.h"
 
 #include <windows.h>
 

@@ -1,5 +1,5 @@
-// Runs one of the project's tools as its own process and collects what it printed and
-// its exit status, for the tools' tests.
+// Runs a program (one of the project's tools, or a test program again) as its own process
+// and collects what it printed and its exit status.
 #pragma once
 #include <string>
 #include <vector>
