@@ -20,6 +20,11 @@ T* At(BYTE* block, int offset)
 {
     return reinterpret_cast<T*>(block + offset);
 }
+
+volatile int* CountWord(const CBuildRecord& block)
+{
+    return reinterpret_cast<volatile int*>(UINT_PTR(block.m_closure.data) + CInstPolyToMono::kCountOffset);
+}
 }
 
 CInstPolyToMono::CInstPolyToMono(CSynth* synth, CInstModule* parent, CSymbol* symbol, int x, int y, int frontX,
@@ -38,27 +43,41 @@ CInstPolyToMono::CInstPolyToMono(CSynth* synth, CInstModule* parent, CSymbol* sy
 CInstPolyToMono::~CInstPolyToMono()
 {
     // Code that still runs from a block of a living unit must not reach these tables.
-    if (m_pCount)
-        *m_pCount = 0;
+    SetCount(0);
     m_registrations.LeaveAll(this);
 }
 
 void CInstPolyToMono::GetPointersLeft(CDynCode* unit, DWORD* pCode, DWORD* pData, int)
 {
-    if (unit && !m_build.IsFor(unit->m_id))
+    if (unit && !m_build.IsFor(unit->m_id)) {
+        const int at = FindBlock(unit->m_id);
+        if (at >= 0) {
+            m_blocks.GetAt(at).HandOut(pCode, pData);
+            return;
+        }
         BuildBlock(unit);
+    }
     m_build.HandOut(pCode, pData);
+}
+
+int CInstPolyToMono::FindBlock(DWORD unitId) const
+{
+    for (int i = 0; i < m_blocks.GetSize(); ++i)
+        if (m_blocks.GetAt(i).IsFor(unitId))
+            return i;
+    return -1;
 }
 
 void CInstPolyToMono::BuildBlock(CDynCode* unit)
 {
-    // A block in a further unit starts with an empty table. The block built before shares
-    // the tables, so it stops summing, and the units adopted so far are let go: nothing
-    // may call a pair that is no longer kept up.
-    if (m_pCount)
-        *m_pCount = 0;
-    m_pCount = nullptr;
-    LetGoAdopted();
+    // The first block starts an empty table. A block in a further unit (a voice whose code
+    // reads the mono sum back, a private unit) sums the same table as the blocks before it:
+    // it takes their count, and later adoptions and removals keep every block's count.
+    // Inside a voice's own tick, that voice's pair answers the result of the tick before.
+    if (m_blocks.IsEmpty()) {
+        LetGoAdopted();
+        m_count = 0;
+    }
     m_registrations.Register(unit, this);
     BYTE* block = unit->CarveBlock(kBlockBytes);
     if (!block) {
@@ -68,12 +87,19 @@ void CInstPolyToMono::BuildBlock(CDynCode* unit)
     *At<DWORD>(block, kStampOffset) = kNoStamp;
     std::memset(block + kScratchRowOffset, 0, kRowBytes);
     *At<CCodeClosure*>(block, kTableAddressOffset) = m_pPairs;
-    *At<int>(block, kCountOffset) = 0;
+    *At<int>(block, kCountOffset) = m_count;
     std::memset(block + kZeroRowOffset, 0, kRowBytes);
     *At<DWORD**>(block, kMaskTableAddressOffset) = m_pMasks;
     const CCodeClosure closure = MakeClosure(PolyToMonoRoutine(), block);
     m_build.Set(unit->m_id, closure.code, closure.data);
-    m_pCount = At<int>(block, kCountOffset);
+    m_blocks.Add(m_build);
+}
+
+void CInstPolyToMono::SetCount(int count)
+{
+    m_count = count;
+    for (int i = 0; i < m_blocks.GetSize(); ++i)
+        *CountWord(m_blocks.GetAt(i)) = count;
 }
 
 void CInstPolyToMono::LetGoAdopted()
@@ -88,7 +114,7 @@ void CInstPolyToMono::LetGoAdopted()
 
 void CInstPolyToMono::BuildCodeRight(CDynCode* unit, int)
 {
-    if (!m_pCount || !unit)
+    if (m_blocks.IsEmpty() || !unit)
         return;
     DWORD code = 0;
     DWORD data = 0;
@@ -98,7 +124,7 @@ void CInstPolyToMono::BuildCodeRight(CDynCode* unit, int)
         RefuseUnit(unit, "CInstPolyToMono::BuildCodeRight> ppFunc==NULL");
         return;
     }
-    const int count = *m_pCount;
+    const int count = m_count;
     if (count >= m_maxPairs) {
         RefuseUnit(unit, "CInstPolyToMono::BuildCodeRight> voice table full");
         return;
@@ -111,7 +137,7 @@ void CInstPolyToMono::BuildCodeRight(CDynCode* unit, int)
     m_pMasks[count] = unit->m_pLaneMask;
     // A routine running at the same time sees the old count or the complete new entry.
     std::atomic_thread_fence(std::memory_order_release);
-    *m_pCount = count + 1;
+    SetCount(count + 1);
 }
 
 void CInstPolyToMono::RefuseUnit(CDynCode* unit, const char* message)
@@ -129,34 +155,34 @@ void CInstPolyToMono::ReleaseDynCode(CDynCode* unit)
         else
             ++i;
     }
-    // The unit that holds the current block goes: its count word goes with it.
-    if (m_build.IsFor(unit->m_id)) {
-        m_pCount = nullptr;
-        m_build = CBuildRecord();
-    }
+    // A block in the unit goes with it; the block built last before it answers from now on.
+    const int at = FindBlock(unit->m_id);
+    if (at >= 0)
+        m_blocks.RemoveAt(at);
+    if (m_build.IsFor(unit->m_id))
+        m_build = m_blocks.IsEmpty() ? CBuildRecord() : m_blocks.GetAt(m_blocks.GetSize() - 1);
 }
 
 void CInstPolyToMono::RemoveEntry(int index)
 {
     m_adopted.RemoveAt(index);
-    if (!m_pCount)
+    if (m_blocks.IsEmpty())
         return;
-    const int count = *m_pCount;
+    const int count = m_count;
     if (index >= count)
         return;
     for (int k = index; k + 1 < count; ++k) {
         m_pPairs[k] = m_pPairs[k + 1];
         m_pMasks[k] = m_pMasks[k + 1];
     }
-    *m_pCount = count - 1;
+    SetCount(count - 1);
 }
 
 void CInstPolyToMono::ReleaseResources()
 {
-    // The block stays with its unit and may still run: it sums nothing from now on.
-    if (m_pCount)
-        *m_pCount = 0;
-    m_pCount = nullptr;
+    // The blocks stay with their units and may still run: they sum nothing from now on.
+    SetCount(0);
+    m_blocks.RemoveAll();
     m_build = CBuildRecord();
 }
 

@@ -1,6 +1,8 @@
 // CInstPolyToMono: the mono mix-down. It adopts every four-voice unit announced at its
 // input, keeps that unit's voice closure and lane mask in its tables, and per tick sums
-// the sounding lanes of all adopted units into one mono stream.
+// the sounding lanes of all adopted units into one mono stream. Its output may be asked
+// for with several units (the synth's own, and a voice unit whose code reads the sum
+// back): each gets a block of its own, and every block sums the one table.
 #pragma once
 #include "components/StreamBlockLayouts.h"
 #include "components/UnitRegistrations.h"
@@ -39,20 +41,27 @@ public:
     void LoadBin(CArchive& ar) override;
     void SaveBin(CArchive& ar) override;
 
-    // The table count of the current block; 0 before a block is built.
-    int Count() const { return m_pCount ? *m_pCount : 0; }
+    // The table count that every block holds; 0 while no block lives.
+    int Count() const { return m_blocks.IsEmpty() ? 0 : m_count; }
+    // The blocks that live, one per unit they were built in, in building order.
+    const CArrayOf<CBuildRecord>& Blocks() const { return m_blocks; }
     const CCodeClosure* VoiceTable() const { return m_pPairs; }
     DWORD* const* LaneMaskTable() const { return m_pMasks; }
 
     CArrayOf<CDynCode*> m_adopted;  // in adoption order, parallel to the tables; not owned
-    CBuildRecord m_build;
-    volatile int* m_pCount = nullptr;  // the count word of the current block
+    CBuildRecord m_build;  // the block built last
 
 private:
     void BuildBlock(CDynCode* unit);
+    int FindBlock(DWORD unitId) const;
+    // Writes the count into every living block.
+    void SetCount(int count);
     void LetGoAdopted();
     void RemoveEntry(int index);
     void RefuseUnit(CDynCode* unit, const char* message);
+
+    CArrayOf<CBuildRecord> m_blocks;
+    int m_count = 0;  // entries of the tables that the blocks sum
 
     CUnitRegistrations m_registrations;
     CCodeClosure* m_pPairs;

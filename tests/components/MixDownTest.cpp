@@ -279,24 +279,57 @@ TEST(PolyToMono, AdoptsNothingBeforeItsBlockIsBuilt)
     unit->Release();
 }
 
-TEST(PolyToMono, ABlockInAFurtherUnitStartsAnEmptyTableAndStopsTheOldOne)
+TEST(PolyToMono, ABlockInAFurtherUnitSumsTheSameTableAsTheFirst)
 {
     MixRig r;
-    CountingBlock block;
-    CDynCode* voice = r.AdoptWithRow(block, 1.0f, 0.0f, 0.0f, 0.0f);
+    CountingBlock first, second, third;
+    CDynCode* voice = r.AdoptWithRow(first, 1.0f, 0.0f, 0.0f, 0.0f);
     const CCodeClosure old = r.mono->m_build.m_closure;
+    auto countOf = [](const CCodeClosure& c) { return *reinterpret_cast<int*>(c.data + CInstPolyToMono::kCountOffset); };
     CDynCode* other = r.NewUnit();
-    DWORD code = 0, data = 0;
-    r.mono->GetPointersLeft(other, &code, &data, 0);
-    EXPECT_NE(old.data, data);
-    EXPECT_EQ(0, r.mono->Count());
-    EXPECT_EQ(0, *reinterpret_cast<int*>(old.data + CInstPolyToMono::kCountOffset));
-    EXPECT_EQ(0, r.mono->m_adopted.GetSize());
-    // The voice no longer names the mix-down; releasing it touches no table.
+    CCodeClosure further;
+    r.mono->GetPointersLeft(other, &further.code, &further.data, 0);
+    EXPECT_NE(old.data, further.data);
+    EXPECT_EQ(old.code, further.code);
+    ASSERT_EQ(2, r.mono->Blocks().GetSize());
+    EXPECT_EQ(1, r.mono->Count());
+    EXPECT_EQ(1, countOf(old));
+    EXPECT_EQ(1, countOf(further));
+    EXPECT_EQ(1, r.mono->m_adopted.GetSize());
+    // Asked again with the first unit it answers the first block and builds nothing.
+    const int filled = r.home->codeSize;
+    CCodeClosure again;
+    r.mono->GetPointersLeft(r.home, &again.code, &again.data, 0);
+    EXPECT_EQ(old.data, again.data);
+    EXPECT_EQ(filled, r.home->codeSize);
+
+    // Both blocks sum the one table; the voice computes once per tick.
+    EXPECT_EQ(1.0f, CallClosureLane0(&old, 3));
+    EXPECT_EQ(1.0f, CallClosureLane0(&further, 3));
+    EXPECT_EQ(1u, first.count);
+    // Adoption and removal keep both counts.
+    CDynCode* late = r.AdoptWithRow(second, 2.0f, 0.0f, 0.0f, 0.0f);
+    EXPECT_EQ(2, countOf(old));
+    EXPECT_EQ(2, countOf(further));
+    EXPECT_EQ(3.0f, CallClosureLane0(&further, 4));
+    EXPECT_EQ(3.0f, CallClosureLane0(&old, 4));
     voice->Release();
-    EXPECT_EQ(0.0f, CallClosureLane0(&old, 3));
+    EXPECT_EQ(1, countOf(old));
+    EXPECT_EQ(1, countOf(further));
+    EXPECT_EQ(2.0f, CallClosureLane0(&old, 5));
+
+    // The further unit goes with its block; the first block answers and adopts on.
     other->Release();
-    EXPECT_EQ(kNoUnit, r.mono->m_build.m_unitId);
+    ASSERT_EQ(1, r.mono->Blocks().GetSize());
+    EXPECT_EQ(r.home->m_id, r.mono->m_build.m_unitId);
+    EXPECT_EQ(old.data, r.mono->m_build.m_closure.data);
+    CDynCode* last = r.AdoptWithRow(third, 4.0f, 0.0f, 0.0f, 0.0f);
+    EXPECT_EQ(2, countOf(old));
+    EXPECT_EQ(6.0f, CallClosureLane0(&old, 6));
+    late->Release();
+    last->Release();
+    EXPECT_EQ(0, countOf(old));
+    EXPECT_EQ(0, r.mono->m_adopted.GetSize());
 }
 
 TEST(PolyToMono, ReleaseResourcesDropsTheBlockAndStopsAdopting)
@@ -315,6 +348,28 @@ TEST(PolyToMono, ReleaseResourcesDropsTheBlockAndStopsAdopting)
     late->Release();
     voice->Release();
     EXPECT_EQ(0, r.mono->m_adopted.GetSize());
+}
+
+TEST(PolyToMono, ABlockBuiltWhenNoneLivesStartsAnEmptyTable)
+{
+    MixRig r;
+    CountingBlock block;
+    CDynCode* voice = r.AdoptWithRow(block, 1.0f, 0.0f, 0.0f, 0.0f);
+    r.mono->ReleaseResources();
+    CCodeClosure rebuilt;
+    r.mono->GetPointersLeft(r.home, &rebuilt.code, &rebuilt.data, 0);
+    ASSERT_NE(0u, rebuilt.data);
+    EXPECT_EQ(0, r.mono->Count());
+    EXPECT_EQ(0, *reinterpret_cast<int*>(rebuilt.data + CInstPolyToMono::kCountOffset));
+    EXPECT_EQ(0, r.mono->m_adopted.GetSize()) << "the units adopted before are let go";
+    // The voice no longer names the mix-down; releasing it touches no table.
+    voice->Release();
+    EXPECT_EQ(0, r.mono->Count());
+    CountingBlock next;
+    CDynCode* late = r.AdoptWithRow(next, 2.0f, 0.0f, 0.0f, 0.0f);
+    EXPECT_EQ(1, r.mono->Count());
+    EXPECT_EQ(2.0f, CallClosureLane0(&rebuilt, 1));
+    late->Release();
 }
 
 TEST(PolyToMono, SelectingItDoesNothing)
