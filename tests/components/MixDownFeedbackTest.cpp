@@ -240,3 +240,27 @@ TEST(MixDownFeedback, TheLinkDrawnAndTakenAwayWhileNotesSound)
     ASSERT_GT(Peak(plainPart, 0, plainPart.size()), 0.2);
     EXPECT_EQ(editedPart, plainPart);
 }
+
+TEST(MixDownFeedback, OverTwoUnitsTheFirstHearsTheSecondFromTheSameTick)
+{
+    // The tick's cache cuts the loop where it comes back into a voice that is still being
+    // computed: the unit adopted first hears itself from the tick before and the second
+    // unit from the same tick; the second unit hears both from the tick before.
+    FedBackVoice firstAlone(false), secondAlone(false), fed(true);
+    for (FedBackVoice* v : {&firstAlone, &secondAlone, &fed})
+        v->Render(kBlock);
+    firstAlone.Strike({48, 52, 55, 60});
+    secondAlone.Strike({64});
+    fed.Strike({48, 52, 55, 60, 64});
+    ASSERT_EQ(fed.Units(), 2);
+    const std::vector<float> x1 = firstAlone.Render(4096), x2 = secondAlone.Render(4096), y = fed.Render(4096);
+    ASSERT_GT(Peak(y, 0, y.size()), 0.5);
+    double first = 0.0, sum = 0.0, largest = 0.0;
+    for (size_t t = 0; t < y.size(); ++t) {
+        const double second = double(x2[t]) + double(kGain) * sum;
+        first = double(x1[t]) + double(kGain) * (first + second);
+        sum = double(y[t]);
+        largest = std::fmax(largest, std::fabs(first + second - sum));
+    }
+    EXPECT_LT(largest, 1e-5);
+}
