@@ -1,9 +1,11 @@
 // A compiled stream group laid out again after its links changed: instances made through the
-// plug-in entry play a voice through a Dyn group, the user takes a link away with the
-// editor's mouse and draws it again, and a note struck on the quiet synth afterwards must
-// play, bit for bit, what the same note played with the first layout. Several instances in
-// one process: an edit in one of them makes no other instance lay its groups out again, and
-// their notes, held across the edit or struck after it, sound as before.
+// plug-in entry play a voice through a Dyn group, and the user takes a link away with the
+// editor's mouse and draws it again. A note struck on the quiet synth after each edit must
+// play, bit for bit, what a group of the same links plays when it is first laid out: after
+// the link went, what a fresh instance plays whose link was taken away before its first
+// note; after the link came back, what the instance played before the edits. Several
+// instances in one process: an edit in one makes no other instance lay its groups out
+// again, and their notes, held across the edit or struck after it, sound as before.
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -66,10 +68,22 @@ CInstEynFloat* DynValue(PlayedPatch& p, float value, bool inView = false)
     return leaf;
 }
 // Every edit a row makes is named, with the link's ends.
+// With a stand-in, the stand-in's output is drawn into the input while the link is away,
+// and taken away again before the link comes back.
+struct StandIn {
+    POINT from;
+    int out;
+};
 struct NamedLink {
     std::string name;
     LinkEnds ends;
+    bool hasStandIn = false;
+    StandIn standIn = {};
 };
+NamedLink Replaced(std::string name, LinkEnds ends, CInst* standIn)
+{
+    return NamedLink{std::move(name), ends, true, StandIn{PlayedPatch::PlaceOf(standIn), 0}};
+}
 
 // A sine voice inside one group: the lane frequency's entry, a phase that a delay carries
 // from tick to tick, its sine from the table, times a Dyn envelope, into the exit and the
@@ -81,7 +95,8 @@ struct SineGroupPatch {
     {
         auto* frequency = Dyn<CInstEynIn>(p, true);
         p.Link(p.Ends().notes, CInstNoteToGF::kFreqOutput, frequency, 0);
-        CInst* step = DynOp<CInstEynMult>(p, frequency, DynValue(p, 0.5f), true);
+        CInstEynFloat* half = DynValue(p, 0.5f, true);
+        CInst* step = DynOp<CInstEynMult>(p, frequency, half, true);
         auto* previous = Dyn<CInstEynDelay>(p, true);
         CInst* phase = DynOp<CInstEynWrap>(p, DynOp<CInstEynAdd>(p, previous, step), DynValue(p, 1.0f), true);
         p.Link(phase, 0, previous, 0);
@@ -100,9 +115,12 @@ struct SineGroupPatch {
         p.Link(spareBox, 0, spare, 0);
         links = {
             {"the frequency's entry into the phase step", EndsOf(frequency, 0, step, 0)},
+            Replaced("the half into the phase step, the frequency's entry standing in", EndsOf(half, 0, step, 1),
+                     frequency),
             {"the phase into the delay that carries it", EndsOf(phase, 0, previous, 0)},
             {"the sine into the product", EndsOf(sine, 0, product, 0)},
             {"the Dyn envelope into the product", EndsOf(envelope, 0, product, 1)},
+            Replaced("the Dyn envelope into the product, the sine standing in", EndsOf(envelope, 0, product, 1), sine),
             {"the product into the exit", EndsOf(product, 0, exit, 0)},
             {"the exit into the mix-down, outside the group", EndsOf(exit, 0, p.Ends().mono, 0)},
             {"a number box into a spare converter, outside the group", EndsOf(spareBox, 0, spare, 0)},
@@ -152,7 +170,11 @@ struct LongChainPatch {
         links = {
             {"the entry into the first product", EndsOf(chain.entry, 0, chain.products[1], 0)},
             {"the factor into the 55th product", EndsOf(chain.factor, 0, chain.products[55], 1)},
+            Replaced("the factor into the 55th product, the entry standing in",
+                     EndsOf(chain.factor, 0, chain.products[55], 1), chain.entry),
             {"the 54th product into the 55th", EndsOf(chain.products[54], 0, chain.products[55], 0)},
+            Replaced("the 54th product into the 55th, the first standing in",
+                     EndsOf(chain.products[54], 0, chain.products[55], 0), chain.products[1]),
             {"the last product into the exit", EndsOf(chain.products[kProducts], 0, chain.exit, 0)},
         };
     }
@@ -226,23 +248,64 @@ std::vector<float> HeldAcross(PlayedInstance& play, Between between)
     return played;
 }
 
-// Takes the link away and draws it again in the playing instance, a probe note between the
-// two edits playing the group as it then stands; then checks that the probe after the
-// redraw plays the first layout's samples bit for bit.
-void ExpectTheFirstLayoutAfterARedraw(const ArchiveBytes& archive, const NamedLink& link)
+// The probe note of a fresh instance on which `edits` were made before its first note: the
+// group as it is first laid out after them.
+template <typename Edits>
+std::vector<float> FirstLayoutAfter(const ArchiveBytes& archive, Edits edits)
+{
+    PlayedInstance fresh(archive, true);
+    if (!fresh.Effect() || !fresh.Window()) {
+        ADD_FAILURE() << "the fresh instance and its editor";
+        return {};
+    }
+    fresh.Blocks(1);
+    edits(fresh);
+    const std::vector<float> probe = fresh.Probe(kProbeNote);
+    ExpectPlayedCleanly(fresh);
+    return probe;
+}
+
+CInstInput* InputOf(PlayedInstance& play, const LinkEnds& ends)
+{
+    CInst* to = play.At(ends.to);
+    return to ? to->GetInput(ends.in) : nullptr;
+}
+void TakeAway(PlayedInstance& play, const LinkEnds& ends)
+{
+    CInstInput* input = InputOf(play, ends);
+    ASSERT_NE(nullptr, input) << "the link's input end stands where the patch put it";
+    play.TakeAwayLinkInto(input);
+}
+void Draw(PlayedInstance& play, POINT from, int out, const LinkEnds& ends)
+{
+    CInst* producer = play.At(from);
+    CInstInput* input = InputOf(play, ends);
+    ASSERT_TRUE(producer && input) << "the link's ends stand where the patch put them";
+    play.DrawLink(producer->GetOutput(out), input);
+}
+
+// Takes the link away in the playing instance, draws its stand-in in and takes it away
+// again when the row has one, then draws the link again, with a probe note after each edit.
+// Each probe must play bit for bit what a group of the same links plays when it is laid out
+// first: the stand-ins' states against fresh instances edited before their first note, the
+// last against the instance's own first probe.
+void ExpectTheFirstLayoutAfterEachEdit(const ArchiveBytes& archive, const NamedLink& link)
 {
     SCOPED_TRACE(link.name);
     MessageRecorder messages;
+    const LinkEnds& ends = link.ends;
+    const std::vector<float> withoutTheLink = FirstLayoutAfter(archive, [&](PlayedInstance& f) { TakeAway(f, ends); });
+    std::vector<float> withTheStandIn;
+    if (link.hasStandIn)
+        withTheStandIn = FirstLayoutAfter(archive, [&](PlayedInstance& f) {
+            TakeAway(f, ends);
+            Draw(f, link.standIn.from, link.standIn.out, ends);
+        });
     PlayedInstance play(archive, true);
-    // Start-up's own notes about the test program's file are not this test's.
-    messages.Clear();
     ASSERT_NE(nullptr, play.Effect());
     ASSERT_NE(nullptr, play.Window());
-    CInst* from = play.At(link.ends.from);
-    CInst* to = play.At(link.ends.to);
-    ASSERT_TRUE(from && to) << "both ends stand where the patch put them";
-    CInstInput* input = to->GetInput(link.ends.in);
-    ASSERT_EQ(1, input->GetLinkCount());
+    ASSERT_NE(nullptr, InputOf(play, ends));
+    ASSERT_EQ(1, InputOf(play, ends)->GetLinkCount());
 
     play.Blocks(1);
     const std::vector<float> first = play.Probe(kProbeNote);
@@ -250,31 +313,44 @@ void ExpectTheFirstLayoutAfterARedraw(const ArchiveBytes& archive, const NamedLi
     std::string where;
     EXPECT_TRUE(SameBits(first, play.Probe(kProbeNote), &where)) << "two probes without an edit: " << where;
 
-    play.TakeAwayLinkInto(input);
-    play.Probe(kProbeNote);
-    play.DrawLink(from->GetOutput(link.ends.out), input);
-    const std::vector<float> after = play.Probe(kProbeNote);
-    EXPECT_TRUE(SameBits(first, after, &where)) << "the probe after the link was drawn again: " << where;
+    TakeAway(play, ends);
+    EXPECT_TRUE(SameBits(withoutTheLink, play.Probe(kProbeNote), &where))
+        << "the link taken away, against the first layout without it: " << where;
+    if (link.hasStandIn) {
+        Draw(play, link.standIn.from, link.standIn.out, ends);
+        EXPECT_GT(Peak(withTheStandIn, 0, withTheStandIn.size()), 0.05) << "the group with the stand-in sounds";
+        EXPECT_TRUE(SameBits(withTheStandIn, play.Probe(kProbeNote), &where))
+            << "the stand-in drawn in, against the first layout with it: " << where;
+        TakeAway(play, ends);
+        EXPECT_TRUE(SameBits(withoutTheLink, play.Probe(kProbeNote), &where))
+            << "the stand-in taken away, against the first layout without the link: " << where;
+    }
+    Draw(play, ends.from, ends.out, ends);
+    EXPECT_TRUE(SameBits(first, play.Probe(kProbeNote), &where))
+        << "the link drawn again, against the first layout: " << where;
     ExpectPlayedCleanly(play);
-    ExpectNoMessages(messages);
+    // Start-up's own notes about the test program's file are not this test's.
+    for (const std::string& text : messages.Texts())
+        if (text != "Invalid signature")
+            ADD_FAILURE() << "message: " << text;
 }
 
 }  // namespace
 
-TEST(GroupLayoutAfterEdits, ALinkTakenAwayAndDrawnAgainLeavesTheGroupPlayingTheFirstLayoutBitForBit)
+TEST(GroupLayoutAfterEdits, ANoteAfterALinkIsTakenAwayOrDrawnAgainPlaysTheFirstLayoutOfTheGroupAsItStandsBitForBit)
 {
     SineGroupPatch sine;
     const ArchiveBytes sineArchive = sine.p.Archive();
     for (const NamedLink& link : sine.links)
-        ExpectTheFirstLayoutAfterARedraw(sineArchive, link);
+        ExpectTheFirstLayoutAfterEachEdit(sineArchive, link);
 }
 
-TEST(GroupLayoutAfterEdits, ALinkOfAGroupOf112MembersTakenAwayAndDrawnAgainPlaysTheFirstLayoutBitForBit)
+TEST(GroupLayoutAfterEdits, ANoteAfterALinkOfAGroupOf112MembersIsTakenAwayOrDrawnAgainPlaysItsFirstLayoutBitForBit)
 {
     LongChainPatch chain;
     const ArchiveBytes chainArchive = chain.p.Archive();
     for (const NamedLink& link : chain.links)
-        ExpectTheFirstLayoutAfterARedraw(chainArchive, link);
+        ExpectTheFirstLayoutAfterEachEdit(chainArchive, link);
 }
 
 TEST(GroupLayoutAcrossInstances, AnEditInOneInstanceLaysNoOtherInstanceOutAgainAndLeavesItsSoundUnchanged)
