@@ -9,8 +9,10 @@
 // crash fails that test alone.
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 #include "components/InstAdd.h"
 #include "components/InstFloatToPoly.h"
@@ -267,4 +269,53 @@ TEST(FedBackMonoSumEdits, TheFeedbackLinkTakenAwayAndDrawnAgainWhileNotesPlay)
         }
         ExpectPlayedCleanly(play);
     }
+}
+
+TEST(FedBackMonoSumEdits, TheFeedbackLinkTakenAwayAndDrawnAgainWhileTheAudioThreadPlaysChords)
+{
+    if (!InChildProcess())
+        return;
+    // The host's audio thread renders block after block and strikes chords of more keys
+    // than a unit has lanes, while the editor's thread takes the feedback link away and
+    // draws it again, again and again.
+    constexpr int kEdits = 12;
+    FedBackPatch plainPatch(Feedback::None), fedPatch(Feedback::IntoLane0);
+    PlayedInstance plain(plainPatch.p.Archive(), false);
+    PlayedInstance play(fedPatch.p.Archive(), true);
+    ASSERT_NE(nullptr, plain.Effect());
+    ASSERT_NE(nullptr, play.Effect());
+    ASSERT_NE(nullptr, play.Window());
+    CInst* from = play.At(PlayedPatch::PlaceOf(fedPatch.fed));
+    CInst* to = play.At(PlayedPatch::PlaceOf(fedPatch.sum));
+    ASSERT_TRUE(from && to);
+    CInstInput* input = to->GetInput(1);
+    plain.Blocks(1);
+    const std::vector<float> without = PlayChord(plain, kOneNote);
+    play.Blocks(1);
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> rounds{0};
+    std::thread audio([&] {
+        for (int round = 0; !stop; ++round) {
+            for (int k = 0; k < 5; ++k)
+                play.Midi(0x90, 48 + (round * 5 + k) % 24, 100);
+            play.Blocks(2);
+            for (int k = 0; k < 5; ++k)
+                play.Midi(0x80, 48 + (round * 5 + k) % 24, 0);
+            play.Blocks(2);
+            ++rounds;
+        }
+    });
+    for (int edit = 0; edit < kEdits; ++edit) {
+        play.TakeAwayLinkInto(input);
+        ::Sleep(10);
+        play.DrawLink(from->GetOutput(0), input);
+        ::Sleep(10);
+    }
+    stop = true;
+    audio.join();
+    EXPECT_GT(rounds, 0);
+    EXPECT_GE(BlocksUntilNoVoiceUnit(play), 0) << "every unit is released once its lanes have ended";
+    ExpectThePlainSoundPlusAtMostAnEarlierSum(without, PlayChord(play, kOneNote), FedLanes(Feedback::IntoLane0, 1));
+    ExpectPlayedCleanly(play);
 }
