@@ -23,7 +23,6 @@
 #include "engine/InstOutput.h"
 #include "engine/Synth.h"
 #include "tests/frontpanel/edits/PlayedInstance.h"
-#include "tests/support/MessageRecorder.h"
 #include "tests/support/SignalMeasures.h"
 
 namespace {
@@ -143,7 +142,6 @@ TEST(FedBackMonoSum, TheVoiceSoundsAsWithoutTheFeedbackPlusAtMostAnEarlierSum)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        MessageRecorder messages;
         FedBackPatch plainPatch(Feedback::None), fedPatch(row.feedback);
         PlayedInstance plain(plainPatch.p.Archive(), false), fed(fedPatch.p.Archive(), false);
         ASSERT_NE(nullptr, plain.Effect());
@@ -155,7 +153,8 @@ TEST(FedBackMonoSum, TheVoiceSoundsAsWithoutTheFeedbackPlusAtMostAnEarlierSum)
             SCOPED_TRACE(round == 0 ? "the first chord" : "the chord after the first one's units went");
             const std::vector<float> without = PlayChord(plain, row.notes);
             const std::vector<float> with = PlayChord(fed, row.notes);
-            ExpectThePlainSoundPlusAtMostAnEarlierSum(without, with, FedLanes(row.feedback, UnitsFor(int(row.notes.size()))));
+            const int lanes = FedLanes(row.feedback, UnitsFor(int(row.notes.size())));
+            ExpectThePlainSoundPlusAtMostAnEarlierSum(without, with, lanes);
             EXPECT_GE(BlocksUntilNoVoiceUnit(plain), 0);
             EXPECT_GE(BlocksUntilNoVoiceUnit(fed), 0) << "the fed-back voices' units are released";
         }
