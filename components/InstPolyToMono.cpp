@@ -20,11 +20,6 @@ T* At(BYTE* block, int offset)
 {
     return reinterpret_cast<T*>(block + offset);
 }
-
-volatile int* CountWord(const CBuildRecord& block)
-{
-    return reinterpret_cast<volatile int*>(UINT_PTR(block.m_closure.data) + CInstPolyToMono::kCountOffset);
-}
 }
 
 CInstPolyToMono::CInstPolyToMono(CSynth* synth, CInstModule* parent, CSymbol* symbol, int x, int y, int frontX,
@@ -42,42 +37,38 @@ CInstPolyToMono::CInstPolyToMono(CSynth* synth, CInstModule* parent, CSymbol* sy
 
 CInstPolyToMono::~CInstPolyToMono()
 {
-    // Code that still runs from a block of a living unit must not reach these tables.
-    SetCount(0);
+    // Code that still runs from a block of a living unit must not reach these tables, nor
+    // the played block once its unit may go.
+    if (m_pCount)
+        *m_pCount = 0;
+    DropFedBackBlocks();
     m_registrations.LeaveAll(this);
 }
 
 void CInstPolyToMono::GetPointersLeft(CDynCode* unit, DWORD* pCode, DWORD* pData, int)
 {
-    if (unit && !m_build.IsFor(unit->m_id)) {
-        const int at = FindBlock(unit->m_id);
-        if (at >= 0) {
-            m_blocks.GetAt(at).HandOut(pCode, pData);
-            return;
-        }
-        BuildBlock(unit);
+    if (!unit || m_build.IsFor(unit->m_id)) {
+        m_build.HandOut(pCode, pData);
+        return;
     }
-    m_build.HandOut(pCode, pData);
-}
-
-int CInstPolyToMono::FindBlock(DWORD unitId) const
-{
-    for (int i = 0; i < m_blocks.GetSize(); ++i)
-        if (m_blocks.GetAt(i).IsFor(unitId))
-            return i;
-    return -1;
+    if (m_build.IsFor(kNoUnit)) {
+        BuildBlock(unit);
+        m_build.HandOut(pCode, pData);
+        return;
+    }
+    int at = FindFedBackBlock(unit->m_id);
+    if (at < 0) {
+        m_fedBack.Add(BuildFedBackBlock(unit));
+        at = m_fedBack.GetSize() - 1;
+    }
+    m_fedBack.GetAt(at).HandOut(pCode, pData);
 }
 
 void CInstPolyToMono::BuildBlock(CDynCode* unit)
 {
-    // The first block starts an empty table. A block in a further unit (a voice whose code
-    // reads the mono sum back, a private unit) sums the same table as the blocks before it:
-    // it takes their count, and later adoptions and removals keep every block's count.
-    // Inside a voice's own tick, that voice's pair answers the result of the tick before.
-    if (m_blocks.IsEmpty()) {
-        LetGoAdopted();
-        m_count = 0;
-    }
+    // The played block starts an empty table, whatever was adopted before: nothing may
+    // call a pair that is no longer kept up.
+    LetGoAdopted();
     m_registrations.Register(unit, this);
     BYTE* block = unit->CarveBlock(kBlockBytes);
     if (!block) {
@@ -87,19 +78,48 @@ void CInstPolyToMono::BuildBlock(CDynCode* unit)
     *At<DWORD>(block, kStampOffset) = kNoStamp;
     std::memset(block + kScratchRowOffset, 0, kRowBytes);
     *At<CCodeClosure*>(block, kTableAddressOffset) = m_pPairs;
-    *At<int>(block, kCountOffset) = m_count;
+    *At<int>(block, kCountOffset) = 0;
     std::memset(block + kZeroRowOffset, 0, kRowBytes);
     *At<DWORD**>(block, kMaskTableAddressOffset) = m_pMasks;
+    std::memset(block + kPreviousRowOffset, 0, kRowBytes);
     const CCodeClosure closure = MakeClosure(PolyToMonoRoutine(), block);
     m_build.Set(unit->m_id, closure.code, closure.data);
-    m_blocks.Add(m_build);
+    m_pCount = At<int>(block, kCountOffset);
 }
 
-void CInstPolyToMono::SetCount(int count)
+CBuildRecord CInstPolyToMono::BuildFedBackBlock(CDynCode* unit)
 {
-    m_count = count;
-    for (int i = 0; i < m_blocks.GetSize(); ++i)
-        *CountWord(m_blocks.GetAt(i)) = count;
+    // The unit tells the component when it goes, so that the record goes with its block.
+    m_registrations.Register(unit, this);
+    CBuildRecord record;
+    BYTE* block = unit->CarveBlock(kFedBackBlockBytes);
+    if (!block) {
+        record.Set(unit->m_id, 0, 0);
+        return record;
+    }
+    *At<DWORD>(block, kStampOffset) = kNoStamp;
+    *At<DWORD>(block, kFedBackPlayedOffset) = m_build.m_closure.data;
+    std::memset(block + kFedBackRowOffset, 0, kRowBytes);
+    const CCodeClosure closure = MakeClosure(MixDownFedBackRoutine(), block);
+    record.Set(unit->m_id, closure.code, closure.data);
+    return record;
+}
+
+int CInstPolyToMono::FindFedBackBlock(DWORD unitId) const
+{
+    for (int i = 0; i < m_fedBack.GetSize(); ++i)
+        if (m_fedBack.GetAt(i).IsFor(unitId))
+            return i;
+    return -1;
+}
+
+void CInstPolyToMono::DropFedBackBlocks()
+{
+    // The blocks stay with their units and may still run: they answer zeros from now on.
+    for (int i = 0; i < m_fedBack.GetSize(); ++i)
+        if (DWORD data = m_fedBack.GetAt(i).m_closure.data)
+            *reinterpret_cast<volatile DWORD*>(UINT_PTR(data) + kFedBackPlayedOffset) = 0;
+    m_fedBack.RemoveAll();
 }
 
 void CInstPolyToMono::LetGoAdopted()
@@ -114,7 +134,7 @@ void CInstPolyToMono::LetGoAdopted()
 
 void CInstPolyToMono::BuildCodeRight(CDynCode* unit, int)
 {
-    if (m_blocks.IsEmpty() || !unit)
+    if (!m_pCount || !unit)
         return;
     DWORD code = 0;
     DWORD data = 0;
@@ -124,7 +144,7 @@ void CInstPolyToMono::BuildCodeRight(CDynCode* unit, int)
         RefuseUnit(unit, "CInstPolyToMono::BuildCodeRight> ppFunc==NULL");
         return;
     }
-    const int count = m_count;
+    const int count = *m_pCount;
     if (count >= m_maxPairs) {
         RefuseUnit(unit, "CInstPolyToMono::BuildCodeRight> voice table full");
         return;
@@ -137,7 +157,7 @@ void CInstPolyToMono::BuildCodeRight(CDynCode* unit, int)
     m_pMasks[count] = unit->m_pLaneMask;
     // A routine running at the same time sees the old count or the complete new entry.
     std::atomic_thread_fence(std::memory_order_release);
-    SetCount(count + 1);
+    *m_pCount = count + 1;
 }
 
 void CInstPolyToMono::RefuseUnit(CDynCode* unit, const char* message)
@@ -155,35 +175,43 @@ void CInstPolyToMono::ReleaseDynCode(CDynCode* unit)
         else
             ++i;
     }
-    // A block in the unit goes with it; the block built last before it answers from now on.
-    const int at = FindBlock(unit->m_id);
+    // A further block goes with its unit.
+    const int at = FindFedBackBlock(unit->m_id);
     if (at >= 0)
-        m_blocks.RemoveAt(at);
-    if (m_build.IsFor(unit->m_id))
-        m_build = m_blocks.IsEmpty() ? CBuildRecord() : m_blocks.GetAt(m_blocks.GetSize() - 1);
+        m_fedBack.RemoveAt(at);
+    // The unit that holds the played block goes: its count word goes with it, and the
+    // further blocks no longer read it.
+    if (m_build.IsFor(unit->m_id)) {
+        m_pCount = nullptr;
+        m_build = CBuildRecord();
+        DropFedBackBlocks();
+    }
 }
 
 void CInstPolyToMono::RemoveEntry(int index)
 {
     m_adopted.RemoveAt(index);
-    if (m_blocks.IsEmpty())
+    if (!m_pCount)
         return;
-    const int count = m_count;
+    const int count = *m_pCount;
     if (index >= count)
         return;
     for (int k = index; k + 1 < count; ++k) {
         m_pPairs[k] = m_pPairs[k + 1];
         m_pMasks[k] = m_pMasks[k + 1];
     }
-    SetCount(count - 1);
+    *m_pCount = count - 1;
 }
 
 void CInstPolyToMono::ReleaseResources()
 {
-    // The blocks stay with their units and may still run: they sum nothing from now on.
-    SetCount(0);
-    m_blocks.RemoveAll();
+    // The blocks stay with their units and may still run: the played one sums nothing from
+    // now on, the further ones answer zeros.
+    if (m_pCount)
+        *m_pCount = 0;
+    m_pCount = nullptr;
     m_build = CBuildRecord();
+    DropFedBackBlocks();
 }
 
 bool CInstPolyToMono::ToggleSelected()

@@ -1,10 +1,9 @@
 // The mix-down's mono sum led back into the voice path: a sawtooth times its envelope is
 // added to 0.02 times the packed mono sum, and that sum is what the mix-down plays. The
-// mix-down's block in each voice unit sums the same table as the block the outputs play,
-// so the voice gets the sum as the cycle leaves it (the previous tick's, with one unit)
-// and every note sounds as it does without the link, plus the fed-back part. Units go
-// when their lanes end, with and without the link, and when it is drawn or taken away
-// while notes sound.
+// mix-down's block in each voice unit answers the total that the played block summed at
+// the tick before, so every note sounds as it does without the link, plus the fed-back
+// part. Units go when their lanes end, with and without the link, and when it is drawn or
+// taken away while notes sound.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -241,11 +240,11 @@ TEST(MixDownFeedback, TheLinkDrawnAndTakenAwayWhileNotesSound)
     EXPECT_EQ(editedPart, plainPart);
 }
 
-TEST(MixDownFeedback, OverTwoUnitsTheFirstHearsTheSecondFromTheSameTick)
+TEST(MixDownFeedback, OverTwoUnitsEveryUnitHearsTheTotalOfTheTickBefore)
 {
-    // The tick's cache cuts the loop where it comes back into a voice that is still being
-    // computed: the unit adopted first hears itself from the tick before and the second
-    // unit from the same tick; the second unit hears both from the tick before.
+    // The unit adopted first and the one adopted after it both add 0.02 times the whole
+    // sum of the tick before (through lane 0), not what the other unit gives in the same
+    // tick: fed[t] = first[t] + second[t] + 2 * 0.02 fed[t - 1].
     FedBackVoice firstAlone(false), secondAlone(false), fed(true);
     for (FedBackVoice* v : {&firstAlone, &secondAlone, &fed})
         v->Render(kBlock);
@@ -255,12 +254,12 @@ TEST(MixDownFeedback, OverTwoUnitsTheFirstHearsTheSecondFromTheSameTick)
     ASSERT_EQ(fed.Units(), 2);
     const std::vector<float> x1 = firstAlone.Render(4096), x2 = secondAlone.Render(4096), y = fed.Render(4096);
     ASSERT_GT(Peak(y, 0, y.size()), 0.5);
-    double first = 0.0, sum = 0.0, largest = 0.0;
+    double before = 0.0, largest = 0.0;
     for (size_t t = 0; t < y.size(); ++t) {
-        const double second = double(x2[t]) + double(kGain) * sum;
-        first = double(x1[t]) + double(kGain) * (first + second);
-        sum = double(y[t]);
-        largest = std::fmax(largest, std::fabs(first + second - sum));
+        const double first = double(x1[t]) + double(kGain) * before;
+        const double second = double(x2[t]) + double(kGain) * before;
+        largest = std::fmax(largest, std::fabs(first + second - double(y[t])));
+        before = double(y[t]);
     }
     EXPECT_LT(largest, 1e-5);
 }
