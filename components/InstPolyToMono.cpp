@@ -37,27 +37,37 @@ CInstPolyToMono::CInstPolyToMono(CSynth* synth, CInstModule* parent, CSymbol* sy
 
 CInstPolyToMono::~CInstPolyToMono()
 {
-    // Code that still runs from a block of a living unit must not reach these tables.
+    // Code that still runs from a block of a living unit must not reach these tables, nor
+    // the played block once its unit may go.
     if (m_pCount)
         *m_pCount = 0;
+    DropFedBackBlocks();
     m_registrations.LeaveAll(this);
 }
 
 void CInstPolyToMono::GetPointersLeft(CDynCode* unit, DWORD* pCode, DWORD* pData, int)
 {
-    if (unit && !m_build.IsFor(unit->m_id))
+    if (!unit || m_build.IsFor(unit->m_id)) {
+        m_build.HandOut(pCode, pData);
+        return;
+    }
+    if (m_build.IsFor(kNoUnit)) {
         BuildBlock(unit);
-    m_build.HandOut(pCode, pData);
+        m_build.HandOut(pCode, pData);
+        return;
+    }
+    int at = FindFedBackBlock(unit->m_id);
+    if (at < 0) {
+        m_fedBack.Add(BuildFedBackBlock(unit));
+        at = m_fedBack.GetSize() - 1;
+    }
+    m_fedBack.GetAt(at).HandOut(pCode, pData);
 }
 
 void CInstPolyToMono::BuildBlock(CDynCode* unit)
 {
-    // A block in a further unit starts with an empty table. The block built before shares
-    // the tables, so it stops summing, and the units adopted so far are let go: nothing
-    // may call a pair that is no longer kept up.
-    if (m_pCount)
-        *m_pCount = 0;
-    m_pCount = nullptr;
+    // The played block starts an empty table, whatever was adopted before: nothing may
+    // call a pair that is no longer kept up.
     LetGoAdopted();
     m_registrations.Register(unit, this);
     BYTE* block = unit->CarveBlock(kBlockBytes);
@@ -71,9 +81,45 @@ void CInstPolyToMono::BuildBlock(CDynCode* unit)
     *At<int>(block, kCountOffset) = 0;
     std::memset(block + kZeroRowOffset, 0, kRowBytes);
     *At<DWORD**>(block, kMaskTableAddressOffset) = m_pMasks;
+    std::memset(block + kPreviousRowOffset, 0, kRowBytes);
     const CCodeClosure closure = MakeClosure(PolyToMonoRoutine(), block);
     m_build.Set(unit->m_id, closure.code, closure.data);
     m_pCount = At<int>(block, kCountOffset);
+}
+
+CBuildRecord CInstPolyToMono::BuildFedBackBlock(CDynCode* unit)
+{
+    // The unit tells the component when it goes, so that the record goes with its block.
+    m_registrations.Register(unit, this);
+    CBuildRecord record;
+    BYTE* block = unit->CarveBlock(kFedBackBlockBytes);
+    if (!block) {
+        record.Set(unit->m_id, 0, 0);
+        return record;
+    }
+    *At<DWORD>(block, kStampOffset) = kNoStamp;
+    *At<DWORD>(block, kFedBackPlayedOffset) = m_build.m_closure.data;
+    std::memset(block + kFedBackRowOffset, 0, kRowBytes);
+    const CCodeClosure closure = MakeClosure(MixDownFedBackRoutine(), block);
+    record.Set(unit->m_id, closure.code, closure.data);
+    return record;
+}
+
+int CInstPolyToMono::FindFedBackBlock(DWORD unitId) const
+{
+    for (int i = 0; i < m_fedBack.GetSize(); ++i)
+        if (m_fedBack.GetAt(i).IsFor(unitId))
+            return i;
+    return -1;
+}
+
+void CInstPolyToMono::DropFedBackBlocks()
+{
+    // The blocks stay with their units and may still run: they answer zeros from now on.
+    for (int i = 0; i < m_fedBack.GetSize(); ++i)
+        if (DWORD data = m_fedBack.GetAt(i).m_closure.data)
+            *reinterpret_cast<volatile DWORD*>(UINT_PTR(data) + kFedBackPlayedOffset) = 0;
+    m_fedBack.RemoveAll();
 }
 
 void CInstPolyToMono::LetGoAdopted()
@@ -129,10 +175,16 @@ void CInstPolyToMono::ReleaseDynCode(CDynCode* unit)
         else
             ++i;
     }
-    // The unit that holds the current block goes: its count word goes with it.
+    // A further block goes with its unit.
+    const int at = FindFedBackBlock(unit->m_id);
+    if (at >= 0)
+        m_fedBack.RemoveAt(at);
+    // The unit that holds the played block goes: its count word goes with it, and the
+    // further blocks no longer read it.
     if (m_build.IsFor(unit->m_id)) {
         m_pCount = nullptr;
         m_build = CBuildRecord();
+        DropFedBackBlocks();
     }
 }
 
@@ -153,11 +205,13 @@ void CInstPolyToMono::RemoveEntry(int index)
 
 void CInstPolyToMono::ReleaseResources()
 {
-    // The block stays with its unit and may still run: it sums nothing from now on.
+    // The blocks stay with their units and may still run: the played one sums nothing from
+    // now on, the further ones answer zeros.
     if (m_pCount)
         *m_pCount = 0;
     m_pCount = nullptr;
     m_build = CBuildRecord();
+    DropFedBackBlocks();
 }
 
 bool CInstPolyToMono::ToggleSelected()

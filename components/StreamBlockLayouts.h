@@ -19,14 +19,22 @@ BLOCK_LAYOUT(kLaneRowValue, 0x10)
 BLOCK_LAYOUT(kLaneValueX87BlockBytes, 16)
 BLOCK_LAYOUT(kLaneValueX87Value, 0x04)
 
-/* The mix-down of the poly-to-mono component (StreamRoutines.S). */
-BLOCK_LAYOUT(kMixDownBlockBytes, 96)
+/* The mix-down of the poly-to-mono component (StreamRoutines.S): the block its outputs
+   play, which sums the voice table. */
+BLOCK_LAYOUT(kMixDownBlockBytes, 112)
 BLOCK_LAYOUT(kMixDownScratchRow, 0x10)     /* masked result of the last voice called */
 BLOCK_LAYOUT(kMixDownPairTable, 0x20)      /* address of the table of voice closures */
 BLOCK_LAYOUT(kMixDownPairCount, 0x24)
 BLOCK_LAYOUT(kMixDownSumRow, 0x30)
 BLOCK_LAYOUT(kMixDownZeroRow, 0x40)
 BLOCK_LAYOUT(kMixDownMaskTable, 0x50)      /* address of the table of lane masks */
+BLOCK_LAYOUT(kMixDownPreviousRow, 0x60)    /* the sum row as the tick before left it */
+
+/* A further block of the mix-down, in a unit whose code reads the mono sum back
+   (StreamRoutines.S): it answers the played block's total of the tick before. */
+BLOCK_LAYOUT(kMixDownFedBackBlockBytes, 32)
+BLOCK_LAYOUT(kMixDownFedBackPlayed, 0x04)  /* address of the played block; 0 when none */
+BLOCK_LAYOUT(kMixDownFedBackRow, 0x10)     /* the answer */
 
 /* The audio input (StreamRoutines.S): tick k after the block start reads sample k. */
 BLOCK_LAYOUT(kAudioInputBlockBytes, 80)

@@ -26,9 +26,12 @@
     TICK_LEAVE
 
 /* The mix-down. The voice routines it calls may change eax, ebx, edx, edi and every xmm
-   register, so the pair index lives on the stack. */
+   register, so the pair index lives on the stack. Before the sum starts again, the total
+   of the tick before is kept in the previous row, for the further blocks to read. */
     TICK_ROUTINE _PolyToMonoRoutineEntry
     TICK_ENTER
+    movaps xmm0, xmmword ptr [ebp + kMixDownSumRow]
+    movaps xmmword ptr [ebp + kMixDownPreviousRow], xmm0
     movaps xmm0, xmmword ptr [ebp + kMixDownZeroRow]
     movaps xmmword ptr [ebp + kMixDownSumRow], xmm0
     push 0
@@ -71,6 +74,23 @@
 9:
     movaps xmm0, xmmword ptr [ebp + kMixDownSumRow]
     TICK_LEAVE
+
+/* A further block of the mix-down: the played block's total of the tick before, whichever
+   of the two runs first within a tick. A played block that ran this tick already (its
+   stamp is the tick's) keeps that total in its previous row; one that has not still holds
+   it in its sum row. Without a played block, zeros. */
+    TICK_ROUTINE _MixDownFedBackRoutineEntry
+    TICK_ENTER
+    xorps xmm0, xmm0
+    mov eax, dword ptr [ebp + kMixDownFedBackPlayed]
+    test eax, eax
+    jz 1f
+    movaps xmm0, xmmword ptr [eax + kMixDownSumRow]
+    cmp dword ptr [eax], ecx
+    jne 1f
+    movaps xmm0, xmmword ptr [eax + kMixDownPreviousRow]
+1:
+    TICK_ANSWER_ROW kMixDownFedBackRow
 
 /* The audio input. Tick k after the block start reads sample k of the buffer, the index
    wrapping at the buffer's 65536 samples. */

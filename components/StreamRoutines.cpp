@@ -5,6 +5,7 @@ void ZeroRowRoutineEntry();
 void LaneRowRoutineEntry();
 void LaneValueX87RoutineEntry();
 void PolyToMonoRoutineEntry();
+void MixDownFedBackRoutineEntry();
 void AudioInputRoutineEntry();
 }
 
@@ -12,4 +13,5 @@ const void* ZeroRowRoutine() { return reinterpret_cast<const void*>(&ZeroRowRout
 const void* LaneRowRoutine() { return reinterpret_cast<const void*>(&LaneRowRoutineEntry); }
 const void* LaneValueX87Routine() { return reinterpret_cast<const void*>(&LaneValueX87RoutineEntry); }
 const void* PolyToMonoRoutine() { return reinterpret_cast<const void*>(&PolyToMonoRoutineEntry); }
+const void* MixDownFedBackRoutine() { return reinterpret_cast<const void*>(&MixDownFedBackRoutineEntry); }
 const void* AudioInputRoutine() { return reinterpret_cast<const void*>(&AudioInputRoutineEntry); }

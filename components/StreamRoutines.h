@@ -14,6 +14,9 @@ const void* LaneValueX87Routine();
 // The mix-down block of the poly-to-mono component: per tick it sums the masked lanes of
 // every voice pair of its table.
 const void* PolyToMonoRoutine();
+// A further block of the mix-down, in a unit whose code reads the mono sum back: per tick
+// the played block's total of the tick before, read from that block; zeros without one.
+const void* MixDownFedBackRoutine();
 // The audio input's block: per tick the sample of the tick's offset from the block start,
 // in all four lanes.
 const void* AudioInputRoutine();

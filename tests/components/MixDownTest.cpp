@@ -279,24 +279,133 @@ TEST(PolyToMono, AdoptsNothingBeforeItsBlockIsBuilt)
     unit->Release();
 }
 
-TEST(PolyToMono, ABlockInAFurtherUnitStartsAnEmptyTableAndStopsTheOldOne)
+TEST(PolyToMono, ABlockInAFurtherUnitAnswersThePlayedTotalOfTheTickBefore)
 {
     MixRig r;
-    CountingBlock block;
-    CDynCode* voice = r.AdoptWithRow(block, 1.0f, 0.0f, 0.0f, 0.0f);
-    const CCodeClosure old = r.mono->m_build.m_closure;
+    CountingBlock first, second, third;
+    CDynCode* voice = r.AdoptWithRow(first, 1.0f, 0.0f, 0.0f, 0.0f);
+    const CCodeClosure played = r.mono->m_build.m_closure;
     CDynCode* other = r.NewUnit();
-    DWORD code = 0, data = 0;
-    r.mono->GetPointersLeft(other, &code, &data, 0);
-    EXPECT_NE(old.data, data);
-    EXPECT_EQ(0, r.mono->Count());
-    EXPECT_EQ(0, *reinterpret_cast<int*>(old.data + CInstPolyToMono::kCountOffset));
-    EXPECT_EQ(0, r.mono->m_adopted.GetSize());
-    // The voice no longer names the mix-down; releasing it touches no table.
+    const int otherFilled = other->codeSize;
+    CCodeClosure further;
+    r.mono->GetPointersLeft(other, &further.code, &further.data, 0);
+    EXPECT_NE(played.data, further.data);
+    EXPECT_NE(played.code, further.code) << "the further block sums no table";
+    EXPECT_EQ(otherFilled + CInstPolyToMono::kFedBackBlockBytes, other->codeSize);
+    EXPECT_EQ(0u, further.data % 16);
+    ASSERT_EQ(1, r.mono->FedBackBlocks().GetSize());
+    EXPECT_EQ(r.home->m_id, r.mono->m_build.m_unitId) << "the outputs play on from the first block";
+    EXPECT_EQ(1, r.mono->Count());
+    EXPECT_EQ(1, r.mono->m_adopted.GetSize());
+    // Asked again with either unit it answers that unit's block and builds nothing.
+    const int homeFilled = r.home->codeSize, otherBuilt = other->codeSize;
+    CCodeClosure again;
+    r.mono->GetPointersLeft(r.home, &again.code, &again.data, 0);
+    EXPECT_EQ(played.data, again.data);
+    r.mono->GetPointersLeft(other, &again.code, &again.data, 0);
+    EXPECT_EQ(further.data, again.data);
+    EXPECT_EQ(homeFilled, r.home->codeSize);
+    EXPECT_EQ(otherBuilt, other->codeSize);
+
+    // Whichever runs first within a tick, the further block answers the played block's
+    // total of the tick before, in all four lanes, and never calls a voice.
+    struct Tick {
+        DWORD stamp;
+        float voice;
+        const char* order;  // p: the played block, f: the further block
+        float before;       // the total of the tick before
+    };
+    const Tick ticks[] = {
+        {3, 1.0f, "fp", 0.0f},  {4, 2.0f, "pf", 1.0f}, {5, 4.0f, "fpf", 2.0f},
+        {6, 8.0f, "pff", 4.0f}, {7, 0.5f, "ffp", 8.0f},
+    };
+    for (const Tick& tick : ticks) {
+        SCOPED_TRACE(tick.order);
+        first.row[0] = tick.voice;
+        for (const char* step = tick.order; *step; ++step) {
+            float row[4];
+            CallClosure(*step == 'p' ? &played : &further, tick.stamp, row);
+            for (float lane : row)
+                EXPECT_EQ(*step == 'p' ? tick.voice : tick.before, lane) << "tick " << tick.stamp;
+        }
+    }
+    EXPECT_EQ(5u, first.count) << "once per tick, by the played block alone";
+
+    // Adoption and removal keep the played block's table; the further block reads its sum.
+    CDynCode* late = r.AdoptWithRow(second, 2.0f, 0.0f, 0.0f, 0.0f);
+    EXPECT_EQ(2, r.mono->Count());
+    EXPECT_EQ(2.5f, CallClosureLane0(&played, 8));
+    EXPECT_EQ(2.5f, CallClosureLane0(&further, 9));
     voice->Release();
-    EXPECT_EQ(0.0f, CallClosureLane0(&old, 3));
+    EXPECT_EQ(1, r.mono->Count());
+    EXPECT_EQ(2.0f, CallClosureLane0(&played, 10));
+
+    // The further unit goes with its block; the played block answers and adopts on.
     other->Release();
-    EXPECT_EQ(kNoUnit, r.mono->m_build.m_unitId);
+    EXPECT_EQ(0, r.mono->FedBackBlocks().GetSize());
+    EXPECT_EQ(r.home->m_id, r.mono->m_build.m_unitId);
+    EXPECT_EQ(played.data, r.mono->m_build.m_closure.data);
+    CDynCode* last = r.AdoptWithRow(third, 4.0f, 0.0f, 0.0f, 0.0f);
+    EXPECT_EQ(2, r.mono->Count());
+    EXPECT_EQ(6.0f, CallClosureLane0(&played, 11));
+    late->Release();
+    last->Release();
+    EXPECT_EQ(0, r.mono->Count());
+    EXPECT_EQ(0, r.mono->m_adopted.GetSize());
+}
+
+TEST(PolyToMono, AFurtherBlockAnswersZerosOnceThePlayedBlockIsGone)
+{
+    enum class Gone { UnitReleased, Teardown, ComponentDeleted };
+    const struct {
+        const char* name;
+        Gone gone;
+    } rows[] = {
+        {"the played block's unit released", Gone::UnitReleased},
+        {"teardown", Gone::Teardown},
+        {"the component deleted", Gone::ComponentDeleted},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        MixRig r;
+        // The played block in a unit of its own, which the test can release.
+        r.mono->ReleaseResources();
+        CDynCode* playedUnit = r.NewUnit();
+        CCodeClosure played;
+        r.mono->GetPointersLeft(playedUnit, &played.code, &played.data, 0);
+        CountingBlock block;
+        CDynCode* voice = r.AdoptWithRow(block, 1.0f, 0.0f, 0.0f, 0.0f);
+        CCodeClosure further;
+        r.mono->GetPointersLeft(voice, &further.code, &further.data, 0);
+        EXPECT_EQ(1.0f, CallClosureLane0(&played, 1));
+        EXPECT_EQ(1.0f, CallClosureLane0(&further, 2)) << "it reads the played block";
+        switch (row.gone) {
+        case Gone::UnitReleased:
+            playedUnit->Release();
+            playedUnit = nullptr;
+            EXPECT_EQ(kNoUnit, r.mono->m_build.m_unitId);
+            break;
+        case Gone::Teardown:
+            r.mono->ReleaseResources();
+            break;
+        case Gone::ComponentDeleted:
+            r.mono->m_bSelected = 1;
+            r.b.Root()->GetSchematic()->DeleteSelected();
+            r.mono = nullptr;
+            break;
+        }
+        if (r.mono)
+            EXPECT_EQ(0, r.mono->FedBackBlocks().GetSize());
+        EXPECT_EQ(0u, *reinterpret_cast<DWORD*>(further.data + CInstPolyToMono::kFedBackPlayedOffset))
+            << "no further block points at the played block";
+        float lanes[4];
+        CallClosure(&further, 3, lanes);
+        for (float lane : lanes)
+            EXPECT_EQ(0.0f, lane);
+        voice->Release();
+        if (playedUnit)
+            playedUnit->Release();
+    }
 }
 
 TEST(PolyToMono, ReleaseResourcesDropsTheBlockAndStopsAdopting)
@@ -315,6 +424,28 @@ TEST(PolyToMono, ReleaseResourcesDropsTheBlockAndStopsAdopting)
     late->Release();
     voice->Release();
     EXPECT_EQ(0, r.mono->m_adopted.GetSize());
+}
+
+TEST(PolyToMono, ABlockBuiltWhenNoneLivesStartsAnEmptyTable)
+{
+    MixRig r;
+    CountingBlock block;
+    CDynCode* voice = r.AdoptWithRow(block, 1.0f, 0.0f, 0.0f, 0.0f);
+    r.mono->ReleaseResources();
+    CCodeClosure rebuilt;
+    r.mono->GetPointersLeft(r.home, &rebuilt.code, &rebuilt.data, 0);
+    ASSERT_NE(0u, rebuilt.data);
+    EXPECT_EQ(0, r.mono->Count());
+    EXPECT_EQ(0, *reinterpret_cast<int*>(rebuilt.data + CInstPolyToMono::kCountOffset));
+    EXPECT_EQ(0, r.mono->m_adopted.GetSize()) << "the units adopted before are let go";
+    // The voice no longer names the mix-down; releasing it touches no table.
+    voice->Release();
+    EXPECT_EQ(0, r.mono->Count());
+    CountingBlock next;
+    CDynCode* late = r.AdoptWithRow(next, 2.0f, 0.0f, 0.0f, 0.0f);
+    EXPECT_EQ(1, r.mono->Count());
+    EXPECT_EQ(2.0f, CallClosureLane0(&rebuilt, 1));
+    late->Release();
 }
 
 TEST(PolyToMono, SelectingItDoesNothing)
