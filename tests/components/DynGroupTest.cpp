@@ -1047,3 +1047,36 @@ TEST(DynGroup, AnEditInOneSynthLaysOutNoGroupOfAnotherAgain)
         }
     }
 }
+
+TEST(DynGroup, SpeedsAskedWithinABuildAnswerAsOutsideOneInWhateverOrder)
+{
+    // A loop through a delay whose product also reads a root of nothing, a sum of the delay
+    // and an entry, and a diamond: the answers outside a build, each with a fresh stamp.
+    DynGroup g;
+    CInstEynSqrt* nothing = g.Member<CInstEynSqrt>();
+    CInstEynDelay* delay = g.Member<CInstEynDelay>();
+    CInstEynMult* product = g.Op<CInstEynMult>(delay, nothing);
+    g.Link(product, delay, 0);
+    CInstEynAdd* sum = g.Op<CInstEynAdd>(delay, g.In({1, 2, 3, 4}));
+    CInstEynSqrt* root = g.Op<CInstEynSqrt>(g.In({4, 9, 16, 25}));
+    CInstEynAdd* twice = g.Op<CInstEynAdd>(root, root);
+    CInstEynOut* exit = g.Out(sum);
+    CInstEynBase* members[] = {nothing, delay, product, sum, root, twice};
+    constexpr size_t kMembers = sizeof members / sizeof members[0];
+    short outside[kMembers];
+    for (size_t i = 0; i < kMembers; ++i)
+        outside[i] = members[i]->GetSpeedLeft(TakePassStamp(), 0);
+    EXPECT_EQ(outside[1], -1) << "the loop reads a root of nothing";
+    EXPECT_EQ(outside[5], 2);
+
+    const std::vector<std::vector<size_t>> orders = {
+        {0, 1, 2, 3, 4, 5}, {2, 1, 3, 0, 5, 4}, {3, 2, 1, 5, 4, 0}, {5, 4, 3, 2, 1, 0}};
+    for (const std::vector<size_t>& order : orders) {
+        CEynBuildScope build(exit);
+        // Each member asked twice: the second answer is the one the build keeps.
+        for (int round = 0; round < 2; ++round)
+            for (size_t i : order)
+                EXPECT_EQ(members[i]->GetSpeedLeft(TakePassStamp(), 0), outside[i])
+                    << "member " << i << " asked first " << order[0] << ", round " << round;
+    }
+}
