@@ -391,6 +391,7 @@ bool CInstEynBase::BuildExitForUnit(CDynCode* unit, CCodeBufferList& buffers, CE
     }
     if (!record.m_pEntry)
         return false;
+
     BYTE* block = unit->CarveBlock(record.m_blockSize);
     if (!block)
         return false;
