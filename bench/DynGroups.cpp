@@ -1,26 +1,53 @@
-// What the stream compiler buys: one patch per voice, a chain of N operators (alternately a
-// product and a sum with a constant) on the note-to-voice velocity, built once as a Dyn group
-// (DynIn, DynMult and DynAdd with DynFloat constants, DynOut) and once from the hand-written
-// stream components (Mult and AddPoly with FloatToPoly constants). Both are written with the
-// project's writers, loaded through the plug-in's entry and rendered in 256-sample blocks
-// with 4, 16 and 64 held voices; printed side by side in voice-samples per CPU second of
-// the rendering thread, with their ratio and the last sample of each as a check.
-// It asserts nothing about time. Run under Wine: wine bench_DynGroups.exe [operators]
+// What the stream compiler buys and what an edit of a group costs the audio path.
+//
+// 1. Throughput: one patch per voice, a chain of N operators (alternately a product and a
+//    sum with a constant) on the note-to-voice velocity, built once as a Dyn group (DynIn,
+//    DynMult and DynAdd with DynFloat constants, DynOut) and once from the hand-written
+//    stream components (Mult and AddPoly with FloatToPoly constants), rendered in 256-sample
+//    blocks with 4, 16 and 64 held voices; voice-samples per CPU second of the rendering
+//    thread side by side, with their ratio, and the last sample of each against the chain
+//    computed in plain C++.
+// 2. The layout after an edit: a group of 112 members (DynIn on the velocity, DynFloat, 110
+//    DynMult), an 8-note chord struck after each edit, where the note-ons make the units. The
+//    edit takes a link of the group away and draws it again, as the editor does, so the group
+//    is the same afterwards and only its layout is redone. The chord's first block
+//    (processEvents, then processReplacing) after an edit and without one, the cost a member,
+//    and the last sample against the reference.
+// 3. Four instances of 3 exits x 37 members each (DynIn, DynFloat, 35 DynMult, summed with
+//    AddPoly into the mix-down); the edit is made in instance 0, then every instance gets the
+//    chord: the first processEvents of instance 0 and of instances 1-3, and the four
+//    instances' first block, after an edit and without one.
+// Times are medians of many rounds measured with QueryPerformanceCounter in one run. It
+// asserts nothing about time. Run under Wine: wine bench_DynGroups.exe [operators [rounds]]
 #include <windows.h>
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
+#include "components/InstAdd.h"
 #include "components/InstEynAdd.h"
 #include "components/InstEynFloat.h"
 #include "components/InstEynIn.h"
 #include "components/InstEynMult.h"
 #include "components/InstEynOut.h"
-#include "components/InstAdd.h"
 #include "components/InstFloatToPoly.h"
 #include "components/InstMultPoly.h"
+#include "engine/InstInput.h"
+#include "engine/InstModule.h"
+#include "engine/InstOutput.h"
+#include "engine/Link.h"
+#include "engine/Pitch.h"
+#include "engine/Schematic.h"
+#include "engine/Synth.h"
+#include "engine/codegen/EngineMutex.h"
 #include "engine/wiring/PluginEntry.h"
+#include "engine/wiring/VstSynth.h"
+#include "platform/App.h"
 #include "platform/MessageBox.h"
+#include "platform/Sync.h"
 #include "platform/vst/AEffect.h"
 #include "tests/support/SchematicArchive.h"
 #include "tests/support/StreamFixtures.h"
@@ -29,16 +56,30 @@ namespace {
 
 constexpr int kBlockSize = 256;
 constexpr int kDefaultOperators = 16;
+constexpr int kDefaultRounds = 40;
 constexpr double kLeastCpuSeconds = 0.3;
 constexpr float kFactor = 0.999f;
 constexpr float kOffset = 0.001f;
+constexpr int kVelocity = 100;
+constexpr int kChordKeys = 8;
+constexpr int kFirstKey = 48;
+constexpr int kBigGroupProducts = 110;    // with DynIn and DynFloat: 112 members
+constexpr int kSmallGroupProducts = 35;   // with DynIn and DynFloat: 37 members
+constexpr int kExitsPerInstance = 3;
+constexpr int kInstances = 4;
+// The mix-down may add the voices in another order than the reference: a few units in the
+// last place. One operator more or less moves the sample by 1e-3 of it.
+constexpr double kSampleTolerance = 1e-5;
 
+long g_messages = 0;
 // The program carries no trailer: each instance reports that once, and reads its schematic
 // from the memory file.
 int PrintMessage(const char* text, UINT)
 {
-    if (std::strcmp(text, "Invalid signature") != 0)
+    if (std::strcmp(text, "Invalid signature") != 0) {
+        ++g_messages;
         std::fprintf(stderr, "message: %s\n", text);
+    }
     return IDOK;
 }
 
@@ -56,6 +97,66 @@ double CpuSeconds()
     };
     return seconds(kernel) + seconds(user);
 }
+
+double Now()
+{
+    static const double frequency = [] {
+        LARGE_INTEGER f;
+        QueryPerformanceFrequency(&f);
+        return double(f.QuadPart);
+    }();
+    LARGE_INTEGER t;
+    QueryPerformanceCounter(&t);
+    return double(t.QuadPart) / frequency;
+}
+
+double Median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
+}
+
+bool Near(float value, double reference)
+{
+    return std::fabs(double(value) - reference) <= kSampleTolerance * std::fabs(reference);
+}
+
+const char* Verdict(float value, double reference) { return Near(value, reference) ? "ok" : "WRONG"; }
+
+// ---- Instances ----
+
+struct Instance {
+    AEffect* effect = nullptr;
+    ~Instance()
+    {
+        if (effect)
+            effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
+    }
+    CSynth* Synth() const { return static_cast<VstSynth*>(static_cast<AudioEffect*>(effect->object))->m_pSynth; }
+    // Renders one block and answers its last left sample.
+    float Block()
+    {
+        float left[kBlockSize], right[kBlockSize];
+        float* outputs[2] = {left, right};
+        effect->processReplacing(effect, nullptr, outputs, kBlockSize);
+        return left[kBlockSize - 1];
+    }
+};
+
+std::unique_ptr<Instance> Load(const ArchiveBytes& archive)
+{
+    auto instance = std::make_unique<Instance>();
+    ScopedSchematicFile file(archive);
+    instance->effect = RavelboxMain(&BenchHost);
+    if (!instance->effect)
+        return nullptr;
+    return instance;
+}
+
+// ---- 1. Throughput ----
 
 // The velocity chain's voice path with the operators between the note-to-voice velocity
 // and the mix-down: as a Dyn group, or from the hand-written components.
@@ -105,10 +206,19 @@ ArchiveBytes ChainArchive(int operators, bool dyn)
     return WriteSchematicArchive(b.Root(), InstrumentHeader());
 }
 
-void SendNotes(AEffect* effect, int count)
+// What one voice plays through the chain, in plain float arithmetic.
+double ChainVoice(int operators)
+{
+    float v = float(kVelocity) / 127.0f;
+    for (int k = 0; k < operators; ++k)
+        v = k % 2 == 0 ? v * kFactor : v + kOffset;
+    return double(v);
+}
+
+void SendNotes(AEffect* effect, int count, int status)
 {
     for (int i = 0; i < count; ++i)
-        SendMidi(effect, 0x90, 30 + i, 100);
+        SendMidi(effect, status, kFirstKey + i, status == 0x90 ? kVelocity : 0);
 }
 
 struct Figure {
@@ -119,31 +229,285 @@ struct Figure {
 Figure Render(const ArchiveBytes& archive, int voices)
 {
     Figure figure;
-    AEffect* effect = nullptr;
-    {
-        ScopedSchematicFile file(archive);
-        effect = RavelboxMain(&BenchHost);
-    }
-    if (!effect)
+    std::unique_ptr<Instance> instance = Load(archive);
+    if (!instance)
         return figure;
-    std::vector<float> left(kBlockSize), right(kBlockSize);
-    float* outputs[2] = {left.data(), right.data()};
-    effect->processReplacing(effect, nullptr, outputs, kBlockSize);
-    SendNotes(effect, voices);
-    effect->processReplacing(effect, nullptr, outputs, kBlockSize);
+    instance->Block();
+    SendNotes(instance->effect, voices, 0x90);
+    instance->Block();
     long blocks = 0;
     const double start = CpuSeconds();
     double elapsed = 0.0;
     while (elapsed < kLeastCpuSeconds) {
         for (int i = 0; i < 50; ++i)
-            effect->processReplacing(effect, nullptr, outputs, kBlockSize);
+            figure.last = instance->Block();
         blocks += 50;
         elapsed = CpuSeconds() - start;
     }
     figure.voiceSamplesPerCpuSecond = double(blocks) * kBlockSize * voices / elapsed;
-    figure.last = left.back();
-    effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
     return figure;
+}
+
+void Throughput(int operators)
+{
+    const ArchiveBytes dyn = ChainArchive(operators, true);
+    const ArchiveBytes hand = ChainArchive(operators, false);
+    std::printf("1. %d operators per voice; voice-samples per CPU second\n", operators);
+    std::printf("%6s  %14s  %14s  %6s  %s\n", "voices", "Dyn group", "hand-written", "ratio",
+                "last sample (Dyn / hand / reference)");
+    for (int voices : {4, 16, 64}) {
+        const Figure d = Render(dyn, voices);
+        const Figure h = Render(hand, voices);
+        double reference = 0.0;
+        for (int i = 0; i < voices; ++i)
+            reference += ChainVoice(operators);
+        std::printf("%6d  %14.0f  %14.0f  %6.2f  %.7g / %.7g / %.7g %s %s\n", voices, d.voiceSamplesPerCpuSecond,
+                    h.voiceSamplesPerCpuSecond,
+                    h.voiceSamplesPerCpuSecond > 0 ? d.voiceSamplesPerCpuSecond / h.voiceSamplesPerCpuSecond : 0.0,
+                    double(d.last), double(h.last), reference, Verdict(d.last, reference),
+                    Verdict(h.last, reference));
+    }
+}
+
+// ---- 2. and 3. The layout after an edit ----
+
+// Groups of DynIn (velocity) x DynFloat, then x DynFloat again and again: `products`
+// DynMult in a chain, one DynOut each; the exits summed with AddPoly into the mix-down.
+ArchiveBytes ProductGroupsArchive(int groups, int products)
+{
+    SchematicBuilder b;
+    VelocityChain chain = BuildVoiceEnds(b);
+    CInst* sum = nullptr;
+    for (int g = 0; g < groups; ++g) {
+        CInst* factor = b.Add<CInstEynFloat>(b.Root(), TableRecord(CInstEynFloat::kTypeId));
+        b.Link(AddNumberBox(b, kFactor), 0, factor, 0);
+        CInst* value = b.Add<CInstEynIn>(b.Root(), TableRecord(CInstEynIn::kTypeId));
+        b.Link(chain.notes, CInstNoteToGF::kVelOutput, value, 0);
+        for (int k = 0; k < products; ++k) {
+            CInst* op = b.Add<CInstEynMult>(b.Root(), TableRecord(CInstEynMult::kTypeId));
+            b.Link(value, 0, op, 0);
+            b.Link(factor, 0, op, 1);
+            value = op;
+        }
+        CInst* out = b.Add<CInstEynOut>(b.Root(), TableRecord(CInstEynOut::kTypeId));
+        b.Link(value, 0, out, 0);
+        if (sum) {
+            CInst* add = b.Add<CInstAdd>(b.Root(), ToolboxRecord("AddPoly"));
+            b.Link(sum, 0, add, 0);
+            b.Link(out, 0, add, 1);
+            out = add;
+        }
+        sum = out;
+    }
+    b.Link(sum, 0, chain.mono, 0);
+    return WriteSchematicArchive(b.Root(), InstrumentHeader());
+}
+
+// The chord's last sample: every voice plays velocity x factor^products in each group.
+double ProductChord(int groups, int products)
+{
+    float v = float(kVelocity) / 127.0f;
+    for (int k = 0; k < products; ++k)
+        v *= kFactor;
+    return double(v) * groups * kChordKeys;
+}
+
+// Takes the link from the instance's first DynFloat into the first product away and draws
+// it again, holding EngineMutex as the editor does: the group is the same, its links are new.
+bool RedrawFirstFactorLink(CSynth* synth)
+{
+    CSchematic* level = synth->m_pRoot->GetSchematic();
+    for (int i = 0; i < level->m_insts.GetSize(); ++i) {
+        auto* factor = dynamic_cast<CInstEynFloat*>(level->m_insts.GetAt(i));
+        if (!factor || factor->GetOutput(0)->GetLinkCount() == 0)
+            continue;
+        CInstOutput* from = factor->GetOutput(0);
+        CLink* link = from->GetLink(0);
+        CInstInput* to = link->m_pInstInput;
+        CInstModule* owner = link->m_pOwner;
+        CSingleLock lock(&EngineMutex, true);
+        owner->RemoveLink(link);
+        link->SetInput(nullptr);
+        link->SetOutput(nullptr);
+        delete link;
+        auto* again = new CLink(owner);
+        again->SetInput(to);
+        again->SetOutput(from);
+        owner->AddLink(again);
+        return true;
+    }
+    return false;
+}
+
+// One instance's times of the chord's first block: processEvents with the note-ons, then
+// processReplacing; in seconds.
+struct ChordTimes {
+    std::vector<double> events;
+    std::vector<double> block;  // processEvents and processReplacing
+};
+
+// Lets the chord go and plays until its voices are gone, so that the next chord makes
+// new units.
+void EndChord(Instance& instance)
+{
+    SendNotes(instance.effect, kChordKeys, 0x80);
+    for (int i = 0; i < 20 && instance.Synth()->m_voiceUnits.GetSize() > 0; ++i)
+        instance.Block();
+    instance.Block();
+}
+
+// Rounds of: an edit in instance 0 (or none), the chord's note-ons to every instance, then
+// one block of every instance; the chord's last samples checked against the reference.
+void ChordRounds(std::vector<std::unique_ptr<Instance>>& instances, bool edit, int rounds, double reference,
+                 std::vector<ChordTimes>& times, int* wrong)
+{
+    times.assign(instances.size(), ChordTimes());
+    for (int r = 0; r < rounds; ++r) {
+        if (edit)
+            RedrawFirstFactorLink(instances[0]->Synth());
+        std::vector<double> events(instances.size());
+        for (size_t i = 0; i < instances.size(); ++i) {
+            const double t0 = Now();
+            SendNotes(instances[i]->effect, kChordKeys, 0x90);
+            events[i] = Now() - t0;
+        }
+        for (size_t i = 0; i < instances.size(); ++i) {
+            const double t0 = Now();
+            const float last = instances[i]->Block();
+            times[i].events.push_back(events[i]);
+            times[i].block.push_back(events[i] + Now() - t0);
+            if (!Near(last, reference))
+                ++*wrong;
+        }
+        for (auto& instance : instances)
+            EndChord(*instance);
+    }
+}
+
+struct Side {
+    double events0 = 0.0;       // instance 0's processEvents
+    double eventsOthers = 0.0;  // the median over instances 1.. of their processEvents
+    double block0 = 0.0;        // instance 0's first block
+    double blockOthers = 0.0;
+    double blockAll = 0.0;      // the sum of every instance's first block
+};
+
+Side Summarise(const std::vector<ChordTimes>& times)
+{
+    Side side;
+    side.events0 = Median(times[0].events);
+    side.block0 = Median(times[0].block);
+    std::vector<double> eventsOthers, blockOthers, blockAll;
+    const size_t rounds = times[0].block.size();
+    for (size_t r = 0; r < rounds; ++r) {
+        double all = 0.0;
+        for (size_t i = 0; i < times.size(); ++i) {
+            all += times[i].block[r];
+            if (i > 0) {
+                eventsOthers.push_back(times[i].events[r]);
+                blockOthers.push_back(times[i].block[r]);
+            }
+        }
+        blockAll.push_back(all);
+    }
+    side.eventsOthers = Median(eventsOthers);
+    side.blockOthers = Median(blockOthers);
+    side.blockAll = Median(blockAll);
+    return side;
+}
+
+double Ms(double seconds) { return seconds * 1e3; }
+double Ratio(double a, double b) { return b > 0 ? a / b : 0.0; }
+
+void Row(const char* name, double edited, double plain)
+{
+    std::printf("   %-48s %9.3f ms  %9.3f ms  x%.2f\n", name, Ms(edited), Ms(plain), Ratio(edited, plain));
+}
+
+// Both kinds of round alternate in batches, so that drift of the machine falls on both.
+void MeasureSides(std::vector<std::unique_ptr<Instance>>& instances, int rounds, double reference, Side* edited,
+                  Side* plain, int* wrong)
+{
+    std::vector<ChordTimes> withEdit(instances.size()), without(instances.size());
+    constexpr int kBatches = 4;
+    for (int batch = 0; batch < kBatches; ++batch) {
+        std::vector<ChordTimes> a, b;
+        ChordRounds(instances, true, rounds / kBatches, reference, a, wrong);
+        ChordRounds(instances, false, rounds / kBatches, reference, b, wrong);
+        for (size_t i = 0; i < instances.size(); ++i) {
+            withEdit[i].events.insert(withEdit[i].events.end(), a[i].events.begin(), a[i].events.end());
+            withEdit[i].block.insert(withEdit[i].block.end(), a[i].block.begin(), a[i].block.end());
+            without[i].events.insert(without[i].events.end(), b[i].events.begin(), b[i].events.end());
+            without[i].block.insert(without[i].block.end(), b[i].block.begin(), b[i].block.end());
+        }
+    }
+    *edited = Summarise(withEdit);
+    *plain = Summarise(without);
+}
+
+std::vector<std::unique_ptr<Instance>> LoadInstances(const ArchiveBytes& archive, int count)
+{
+    std::vector<std::unique_ptr<Instance>> instances;
+    for (int i = 0; i < count; ++i) {
+        std::unique_ptr<Instance> instance = Load(archive);
+        if (!instance)
+            return {};
+        // The first block builds the outputs' code; the first chord the voices' code.
+        instance->Block();
+        instances.push_back(std::move(instance));
+    }
+    for (auto& instance : instances) {
+        SendNotes(instance->effect, kChordKeys, 0x90);
+        instance->Block();
+        EndChord(*instance);
+    }
+    return instances;
+}
+
+void OneGroup(int rounds)
+{
+    const int members = kBigGroupProducts + 2;
+    std::vector<std::unique_ptr<Instance>> instances = LoadInstances(ProductGroupsArchive(1, kBigGroupProducts), 1);
+    if (instances.empty()) {
+        std::printf("2. the %d-member group did not load\n", members);
+        return;
+    }
+    const double reference = ProductChord(1, kBigGroupProducts);
+    Side edited, plain;
+    int wrong = 0;
+    MeasureSides(instances, rounds, reference, &edited, &plain, &wrong);
+    std::printf("\n2. one exit, %d members (DynIn, DynFloat, %d DynMult); an %d-note chord after each edit\n",
+                members, kBigGroupProducts, kChordKeys);
+    std::printf("   %-48s %12s  %12s  %s\n", "median of rounds", "after an edit", "without", "ratio");
+    Row("processEvents (the chord's note-ons)", edited.events0, plain.events0);
+    Row("first block (processEvents + processReplacing)", edited.block0, plain.block0);
+    std::printf("   a layout: %.2f us a member\n", (edited.block0 - plain.block0) * 1e6 / members);
+    std::printf("   chord's last sample: %d of %d blocks off the reference %.7g\n", wrong, 2 * rounds, reference);
+}
+
+void FourInstances(int rounds)
+{
+    const int members = kSmallGroupProducts + 2;
+    std::vector<std::unique_ptr<Instance>> instances =
+        LoadInstances(ProductGroupsArchive(kExitsPerInstance, kSmallGroupProducts), kInstances);
+    if (instances.empty()) {
+        std::printf("3. the instances did not load\n");
+        return;
+    }
+    const double reference = ProductChord(kExitsPerInstance, kSmallGroupProducts);
+    Side edited, plain;
+    int wrong = 0;
+    MeasureSides(instances, rounds, reference, &edited, &plain, &wrong);
+    std::printf("\n3. %d instances x %d exits x %d members; the edit in instance 0, the chord to every instance\n",
+                kInstances, kExitsPerInstance, members);
+    std::printf("   %-48s %12s  %12s  %s\n", "median of rounds", "after an edit", "without", "ratio");
+    Row("processEvents, instance 0", edited.events0, plain.events0);
+    Row("processEvents, each of instances 1-3", edited.eventsOthers, plain.eventsOthers);
+    Row("first block, instance 0", edited.block0, plain.block0);
+    Row("first block, each of instances 1-3", edited.blockOthers, plain.blockOthers);
+    Row("first block, the four instances together", edited.blockAll, plain.blockAll);
+    std::printf("   chord's last sample: %d of %d blocks off the reference %.7g\n", wrong, 2 * rounds * kInstances,
+                reference);
 }
 
 }  // namespace
@@ -151,18 +515,16 @@ Figure Render(const ArchiveBytes& archive, int voices)
 int main(int argc, char** argv)
 {
     SetMessageBoxHook(&PrintMessage);
+    // The start-up that the plug-in's DllMain runs: the type table, the level reader's
+    // component maker, the wavetables.
+    AfxDllProcessAttach(GetModuleHandleA(nullptr));
     const int operators = argc > 1 ? std::atoi(argv[1]) : kDefaultOperators;
-    const ArchiveBytes dyn = ChainArchive(operators, true);
-    const ArchiveBytes hand = ChainArchive(operators, false);
-    std::printf("%d operators per voice; voice-samples per CPU second\n", operators);
-    std::printf("%6s  %14s  %14s  %6s  %s\n", "voices", "Dyn group", "hand-written", "ratio", "last sample (Dyn / hand)");
-    for (int voices : {4, 16, 64}) {
-        const Figure d = Render(dyn, voices);
-        const Figure h = Render(hand, voices);
-        std::printf("%6d  %14.0f  %14.0f  %6.2f  %g / %g\n", voices, d.voiceSamplesPerCpuSecond,
-                    h.voiceSamplesPerCpuSecond,
-                    h.voiceSamplesPerCpuSecond > 0 ? d.voiceSamplesPerCpuSecond / h.voiceSamplesPerCpuSecond : 0.0,
-                    double(d.last), double(h.last));
-    }
+    const int rounds = std::max(4, argc > 2 ? std::atoi(argv[2]) : kDefaultRounds);
+    Throughput(operators);
+    OneGroup(rounds);
+    FourInstances(rounds);
+    if (g_messages)
+        std::printf("%ld message box(es) shown\n", g_messages);
+    AfxDllProcessDetach();
     return 0;
 }

@@ -6,9 +6,8 @@
 
 short CInstEyn21::Speed(UINT stamp)
 {
-    if (stamp == m_speedStamp)
+    if (SpeedStampSeen(stamp))
         return 2;
-    m_speedStamp = stamp;
     CInstInput* in0 = GetInput(0);
     CInstInput* in1 = GetInput(1);
     const short s0 = in0 ? in0->GetSpeedLeft(stamp) : short(-1);

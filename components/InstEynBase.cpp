@@ -10,9 +10,24 @@
 #include "engine/codegen/CodeContract.h"
 #include "engine/codegen/DynCode.h"
 #include "platform/MessageBox.h"
+#include "platform/ThreadSlot.h"
 
 namespace {
-thread_local const CInstEynBase* buildingExit = nullptr;
+// Read at every request of a build.
+const CThreadPointer<CEynBuildThread>& BuildOfThread()
+{
+    static const CThreadPointer<CEynBuildThread> build;
+    return build;
+}
+std::atomic<DWORD> BuildIdCounter{0};
+
+DWORD NewBuildId()
+{
+    DWORD id = ++BuildIdCounter;
+    while (id == 0)
+        id = ++BuildIdCounter;
+    return id;
+}
 
 DWORD Bits(float value)
 {
@@ -22,22 +37,55 @@ DWORD Bits(float value)
 }
 }
 
-CEynBuildScope::CEynBuildScope(const CInstEynBase* exit) : m_pOuter(buildingExit) { buildingExit = exit; }
-CEynBuildScope::~CEynBuildScope() { buildingExit = m_pOuter; }
-const CInstEynBase* CEynBuildScope::Current() { return buildingExit; }
-
-bool CInstEynBase::Serves()
+CEynBuildScope::CEynBuildScope(const CInstEynBase* exit)
 {
-    if (IsExit() || !buildingExit || !buildingExit->m_pClaim)
+    m_build.exit = exit;
+    m_build.id = NewBuildId();
+    m_build.pOuter = Innermost();
+    BuildOfThread().Set(&m_build);
+}
+
+// A nested build may have taken members over: what the outer build kept is not reused.
+CEynBuildScope::~CEynBuildScope()
+{
+    if (m_build.pOuter)
+        m_build.pOuter->id = NewBuildId();
+    BuildOfThread().Set(m_build.pOuter);
+}
+
+CEynBuildThread* CEynBuildScope::Innermost() { return BuildOfThread().Get(); }
+
+const CInstEynBase* CEynBuildScope::Current()
+{
+    const CEynBuildThread* build = Innermost();
+    return build ? build->exit : nullptr;
+}
+
+void CInstEynBase::MakeClaim()
+{
+    m_pClaim = std::make_shared<CEynExitClaim>();
+    m_pClaim->m_pLinkChanges = &LinkChangeCount(this);
+}
+
+bool CInstEynBase::Serves() { return Serves(CEynBuildScope::Innermost()); }
+
+bool CInstEynBase::Serves(const CEynBuildThread* build)
+{
+    const CInstEynBase* exit = build ? build->exit : nullptr;
+    if (IsExit() || !exit || !exit->m_pClaim)
+        return true;
+    // The building exit's claim is alive: a live owner at its address is that claim.
+    if (m_pOwnerClaim == exit->m_pClaim.get() && !m_owner.expired())
         return true;
     const std::shared_ptr<CEynExitClaim> owner = m_owner.lock();
-    if (owner == buildingExit->m_pClaim)
+    if (owner == exit->m_pClaim)
         return true;
-    if (owner && owner->m_layoutStamp == m_layoutStamp && owner->m_layoutLinks == LinkChangeCounter)
+    if (owner && owner->m_layoutStamp == m_layoutStamp && owner->m_layoutLinks == *owner->m_pLinkChanges)
         return false;
     // The owner's units keep their routine and blocks; its next unit lays the group out
     // again, since links changed or it is gone, and finds this member taken.
-    m_owner = buildingExit->m_pClaim;
+    m_owner = exit->m_pClaim;
+    m_pOwnerClaim = exit->m_pClaim.get();
     m_bForeignReported = false;
     return true;
 }
@@ -53,9 +101,27 @@ void CInstEynBase::BuildCodeRight(CDynCode* unit, int)
         out->BuildCodeRight(unit);
 }
 
+// Within a build, each member's speed is worked out once: a later request answers it
+// without walking upstream, so a group's passes, which ask their inputs' speeds with fresh
+// stamps, cost a step a member instead of a walk. A stamp seen twice still answers 2.
 short CInstEynBase::GetSpeedLeft(UINT stamp, int)
 {
-    return Serves() ? Speed(stamp) : -1;
+    CEynBuildThread* build = CEynBuildScope::Innermost();
+    if (!Serves(build))
+        return -1;
+    if (!build)
+        return Speed(stamp);
+    if (m_speedBuild == build->id && stamp != m_speedStamp) {
+        m_speedStamp = stamp;
+        return m_speed;
+    }
+    const DWORD revisits = build->speedRevisits;
+    const short speed = Speed(stamp);
+    if (build->speedRevisits == revisits) {
+        m_speedBuild = build->id;
+        m_speed = speed;
+    }
+    return speed;
 }
 
 void CInstEynBase::SetDynDataStartLeft(UINT stamp, int dataStart, int)
@@ -126,6 +192,7 @@ void CInstEynBase::ReleaseResources()
     m_bEndEmitted = false;
     m_bEnd2Emitted = false;
     m_owner.reset();
+    m_pOwnerClaim = nullptr;
 }
 
 void CInstEynBase::ClearLayout()
@@ -182,11 +249,21 @@ short CInstEynBase::InputSpeed(int i)
     return in ? in->GetSpeedLeft(TakePassStamp()) : short(-1);
 }
 
+bool CInstEynBase::SpeedStampSeen(UINT stamp)
+{
+    if (stamp == m_speedStamp) {
+        if (CEynBuildThread* build = CEynBuildScope::Innermost())
+            ++build->speedRevisits;
+        return true;
+    }
+    m_speedStamp = stamp;
+    return false;
+}
+
 short CInstEynBase::GuardedInputSpeed(UINT stamp, int inputs)
 {
-    if (stamp == m_speedStamp)
+    if (SpeedStampSeen(stamp))
         return 2;
-    m_speedStamp = stamp;
     short speed = -1;
     for (int i = 0; i < inputs; ++i) {
         CInstInput* in = GetInput(i);
@@ -307,7 +384,7 @@ bool CInstEynBase::BuildExitForUnit(CDynCode* unit, CCodeBufferList& buffers, CE
 
     // Edits hold EngineMutex, as the builds do: no link changes between the layout and the
     // data pass of this unit.
-    const DWORD links = LinkChangeCounter;
+    const DWORD links = *m_pClaim->m_pLinkChanges;
     if (TakeCompile() || links != m_pClaim->m_layoutLinks) {
         m_pClaim->m_layoutLinks = links;
         LayOutGroup(unit, buffers, record, listing);
@@ -329,6 +406,7 @@ bool CInstEynBase::BuildExitForUnit(CDynCode* unit, CCodeBufferList& buffers, CE
 
 void CInstEynBase::LayOutGroup(CDynCode* unit, CCodeBufferList& buffers, CEynExitRecord& record, CString* listing)
 {
+    ++record.m_layouts;
     CInstInput* in = GetInput(0);
     int next = kDynFirstSlot;
     if (in) {

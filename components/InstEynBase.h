@@ -7,18 +7,30 @@
 // last changed: the passes of a second exit find it absent (speed -1, no slot, no code, no
 // data), so that no exit lays a member out in a block whose size another exit chose.
 //
-// An exit lays its group out again for the first unit it serves after a link changed
-// anywhere in the process, and writes a new routine when the group then comes out otherwise:
+// An exit lays its group out again for the first unit it serves after a link of its synth
+// changed, and writes a new routine when the group then comes out otherwise:
 // a unit made after an edit plays the group as it now stands, while the units made before
 // keep the routine and the blocks they got. So no routine reads a slot that no data pass
 // filled.
 #pragma once
+#include <atomic>
 #include <memory>
 #include "engine/Inst.h"
 #include "engine/codegen/CodeContract.h"
 #include "platform/String.h"
 
 class CCodeBufferList;
+class CInstEynBase;
+
+// The build under way on a thread: the exit, the build's id in the process, and the speed
+// requests of the build that ended at a stamp seen before (an answer reached through such
+// an end depends on where the request began, so it is not kept).
+struct CEynBuildThread {
+    const CInstEynBase* exit = nullptr;
+    DWORD id = 0;
+    DWORD speedRevisits = 0;
+    CEynBuildThread* pOuter = nullptr;  // the build this one is nested in
+};
 
 constexpr int kDynBlockResultRow = 0x10;  // the exit's result row in a group block
 constexpr int kDynFirstSlot = 0x20;       // the first member slot
@@ -31,6 +43,7 @@ struct CEynExitRecord {
     int m_blockSize = 0;           // found by the last layout
     int m_inputSlot = kDynNoSlot;  // the result slot of the member on the exit's input
     CSectionRoutine m_routine;     // the routine written last in the exit's code buffers
+    int m_layouts = 0;             // the slot and code passes run so far
     // The group as it now stands could not be written: new units get the zeroed result
     // row, from a block of the header alone that no member fills.
     bool m_bZeroRow = false;
@@ -42,7 +55,8 @@ struct CEynExitRecord {
 // still reached the member over the links as they now stand.
 struct CEynExitClaim {
     UINT m_layoutStamp = 0xFFFFFFFFu;  // stamp of the slot pass of the exit's last layout
-    DWORD m_layoutLinks = 0;           // LinkChangeCounter at that layout
+    DWORD m_layoutLinks = 0;           // the link-change count of the exit's synth at that layout
+    const std::atomic<DWORD>* m_pLinkChanges = nullptr;  // that count
 };
 
 class CInstEynBase : public CInst {
@@ -81,8 +95,9 @@ public:
 
 protected:
     // An exit's claim on the members its layouts reach, with the stamp and links of its
-    // last layout; made by the exits' constructors.
+    // last layout; made by the exits' constructors (MakeClaim).
     std::shared_ptr<CEynExitClaim> m_pClaim;
+    void MakeClaim();
 
     // The pass steps of the member's class. The defaults: no speed; the data-start and
     // end passes noted once and passed to every input; the others do nothing.
@@ -97,6 +112,9 @@ protected:
 
     // Input i's speed with a fresh stamp; -1 for a missing input.
     short InputSpeed(int i);
+    // The guard of a speed request that walks on to inputs: true when the stamp was seen
+    // (a loop or a diamond ends here with 2), else the stamp is kept.
+    bool SpeedStampSeen(UINT stamp);
     // The stamp guard of the single-stream members: 2 for a stamp seen before, else the
     // larger speed of the first `inputs` inputs for the same stamp.
     short GuardedInputSpeed(UINT stamp, int inputs);
@@ -150,15 +168,23 @@ private:
     // its owner when it has none, when its owner is deleted, or when its owner's last layout
     // did not reach it or was made before links changed.
     bool Serves();
+    bool Serves(const CEynBuildThread* build);
 
     std::weak_ptr<CEynExitClaim> m_owner;    // the claim of the exit that owns the member
+    const CEynExitClaim* m_pOwnerClaim = nullptr;  // its address, compared only while it lives
+    // The member's speed as its inputs give it, kept for the rest of one build (its id):
+    // links do not change during a build, so every later request of the build is answered
+    // without walking upstream again.
+    DWORD m_speedBuild = 0;
+    short m_speed = -1;
     UINT m_layoutStamp = 0xFFFFFFFFu;       // stamp of the slot pass that began the last layout
     int m_zeroRow = kDynNoSlot;             // the zero row read for an unlinked input
     bool m_bForeignReported = false;
 };
 
 // The exit whose build runs on this thread, for the time of a build (builds nest when a
-// group's entry pulls another group's exit).
+// group's entry pulls another group's exit). Each build, and an outer build again after a
+// nested one, has an id of its own in the process, under which members keep their speeds.
 class CEynBuildScope {
 public:
     explicit CEynBuildScope(const CInstEynBase* exit);
@@ -166,7 +192,9 @@ public:
     CEynBuildScope(const CEynBuildScope&) = delete;
     CEynBuildScope& operator=(const CEynBuildScope&) = delete;
     static const CInstEynBase* Current();
+    // The build of this thread; null outside a build.
+    static CEynBuildThread* Innermost();
 
 private:
-    const CInstEynBase* m_pOuter;
+    CEynBuildThread m_build;
 };

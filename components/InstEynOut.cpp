@@ -17,7 +17,7 @@ CInstEynOut::CInstEynOut(CSynth* synth, CInstModule* parent, CSymbol* symbol, in
                          int frontY)
     : CInstEynBase(synth, parent, symbol, x, y, frontX, frontY), m_pCodeBuffers(&DynOutCodeBuffers())
 {
-    m_pClaim = std::make_shared<CEynExitClaim>();
+    MakeClaim();
 }
 
 void CInstEynOut::LoadBin(CArchive& ar) { LoadGenericRecord(ar); }

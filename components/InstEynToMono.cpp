@@ -17,7 +17,7 @@ CInstEynToMono::CInstEynToMono(CSynth* synth, CInstModule* parent, CSymbol* symb
                                int frontY)
     : CInstEynBase(synth, parent, symbol, x, y, frontX, frontY), m_pCodeBuffers(&DynToMonoCodeBuffers())
 {
-    m_pClaim = std::make_shared<CEynExitClaim>();
+    MakeClaim();
     std::memset(m_pairSpace, 0, sizeof m_pairSpace);
     m_pPairs = reinterpret_cast<CCodeClosure*>((reinterpret_cast<uintptr_t>(m_pairSpace) + 15) & ~uintptr_t(15));
 }

@@ -1,10 +1,15 @@
 #include "engine/InstConnector.h"
 
+#include "engine/Synth.h"
 #include "engine/Truncate.h"
 #include "engine/symbols/ConnectorNameSymbol.h"
 #include "engine/symbols/ConnectorSymbol.h"
 
-std::atomic<DWORD> LinkChangeCounter{0};
+std::atomic<DWORD>& LinkChangeCount(const CInst* inst)
+{
+    static std::atomic<DWORD> withoutSynth{0};
+    return inst && inst->m_pSynth ? inst->m_pSynth->m_linkChanges : withoutSynth;
+}
 
 CInstConnector::CInstConnector(CInst* owner, int offsetX, int offsetY, const CString& name)
     : m_name(name), m_offsetX(offsetX), m_offsetY(offsetY), m_pOwner(owner)
@@ -13,7 +18,7 @@ CInstConnector::CInstConnector(CInst* owner, int offsetX, int offsetY, const CSt
 
 int CInstConnector::AddLink(CLink* link)
 {
-    ++LinkChangeCounter;
+    NoteLinkChange();
     return m_links.Add(link);
 }
 

@@ -8,10 +8,12 @@
 
 class CConnectorNameSymbol;
 
-// Raised whenever a link joins or leaves a connector, in any instance of the process. A
-// compiled stream group compares it with its value at the group's last layout, to tell
-// whether its links may have changed since.
-extern std::atomic<DWORD> LinkChangeCounter;
+// The count of link changes of the component's synth, raised whenever a link joins or
+// leaves a connector of one of its components; for components made without a synth, one
+// count that they share. A compiled stream group compares it with its value at the group's
+// last layout, to tell whether its links may have changed since: an edit in one instance
+// leaves the groups of the others alone.
+std::atomic<DWORD>& LinkChangeCount(const CInst* inst);
 
 class CInstConnector : public CObject {
 public:
@@ -19,6 +21,8 @@ public:
 
     // Appends the link; answers the position it got.
     int AddLink(CLink* link);
+    // Raises the owner's link-change count.
+    void NoteLinkChange() const { ++LinkChangeCount(m_pOwner); }
     int GetLinkCount() const { return m_links.GetSize(); }
     CLink* GetLink(int i) const { return m_links.GetAt(i); }
 

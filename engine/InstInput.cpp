@@ -30,7 +30,7 @@ void CInstInput::RemoveLink(CLink* link)
     for (int i = 0; i < m_links.GetSize(); ++i) {
         if (m_links.GetAt(i) == link) {
             m_links.RemoveAt(i);
-            ++LinkChangeCounter;
+            NoteLinkChange();
             for (int k = 0; k < m_links.GetSize(); ++k)
                 if (CLink* rest = m_links.GetAt(k))
                     rest->m_inNumber = BYTE(k);

@@ -31,7 +31,7 @@ void CInstOutput::RemoveLink(CLink* link)
     if (i < 0)
         return;
     m_links.RemoveAt(i);
-    ++LinkChangeCounter;
+    NoteLinkChange();
 }
 
 int CInstOutput::FindLink(const CLink* link) const

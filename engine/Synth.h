@@ -96,6 +96,9 @@ public:
     BYTE m_bHasFrame = 0;
     int m_editorWidth = 0;
     int m_editorHeight = 0;
+    // Raised whenever a link joins or leaves a connector of this synth's components (the
+    // editor's thread); read by the compiled groups' builds on the audio and MIDI threads.
+    std::atomic<DWORD> m_linkChanges{0};
 
     // ---- Host-facing lists and components ----
     CObArray m_params;                // the host parameters; not owning

@@ -1,7 +1,9 @@
 #include "engine/codegen/Global.h"
 
 #include <cstring>
+#include <string_view>
 #include "platform/MessageBox.h"
+#include "platform/ThreadSlot.h"
 
 namespace {
 
@@ -9,13 +11,14 @@ enum Operand { kNone, kImm32, kImm8 };
 
 // A form: the exact text (or, for piece forms, the mnemonic and two pieces), the fixed
 // bytes in front of the operand, and the operand written after them.
+// The texts are views, so that their lengths are known without counting.
 struct Form {
-    const char* text;
+    std::string_view text;
     int count;
     BYTE bytes[4];
     Operand operand;
-    const char* piece2;  // piece forms only
-    const char* piece3;
+    std::string_view piece2;  // piece forms only
+    std::string_view piece3;
 };
 
 // Forms without an integer, compared untrimmed, in lookup order.
@@ -109,35 +112,41 @@ struct Cursor {
     const char* at;
     const char* end;
 
-    bool Equals(const char* text) const
+    // The lengths are compared first: most forms differ in theirs.
+    bool Equals(std::string_view text) const
     {
-        size_t n = std::strlen(text);
-        return size_t(end - at) == n && std::memcmp(at, text, n) == 0;
+        return size_t(end - at) == text.size() && std::memcmp(at, text.data(), text.size()) == 0;
     }
-    bool StartsWith(const char* text) const
+    bool StartsWith(std::string_view text) const
     {
-        size_t n = std::strlen(text);
-        return size_t(end - at) >= n && std::memcmp(at, text, n) == 0;
+        return size_t(end - at) >= text.size() && std::memcmp(at, text.data(), text.size()) == 0;
     }
     void SkipWhite()
     {
         while (at < end && IsWhite(*at))
             ++at;
     }
-    void Drop(const char* text)
+    void Drop(std::string_view text)
     {
-        at += std::strlen(text);
+        at += text.size();
         SkipWhite();
     }
 };
 
-Cursor Whole(const CString& text)
+// The text as passed, whatever its form: the message of a failure shows it.
+struct Text {
+    const char* chars;
+    int length;
+    Text(const CString& text) : chars(text.GetString()), length(text.GetLength()) {}
+    Text(const char* text) : chars(text ? text : ""), length(int(std::strlen(chars))) {}
+};
+
+Cursor Whole(const Text& text)
 {
-    const char* start = text.GetString();
-    return {start, start + text.GetLength()};
+    return {text.chars, text.chars + text.length};
 }
 
-Cursor Trimmed(const CString& text)
+Cursor Trimmed(const Text& text)
 {
     Cursor c = Whole(text);
     c.SkipWhite();
@@ -167,21 +176,21 @@ bool Emit(const Form& form, int i1, const int* i2, BYTE* buffer, int* position)
     return CGlobal::WriteRaw(code, n, buffer, position);
 }
 
-bool Fail(const char* prefix, const CString& text, const BYTE* buffer)
+bool Fail(const char* prefix, const Text& text, const BYTE* buffer)
 {
     CCodeWriteGuard::NoteTextFailed(buffer);
-    CString message = CString(prefix) + "failed to compile the instruction: " + text;
+    CString message = CString(prefix) + "failed to compile the instruction: " + CString(text.chars, text.length);
     AfxMessageBox(message, MB_OK);
     return false;
 }
 
 // Piece forms that share the mnemonic form[0].text, starting at form: the first whose
 // second piece begins what is left decides; no later form is tried.
-bool EmitPieces(const Form* form, const Form* end, Cursor rest, int i1, const CString& text, BYTE* buffer, int* position)
+bool EmitPieces(const Form* form, const Form* end, Cursor rest, int i1, const Text& text, BYTE* buffer, int* position)
 {
-    const char* mnemonic = form->text;
+    const std::string_view mnemonic = form->text;
     rest.Drop(mnemonic);
-    for (; form < end && form->piece2 && std::strcmp(form->text, mnemonic) == 0; ++form) {
+    for (; form < end && !form->piece2.empty() && form->text == mnemonic; ++form) {
         if (!rest.StartsWith(form->piece2))
             continue;
         Cursor last = rest;
@@ -193,11 +202,14 @@ bool EmitPieces(const Form* form, const Form* end, Cursor rest, int i1, const CS
     return Fail("CGlobal::Assemble1> ", text, buffer);
 }
 
-thread_local CCodeWriteGuard* t_innermost = nullptr;
+// Read at every instruction written.
+const CThreadPointer<CCodeWriteGuard>& InnermostGuard()
+{
+    static const CThreadPointer<CCodeWriteGuard> innermost;
+    return innermost;
+}
 
-}  // namespace
-
-bool CGlobal::Assemble(CString text, BYTE* buffer, int* position)
+bool AssembleText(const Text& text, BYTE* buffer, int* position)
 {
     Cursor whole = Whole(text);
     for (const Form& form : kForms0)
@@ -206,12 +218,12 @@ bool CGlobal::Assemble(CString text, BYTE* buffer, int* position)
     return Fail("CGlobal::Assemble> ", text, buffer);
 }
 
-bool CGlobal::Assemble1(CString text, int i1, BYTE* buffer, int* position)
+bool AssembleText1(const Text& text, int i1, BYTE* buffer, int* position)
 {
     Cursor trimmed = Trimmed(text);
     const Form* end = kForms1 + sizeof(kForms1) / sizeof(kForms1[0]);
     for (const Form* form = kForms1; form < end; ++form) {
-        if (form->piece2) {
+        if (!form->piece2.empty()) {
             if (trimmed.StartsWith(form->text))
                 return EmitPieces(form, end, trimmed, i1, text, buffer, position);
             continue;
@@ -222,13 +234,38 @@ bool CGlobal::Assemble1(CString text, int i1, BYTE* buffer, int* position)
     return Fail("CGlobal::Assemble1> ", text, buffer);
 }
 
-bool CGlobal::Assemble2(CString text, int i1, int i2, BYTE* buffer, int* position)
+bool AssembleText2(const Text& text, int i1, int i2, BYTE* buffer, int* position)
 {
     Cursor trimmed = Trimmed(text);
     for (const Form& form : kForms2)
         if (trimmed.Equals(form.text))
             return Emit(form, i1, &i2, buffer, position);
     return Fail("CGlobal::Assemble2> ", text, buffer);
+}
+
+}  // namespace
+
+bool CGlobal::Assemble(CString text, BYTE* buffer, int* position) { return AssembleText(text, buffer, position); }
+bool CGlobal::Assemble(const char* text, BYTE* buffer, int* position) { return AssembleText(text, buffer, position); }
+
+bool CGlobal::Assemble1(CString text, int i1, BYTE* buffer, int* position)
+{
+    return AssembleText1(text, i1, buffer, position);
+}
+
+bool CGlobal::Assemble1(const char* text, int i1, BYTE* buffer, int* position)
+{
+    return AssembleText1(text, i1, buffer, position);
+}
+
+bool CGlobal::Assemble2(CString text, int i1, int i2, BYTE* buffer, int* position)
+{
+    return AssembleText2(text, i1, i2, buffer, position);
+}
+
+bool CGlobal::Assemble2(const char* text, int i1, int i2, BYTE* buffer, int* position)
+{
+    return AssembleText2(text, i1, i2, buffer, position);
 }
 
 bool CGlobal::WriteRaw(const BYTE* bytes, int count, BYTE* buffer, int* position)
@@ -241,19 +278,19 @@ bool CGlobal::WriteRaw(const BYTE* bytes, int count, BYTE* buffer, int* position
 }
 
 CCodeWriteGuard::CCodeWriteGuard(BYTE* buffer, int capacity)
-    : m_buffer(buffer), m_capacity(capacity < 0 ? 0 : capacity), m_pOuter(t_innermost)
+    : m_buffer(buffer), m_capacity(capacity < 0 ? 0 : capacity), m_pOuter(InnermostGuard().Get())
 {
-    t_innermost = this;
+    InnermostGuard().Set(this);
 }
 
 CCodeWriteGuard::~CCodeWriteGuard()
 {
-    t_innermost = m_pOuter;
+    InnermostGuard().Set(m_pOuter);
 }
 
 CCodeWriteGuard* CCodeWriteGuard::For(const BYTE* buffer)
 {
-    for (CCodeWriteGuard* guard = t_innermost; guard; guard = guard->m_pOuter)
+    for (CCodeWriteGuard* guard = InnermostGuard().Get(); guard; guard = guard->m_pOuter)
         if (guard->m_buffer == buffer)
             return guard;
     return nullptr;

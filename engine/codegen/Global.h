@@ -13,6 +13,11 @@ public:
     static bool Assemble(CString text, BYTE* buffer, int* position);
     static bool Assemble1(CString text, int i1, BYTE* buffer, int* position);
     static bool Assemble2(CString text, int i1, int i2, BYTE* buffer, int* position);
+    // The same for the builders' fixed texts, read in place: a group's layout assembles a
+    // few texts a member, and makes no string of them.
+    static bool Assemble(const char* text, BYTE* buffer, int* position);
+    static bool Assemble1(const char* text, int i1, BYTE* buffer, int* position);
+    static bool Assemble2(const char* text, int i1, int i2, BYTE* buffer, int* position);
 
     // Raw bytes written by builders themselves (jumps, guarded calls), under the same
     // bound as the forms.

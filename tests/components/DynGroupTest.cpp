@@ -2,7 +2,8 @@
 // the speed of diamonds and loops, groups run through the closure thunk, the exits' guards
 // for a second unit, a second exit, a full code buffer, a routine longer than a buffer and
 // unlinked inputs, entries without a routine and a loop through the exit; units made after
-// edits of a group, of nested groups, and of a group whose first exit let it go.
+// edits of a group, of nested groups, and of a group whose first exit let it go; a group
+// laid out again after its links were drawn again, and an edit in another synth.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -15,6 +16,7 @@
 #include "components/InstEynOneOverX.h"
 #include "components/InstEynPower2.h"
 #include "components/InstEynSqrt.h"
+#include "components/InstEynWrap.h"
 #include "components/InstPolyToSync.h"
 #include "components/InstSyncToPoly.h"
 #include "engine/InstInput.h"
@@ -867,5 +869,214 @@ TEST(DynGroup, AUnitMadeAfterAnEditOfNestedGroupsPlaysThemAsTheyNowStand)
             ExpectLanes(g.Tick(first), built);
             EXPECT_TRUE(rec.Texts().empty()) << rec.Texts().front();
         }
+    }
+}
+
+namespace {
+
+// A group whose links an edit takes away and draws again: the member on the exit's input,
+// and the link that the edit draws again (from output 0 of `from` into input `input` of
+// `to`).
+struct RedrawnGroup {
+    CInst* top;
+    CInst* from;
+    CInst* to;
+    int input;
+};
+
+// DynIn x 0.999 x 0.999 ..., twenty products of one DynFloat.
+RedrawnGroup ChainOfProducts(DynGroup& g)
+{
+    CInstEynFloat* factor = g.Member<CInstEynFloat>();
+    g.FloatSource(0.999f, factor, 0);
+    CInst* value = g.In({0.5f, 0.6f, 0.7f, 0.8f});
+    CInst* first = nullptr;
+    for (int k = 0; k < 20; ++k) {
+        value = g.Op<CInstEynMult>(value, factor);
+        if (!first)
+            first = value;
+    }
+    return {value, factor, first, 1};
+}
+
+// phase = wrap(delayed phase + increment, 1.0), the delay fed back from the wrap.
+RedrawnGroup PhaseThroughADelay(DynGroup& g)
+{
+    CInstEynIn* increment = g.In({0.125f, 0.25f, 0.375f, 0.4375f});
+    CInstEynDelay* previous = g.Member<CInstEynDelay>();
+    CInstEynAdd* sum = g.Op<CInstEynAdd>(previous, increment);
+    CInstEynFloat* one = g.Member<CInstEynFloat>();
+    g.FloatSource(1.0f, one, 0);
+    CInst* phase = g.Op<CInstEynWrap>(sum, one);
+    g.Link(phase, previous, 0);
+    return {phase, increment, sum, 1};
+}
+
+// 1 / (root + root) of one square root.
+RedrawnGroup Diamond(DynGroup& g)
+{
+    CInstEynSqrt* root = g.Op<CInstEynSqrt>(g.In({4, 9, 16, 25}));
+    CInstEynAdd* sum = g.Op<CInstEynAdd>(root, root);
+    return {g.Op<CInstEynOneOverX>(sum), root, sum, 1};
+}
+
+void Redraw(DynGroup& g, const RedrawnGroup& group)
+{
+    CInstInput* input = group.to->GetInput(group.input);
+    CLink* link = nullptr;
+    for (int i = 0; i < input->GetLinkCount(); ++i)
+        if (input->GetLink(i)->m_pInstOutput == group.from->GetOutput(0))
+            link = input->GetLink(i);
+    ASSERT_NE(link, nullptr);
+    EditedGroup::TakeAway(link);
+    g.Builder().Link(group.from, 0, group.to, group.input);
+}
+
+int LayoutsOf(const SecondExit& exit) { return exit.out ? exit.out->m_exit.m_layouts : exit.mono->m_exit.m_layouts; }
+
+std::vector<std::array<float, 4>> Ticks(DynGroup& g, const CCodeClosure& closure, int ticks)
+{
+    std::vector<std::array<float, 4>> lanes;
+    for (int tick = 0; tick < ticks; ++tick)
+        lanes.push_back(g.Tick(closure));
+    return lanes;
+}
+
+}  // namespace
+
+TEST(DynGroup, AGroupLaidOutAgainAfterItsLinksWereDrawnAgainPlaysAsItsFirstLayoutBitForBit)
+{
+    const struct {
+        const char* name;
+        RedrawnGroup (*build)(DynGroup&);
+    } rows[] = {
+        {"a chain of products of one value", ChainOfProducts},
+        {"a phase fed back through a delay", PhaseThroughADelay},
+        {"both inputs of a sum from one square root", Diamond},
+    };
+    const struct {
+        const char* name;
+        EditedGroup::Exit kind;
+    } exits[] = {
+        {"DynOut", EditedGroup::Exit::Out},
+        {"DynToMono", EditedGroup::Exit::ToMono},
+    };
+    constexpr int kTicks = 12;
+    for (const auto& exit : exits) {
+        for (const auto& row : rows) {
+            SCOPED_TRACE(std::string(exit.name) + ": " + row.name);
+            MessageRecorder rec;
+            DynGroup g;
+            const RedrawnGroup group = row.build(g);
+            SecondExit end(g, exit.kind, group.top);
+            const CCodeClosure first = end.PairFor(g.Unit());
+            ASSERT_NE(first.code, 0u);
+            const std::vector<std::array<float, 4>> played = Ticks(g, first, kTicks);
+            EXPECT_EQ(LayoutsOf(end), 1);
+
+            Redraw(g, group);
+            std::unique_ptr<CDynCode, EditedGroup::ReleaseUnit> unit(new CDynCode(DynCodeIdCounter++));
+            const CCodeClosure later = end.PairFor(unit.get());
+            ASSERT_NE(later.code, 0u);
+            EXPECT_EQ(LayoutsOf(end), 2) << "the edit lays the group out again";
+            EXPECT_EQ(later.code, first.code) << "the same routine is kept";
+            const std::vector<std::array<float, 4>> again = Ticks(g, later, kTicks);
+            for (int tick = 0; tick < kTicks; ++tick)
+                for (size_t lane = 0; lane < 4; ++lane)
+                    EXPECT_EQ(again[size_t(tick)][lane], played[size_t(tick)][lane])
+                        << "tick " << tick << ", lane " << lane;
+            EXPECT_TRUE(rec.Texts().empty()) << rec.Texts().front();
+        }
+    }
+}
+
+TEST(DynGroup, AnEditInOneSynthLaysOutNoGroupOfAnotherAgain)
+{
+    enum class Edit { DrawLinkAgain, DeleteMember, TakeLinkAway };
+    const struct {
+        const char* name;
+        Edit edit;
+    } rows[] = {
+        {"the link of the 1.0 drawn again", Edit::DrawLinkAgain},
+        {"the reciprocal deleted", Edit::DeleteMember},
+        {"the link of the 1.0 taken away", Edit::TakeLinkAway},
+    };
+    const struct {
+        const char* name;
+        EditedGroup::Exit kind;
+    } exits[] = {
+        {"DynOut", EditedGroup::Exit::Out},
+        {"DynToMono", EditedGroup::Exit::ToMono},
+    };
+    const std::array<float, 4> built = {1 / 2.0f, 1 / 3.0f, 1 / 4.0f, 1 / 5.0f};
+    for (const auto& exit : exits) {
+        for (const auto& row : rows) {
+            SCOPED_TRACE(std::string(exit.name) + ": " + row.name);
+            MessageRecorder rec;
+            // Each fixture's components belong to a synth of its own.
+            DynGroup edited, other;
+            EditedGroup editedGroup(edited, exit.kind);
+            EditedGroup otherGroup(other, exit.kind);
+            ASSERT_NE(editedGroup.PairFor(edited.Unit()).code, 0u);
+            const CCodeClosure first = otherGroup.PairFor(other.Unit());
+            ASSERT_NE(first.code, 0u);
+
+            switch (row.edit) {
+            case Edit::DrawLinkAgain:
+                EditedGroup::TakeAway(editedGroup.oneLink);
+                edited.Builder().Link(editedGroup.one, 0, editedGroup.add, 1);
+                break;
+            case Edit::DeleteMember:
+                editedGroup.inverse->m_bSelected = 1;
+                edited.Builder().Root()->GetSchematic()->DeleteSelected();
+                break;
+            case Edit::TakeLinkAway:
+                EditedGroup::TakeAway(editedGroup.oneLink);
+                break;
+            }
+
+            editedGroup.PairFor(editedGroup.later.get());
+            const CCodeClosure later = otherGroup.PairFor(otherGroup.later.get());
+            const CEynExitRecord& editedExit = editedGroup.out ? editedGroup.out->m_exit : editedGroup.mono->m_exit;
+            const CEynExitRecord& otherExit = otherGroup.out ? otherGroup.out->m_exit : otherGroup.mono->m_exit;
+            EXPECT_EQ(editedExit.m_layouts, 2) << "the edited synth's group is laid out again";
+            EXPECT_EQ(otherExit.m_layouts, 1) << "the other synth's group is not";
+            EXPECT_EQ(later.code, first.code);
+            ExpectLanes(other.Tick(later), built);
+            EXPECT_TRUE(rec.Texts().empty()) << rec.Texts().front();
+        }
+    }
+}
+
+TEST(DynGroup, SpeedsAskedWithinABuildAnswerAsOutsideOneInWhateverOrder)
+{
+    // A loop through a delay whose product also reads a root of nothing, a sum of the delay
+    // and an entry, and a diamond: the answers outside a build, each with a fresh stamp.
+    DynGroup g;
+    CInstEynSqrt* nothing = g.Member<CInstEynSqrt>();
+    CInstEynDelay* delay = g.Member<CInstEynDelay>();
+    CInstEynMult* product = g.Op<CInstEynMult>(delay, nothing);
+    g.Link(product, delay, 0);
+    CInstEynAdd* sum = g.Op<CInstEynAdd>(delay, g.In({1, 2, 3, 4}));
+    CInstEynSqrt* root = g.Op<CInstEynSqrt>(g.In({4, 9, 16, 25}));
+    CInstEynAdd* twice = g.Op<CInstEynAdd>(root, root);
+    CInstEynOut* exit = g.Out(sum);
+    CInstEynBase* members[] = {nothing, delay, product, sum, root, twice};
+    constexpr size_t kMembers = sizeof members / sizeof members[0];
+    short outside[kMembers];
+    for (size_t i = 0; i < kMembers; ++i)
+        outside[i] = members[i]->GetSpeedLeft(TakePassStamp(), 0);
+    EXPECT_EQ(outside[1], -1) << "the loop reads a root of nothing";
+    EXPECT_EQ(outside[5], 2);
+
+    const std::vector<std::vector<size_t>> orders = {
+        {0, 1, 2, 3, 4, 5}, {2, 1, 3, 0, 5, 4}, {3, 2, 1, 5, 4, 0}, {5, 4, 3, 2, 1, 0}};
+    for (const std::vector<size_t>& order : orders) {
+        CEynBuildScope build(exit);
+        // Each member asked twice: the second answer is the one the build keeps.
+        for (int round = 0; round < 2; ++round)
+            for (size_t i : order)
+                EXPECT_EQ(members[i]->GetSpeedLeft(TakePassStamp(), 0), outside[i])
+                    << "member " << i << " asked first " << order[0] << ", round " << round;
     }
 }

@@ -20,8 +20,21 @@ struct FormCase {
     const char* listing;  // the bytes decoded back, instruction by instruction
 };
 
-bool Assemble(Entry entry, const char* text, int i1, int i2, BYTE* buffer, int* position)
+// The builders pass their texts in place; other callers pass a string. Both read alike.
+enum class Passed { InPlace, AsString };
+const Passed kBothWays[] = {Passed::InPlace, Passed::AsString};
+
+bool Assemble(Entry entry, const char* text, int i1, int i2, BYTE* buffer, int* position,
+              Passed passed = Passed::InPlace)
 {
+    if (passed == Passed::AsString) {
+        const CString string(text);
+        switch (entry) {
+        case kAsm: return CGlobal::Assemble(string, buffer, position);
+        case kAsm1: return CGlobal::Assemble1(string, i1, buffer, position);
+        default: return CGlobal::Assemble2(string, i1, i2, buffer, position);
+        }
+    }
     switch (entry) {
     case kAsm: return CGlobal::Assemble(text, buffer, position);
     case kAsm1: return CGlobal::Assemble1(text, i1, buffer, position);
@@ -161,18 +174,20 @@ constexpr BYTE kFill = 0xCC;  // what the buffer holds where nothing was written
 
 void CheckWrites(const FormCase& form)
 {
-    SCOPED_TRACE(form.text);
-    BYTE buffer[32];
-    std::memset(buffer, kFill, sizeof(buffer));
-    int position = kStart;
-    MessageRecorder rec;
-    EXPECT_TRUE(Assemble(form.entry, form.text, form.i1, form.i2, buffer, &position));
-    std::vector<BYTE> expected = BytesFromHex(form.bytes);
-    ASSERT_EQ(position, kStart + int(expected.size()));
-    EXPECT_EQ(HexBytes(buffer + kStart, int(expected.size())), form.bytes);
-    EXPECT_EQ(buffer[kStart - 1], kFill);
-    EXPECT_EQ(buffer[position], kFill);
-    EXPECT_TRUE(rec.Texts().empty());
+    for (Passed passed : kBothWays) {
+        SCOPED_TRACE(std::string(form.text) + (passed == Passed::AsString ? " (as a string)" : ""));
+        BYTE buffer[32];
+        std::memset(buffer, kFill, sizeof(buffer));
+        int position = kStart;
+        MessageRecorder rec;
+        EXPECT_TRUE(Assemble(form.entry, form.text, form.i1, form.i2, buffer, &position, passed));
+        std::vector<BYTE> expected = BytesFromHex(form.bytes);
+        ASSERT_EQ(position, kStart + int(expected.size()));
+        EXPECT_EQ(HexBytes(buffer + kStart, int(expected.size())), form.bytes);
+        EXPECT_EQ(buffer[kStart - 1], kFill);
+        EXPECT_EQ(buffer[position], kFill);
+        EXPECT_TRUE(rec.Texts().empty());
+    }
 }
 
 }  // namespace
@@ -193,16 +208,18 @@ TEST(Assembler, TrimsAndJoinsPiecesAndCutsBytes)
 TEST(Assembler, UnknownTextShowsItsMessageAndWritesNothing)
 {
     for (const FailCase& failure : kFailures) {
-        SCOPED_TRACE(failure.text);
-        BYTE buffer[32];
-        std::memset(buffer, kFill, sizeof(buffer));
-        int position = kStart;
-        MessageRecorder rec;
-        EXPECT_FALSE(Assemble(failure.entry, failure.text, 0x11223344, 7, buffer, &position));
-        EXPECT_EQ(position, kStart);
-        for (BYTE b : buffer)
-            ASSERT_EQ(b, kFill);
-        EXPECT_EQ(rec.Texts(), std::vector<std::string>{failure.message});
+        for (Passed passed : kBothWays) {
+            SCOPED_TRACE(std::string(failure.text) + (passed == Passed::AsString ? " (as a string)" : ""));
+            BYTE buffer[32];
+            std::memset(buffer, kFill, sizeof(buffer));
+            int position = kStart;
+            MessageRecorder rec;
+            EXPECT_FALSE(Assemble(failure.entry, failure.text, 0x11223344, 7, buffer, &position, passed));
+            EXPECT_EQ(position, kStart);
+            for (BYTE b : buffer)
+                ASSERT_EQ(b, kFill);
+            EXPECT_EQ(rec.Texts(), std::vector<std::string>{failure.message});
+        }
     }
 }
 
