@@ -424,6 +424,12 @@ void Row(const char* name, double edited, double plain)
     std::printf("   %-48s %9.3f ms  %9.3f ms  x%.2f\n", name, Ms(edited), Ms(plain), Ratio(edited, plain));
 }
 
+// The heading of the rows that Row prints.
+void RowsHeading()
+{
+    std::printf("   %-48s %12s  %12s  %s\n", "median of rounds", "after an edit", "without", "ratio");
+}
+
 // Both kinds of round alternate in batches, so that drift of the machine falls on both.
 void MeasureSides(std::vector<std::unique_ptr<Instance>>& instances, int rounds, double reference, Side* edited,
                   Side* plain, int* wrong)
@@ -464,50 +470,58 @@ std::vector<std::unique_ptr<Instance>> LoadInstances(const ArchiveBytes& archive
     return instances;
 }
 
+// Both sides measured over `count` instances of `exits` groups of `products` products, with
+// the reference the chord's last sample must give; false when an instance did not load.
+struct Measured {
+    Side edited, plain;
+    int wrong = 0;
+    double reference = 0;
+};
+bool MeasureGroups(int exits, int products, int count, int rounds, Measured* measured)
+{
+    std::vector<std::unique_ptr<Instance>> instances = LoadInstances(ProductGroupsArchive(exits, products), count);
+    if (instances.empty())
+        return false;
+    measured->reference = ProductChord(exits, products);
+    MeasureSides(instances, rounds, measured->reference, &measured->edited, &measured->plain, &measured->wrong);
+    return true;
+}
+
 void OneGroup(int rounds)
 {
     const int members = kBigGroupProducts + 2;
-    std::vector<std::unique_ptr<Instance>> instances = LoadInstances(ProductGroupsArchive(1, kBigGroupProducts), 1);
-    if (instances.empty()) {
+    Measured m;
+    if (!MeasureGroups(1, kBigGroupProducts, 1, rounds, &m)) {
         std::printf("2. the %d-member group did not load\n", members);
         return;
     }
-    const double reference = ProductChord(1, kBigGroupProducts);
-    Side edited, plain;
-    int wrong = 0;
-    MeasureSides(instances, rounds, reference, &edited, &plain, &wrong);
     std::printf("\n2. one exit, %d members (DynIn, DynFloat, %d DynMult); an %d-note chord after each edit\n",
                 members, kBigGroupProducts, kChordKeys);
-    std::printf("   %-48s %12s  %12s  %s\n", "median of rounds", "after an edit", "without", "ratio");
-    Row("processEvents (the chord's note-ons)", edited.events0, plain.events0);
-    Row("first block (processEvents + processReplacing)", edited.block0, plain.block0);
-    std::printf("   a layout: %.2f us a member\n", (edited.block0 - plain.block0) * 1e6 / members);
-    std::printf("   chord's last sample: %d of %d blocks off the reference %.7g\n", wrong, 2 * rounds, reference);
+    RowsHeading();
+    Row("processEvents (the chord's note-ons)", m.edited.events0, m.plain.events0);
+    Row("first block (processEvents + processReplacing)", m.edited.block0, m.plain.block0);
+    std::printf("   a layout: %.2f us a member\n", (m.edited.block0 - m.plain.block0) * 1e6 / members);
+    std::printf("   chord's last sample: %d of %d blocks off the reference %.7g\n", m.wrong, 2 * rounds, m.reference);
 }
 
 void FourInstances(int rounds)
 {
     const int members = kSmallGroupProducts + 2;
-    std::vector<std::unique_ptr<Instance>> instances =
-        LoadInstances(ProductGroupsArchive(kExitsPerInstance, kSmallGroupProducts), kInstances);
-    if (instances.empty()) {
+    Measured m;
+    if (!MeasureGroups(kExitsPerInstance, kSmallGroupProducts, kInstances, rounds, &m)) {
         std::printf("3. the instances did not load\n");
         return;
     }
-    const double reference = ProductChord(kExitsPerInstance, kSmallGroupProducts);
-    Side edited, plain;
-    int wrong = 0;
-    MeasureSides(instances, rounds, reference, &edited, &plain, &wrong);
     std::printf("\n3. %d instances x %d exits x %d members; the edit in instance 0, the chord to every instance\n",
                 kInstances, kExitsPerInstance, members);
-    std::printf("   %-48s %12s  %12s  %s\n", "median of rounds", "after an edit", "without", "ratio");
-    Row("processEvents, instance 0", edited.events0, plain.events0);
-    Row("processEvents, each of instances 1-3", edited.eventsOthers, plain.eventsOthers);
-    Row("first block, instance 0", edited.block0, plain.block0);
-    Row("first block, each of instances 1-3", edited.blockOthers, plain.blockOthers);
-    Row("first block, the four instances together", edited.blockAll, plain.blockAll);
-    std::printf("   chord's last sample: %d of %d blocks off the reference %.7g\n", wrong, 2 * rounds * kInstances,
-                reference);
+    RowsHeading();
+    Row("processEvents, instance 0", m.edited.events0, m.plain.events0);
+    Row("processEvents, each of instances 1-3", m.edited.eventsOthers, m.plain.eventsOthers);
+    Row("first block, instance 0", m.edited.block0, m.plain.block0);
+    Row("first block, each of instances 1-3", m.edited.blockOthers, m.plain.blockOthers);
+    Row("first block, the four instances together", m.edited.blockAll, m.plain.blockAll);
+    std::printf("   chord's last sample: %d of %d blocks off the reference %.7g\n", m.wrong, 2 * rounds * kInstances,
+                m.reference);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "tests/catalogue/RecordChecks.h"
 #include "tests/support/GdiplusSession.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/support/RunProgram.h"
 
 namespace {
 
@@ -466,23 +467,9 @@ TEST(Registration, DISABLED_FirstRegistrationFromTwoThreadsAtOnce)
 
 TEST(Registration, FirstRegistrationFromTwoThreadsInAFreshProcess)
 {
-    char path[MAX_PATH] = {};
-    ASSERT_GT(GetModuleFileNameA(nullptr, path, MAX_PATH), 0u);
-    CString command;
-    command.Format("\"%s\" --gtest_also_run_disabled_tests --gtest_brief=1 "
-                   "--gtest_filter=Registration.DISABLED_FirstRegistrationFromTwoThreadsAtOnce",
-                   path);
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION process = {};
-    char* line = command.GetBuffer(command.GetLength() + 1);
-    ASSERT_TRUE(CreateProcessA(nullptr, line, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process));
-    command.ReleaseBuffer();
-    const DWORD waited = WaitForSingleObject(process.hProcess, 120000);
-    DWORD exitCode = 1;
-    GetExitCodeProcess(process.hProcess, &exitCode);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    ASSERT_EQ(waited, WAIT_OBJECT_0);
-    EXPECT_EQ(exitCode, 0u);
+    const ProgramResult child =
+        RunTestsInChild("Registration.DISABLED_FirstRegistrationFromTwoThreadsAtOnce", {}, 120000);
+    ASSERT_TRUE(child.started) << child.err;
+    ASSERT_FALSE(child.timedOut);
+    EXPECT_EQ(DWORD(child.exitCode), 0u);
 }

@@ -551,6 +551,19 @@ struct EditedGroup {
     std::unique_ptr<CDynCode, ReleaseUnit> later{new CDynCode(DynCodeIdCounter++)};
 };
 
+// What an EditedGroup's lanes play as built: 1 / ({1, 2, 3, 4} + 1.0).
+const std::array<float, 4> kEditedGroupLanes = {1 / 2.0f, 1 / 3.0f, 1 / 4.0f, 1 / 5.0f};
+
+// The kinds of exit that each row of an edit's table is run with.
+struct ExitKindRow {
+    const char* name;
+    EditedGroup::Exit kind;
+};
+const ExitKindRow kExitKinds[] = {
+    {"DynOut", EditedGroup::Exit::Out},
+    {"DynToMono", EditedGroup::Exit::ToMono},
+};
+
 void ExpectLanes(const std::array<float, 4>& lanes, const std::array<float, 4>& expected)
 {
     for (size_t i = 0; i < 4; ++i)
@@ -563,7 +576,7 @@ void ExpectLanes(const std::array<float, 4>& lanes, const std::array<float, 4>& 
 TEST(DynGroup, AUnitMadeAfterAnEditPlaysTheGroupAsItNowStands)
 {
     enum class Edit { DeleteMember, TakeLinkAway, DrawLinkAgain, AddMember, TakeEntryLinkAway };
-    const std::array<float, 4> built = {1 / 2.0f, 1 / 3.0f, 1 / 4.0f, 1 / 5.0f};
+    const std::array<float, 4>& built = kEditedGroupLanes;
     const struct {
         const char* name;
         Edit edit;
@@ -577,14 +590,7 @@ TEST(DynGroup, AUnitMadeAfterAnEditPlaysTheGroupAsItNowStands)
          {1 / 1.41421356f, 1 / 1.73205081f, 1 / 2.0f, 1 / 2.23606798f}, true},
         {"the entry's link taken away", Edit::TakeEntryLinkAway, {1, 1, 1, 1}, false},
     };
-    const struct {
-        const char* name;
-        EditedGroup::Exit kind;
-    } exits[] = {
-        {"DynOut", EditedGroup::Exit::Out},
-        {"DynToMono", EditedGroup::Exit::ToMono},
-    };
-    for (const auto& exit : exits) {
+    for (const ExitKindRow& exit : kExitKinds) {
         for (const auto& row : rows) {
             SCOPED_TRACE(std::string(exit.name) + ": " + row.name);
             MessageRecorder rec;
@@ -653,7 +659,7 @@ TEST(DynGroup, AGroupThatCannotBeRebuiltAfterAnEditGivesItsZeroRow)
     EXPECT_NE(later.code, first.code);
     for (int tick = 0; tick < 2; ++tick)
         EXPECT_EQ(g.Tick(later), (std::array<float, 4>{0, 0, 0, 0})) << "tick " << tick;
-    ExpectLanes(g.Tick(first), {1 / 2.0f, 1 / 3.0f, 1 / 4.0f, 1 / 5.0f});
+    ExpectLanes(g.Tick(first), kEditedGroupLanes);
 }
 
 namespace {
@@ -690,7 +696,7 @@ TEST(DynGroup, AMemberLeftByTheExitThatFirstBuiltItPlaysInTheExitThatReachesItNe
     // The reciprocal and its inputs were built into the first exit's routine; then that exit
     // lets them go and another exit is linked to the reciprocal.
     enum class Edit { TakeExitLinkAway, DeleteExit, DeleteExitAndMakeTheNextAtOnce };
-    const std::array<float, 4> built = {1 / 2.0f, 1 / 3.0f, 1 / 4.0f, 1 / 5.0f};
+    const std::array<float, 4>& built = kEditedGroupLanes;
     const struct {
         const char* name;
         Edit edit;
@@ -699,16 +705,9 @@ TEST(DynGroup, AMemberLeftByTheExitThatFirstBuiltItPlaysInTheExitThatReachesItNe
         {"the first exit deleted", Edit::DeleteExit},
         {"the first exit deleted and the next made right after", Edit::DeleteExitAndMakeTheNextAtOnce},
     };
-    const struct {
-        const char* name;
-        EditedGroup::Exit kind;
-    } exits[] = {
-        {"next exit DynOut", EditedGroup::Exit::Out},
-        {"next exit DynToMono", EditedGroup::Exit::ToMono},
-    };
-    for (const auto& exit : exits) {
+    for (const ExitKindRow& exit : kExitKinds) {
         for (const auto& row : rows) {
-            SCOPED_TRACE(std::string(exit.name) + ": " + row.name);
+            SCOPED_TRACE(std::string("next exit ") + exit.name + ": " + row.name);
             MessageRecorder rec;
             DynGroup g;
             EditedGroup group(g, EditedGroup::Exit::Out);
@@ -831,16 +830,9 @@ TEST(DynGroup, AUnitMadeAfterAnEditOfNestedGroupsPlaysThemAsTheyNowStand)
         {"the outer entry deleted", Edit::DeleteOuterEntry},
         {"the outer product deleted", Edit::DeleteOuterMember},
     };
-    const struct {
-        const char* name;
-        EditedGroup::Exit kind;
-    } exits[] = {
-        {"outer DynOut", EditedGroup::Exit::Out},
-        {"outer DynToMono", EditedGroup::Exit::ToMono},
-    };
-    for (const auto& exit : exits) {
+    for (const ExitKindRow& exit : kExitKinds) {
         for (const auto& row : rows) {
-            SCOPED_TRACE(std::string(exit.name) + ": " + row.name);
+            SCOPED_TRACE(std::string("outer ") + exit.name + ": " + row.name);
             // What the edited groups play when they are built after the edit.
             DynGroup fresh;
             NestedGroups reference(fresh, exit.kind);
@@ -954,15 +946,8 @@ TEST(DynGroup, AGroupLaidOutAgainAfterItsLinksWereDrawnAgainPlaysAsItsFirstLayou
         {"a phase fed back through a delay", PhaseThroughADelay},
         {"both inputs of a sum from one square root", Diamond},
     };
-    const struct {
-        const char* name;
-        EditedGroup::Exit kind;
-    } exits[] = {
-        {"DynOut", EditedGroup::Exit::Out},
-        {"DynToMono", EditedGroup::Exit::ToMono},
-    };
     constexpr int kTicks = 12;
-    for (const auto& exit : exits) {
+    for (const ExitKindRow& exit : kExitKinds) {
         for (const auto& row : rows) {
             SCOPED_TRACE(std::string(exit.name) + ": " + row.name);
             MessageRecorder rec;
@@ -1001,15 +986,8 @@ TEST(DynGroup, AnEditInOneSynthLaysOutNoGroupOfAnotherAgain)
         {"the reciprocal deleted", Edit::DeleteMember},
         {"the link of the 1.0 taken away", Edit::TakeLinkAway},
     };
-    const struct {
-        const char* name;
-        EditedGroup::Exit kind;
-    } exits[] = {
-        {"DynOut", EditedGroup::Exit::Out},
-        {"DynToMono", EditedGroup::Exit::ToMono},
-    };
-    const std::array<float, 4> built = {1 / 2.0f, 1 / 3.0f, 1 / 4.0f, 1 / 5.0f};
-    for (const auto& exit : exits) {
+    const std::array<float, 4>& built = kEditedGroupLanes;
+    for (const ExitKindRow& exit : kExitKinds) {
         for (const auto& row : rows) {
             SCOPED_TRACE(std::string(exit.name) + ": " + row.name);
             MessageRecorder rec;

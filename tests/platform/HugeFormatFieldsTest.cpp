@@ -15,6 +15,8 @@
 #include <windows.h>
 #include "platform/NumberText.h"
 #include "platform/String.h"
+#include "tests/support/CText.h"
+#include "tests/support/RunProgram.h"
 
 namespace {
 
@@ -89,15 +91,6 @@ struct Texts {
     std::string formatted;
     std::string cText;
 };
-
-std::string CText(const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    std::string text = FormatCText(format, args);
-    va_end(args);
-    return text;
-}
 
 // Each formatter's text, built and checked one after the other, so that no two huge texts
 // are held at once; an exception out of either fails the row.
@@ -204,37 +197,19 @@ private:
 // (a check failed, a crash such as 0xC0000005 or 0xC00000FD, or no end within 30 seconds).
 std::string RunRowInChild(int row)
 {
-    char path[MAX_PATH] = {};
-    if (GetModuleFileNameA(nullptr, path, MAX_PATH) == 0)
-        return "no path of the test program";
-    std::string command =
-        std::string("\"") + path + "\" --gtest_brief=1 --gtest_filter=HugeFormatRowInThisProcess.Row";
-    SetEnvironmentVariableA(kRowVariable, std::to_string(row).c_str());
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process = {};
-    const BOOL started =
-        CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process);
-    SetEnvironmentVariableA(kRowVariable, nullptr);
-    if (!started)
-        return "no child started";
-    std::string outcome;
-    if (WaitForSingleObject(process.hProcess, 30000) != WAIT_OBJECT_0) {
-        TerminateProcess(process.hProcess, 2);
-        WaitForSingleObject(process.hProcess, 10000);
-        outcome = "no end within 30 seconds";
-    } else {
-        DWORD code = 0;
-        GetExitCodeProcess(process.hProcess, &code);
-        char shown[64];
-        std::snprintf(shown, sizeof shown, "exit code 0x%08lX%s", static_cast<unsigned long>(code),
-                      code >= 0xC0000000u ? " (a crash)" : code == 1 ? " (a check failed)" : "");
-        if (code != 0)
-            outcome = shown;
-    }
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    return outcome;
+    const ProgramResult child = RunTestsInChild("HugeFormatRowInThisProcess.Row",
+                                                {std::string(kRowVariable) + "=" + std::to_string(row)}, 30000);
+    if (!child.started)
+        return child.err == "no path of the test program" ? child.err : "no child started";
+    if (child.timedOut)
+        return "no end within 30 seconds";
+    const unsigned long code = static_cast<unsigned long>(DWORD(child.exitCode));
+    if (code == 0)
+        return "";
+    char shown[64];
+    std::snprintf(shown, sizeof shown, "exit code 0x%08lX%s", code,
+                  code >= 0xC0000000u ? " (a crash)" : code == 1 ? " (a check failed)" : "");
+    return shown;
 }
 
 TEST(HugeFormatFields, EachGivesTheEmptyTextOrABoundedOneWithoutCrashOrException)

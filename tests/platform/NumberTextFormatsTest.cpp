@@ -20,18 +20,11 @@
 #include <vector>
 #include "platform/NumberText.h"
 #include "platform/String.h"
+#include "tests/support/CText.h"
 #include "tests/support/HostLocale.h"
+#include "tests/support/SwitchingLocale.h"
 
 namespace {
-
-std::string Ours(const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    std::string text = FormatCText(format, args);
-    va_end(args);
-    return text;
-}
 
 // What the runtime's snprintf writes (NULs included); empty when it fails.
 std::string Runtime(const char* format, ...)
@@ -199,12 +192,12 @@ private:
         const char* f = m_format.c_str();
         const int w = m_widthArg, p = m_precisionArg;
         if (m_starWidth && m_starPrecision)
-            return Ours(f, w, p, value);
+            return CText(f, w, p, value);
         if (m_starWidth)
-            return Ours(f, w, value);
+            return CText(f, w, value);
         if (m_starPrecision)
-            return Ours(f, p, value);
-        return Ours(f, value);
+            return CText(f, p, value);
+        return CText(f, value);
     }
 
     // The runtime's floating text filled to the width as C has it: its own filling fails
@@ -296,9 +289,6 @@ TEST(NumberTextFormats, RandomFormatsAsTheRuntimeInTheCLocale)
     EXPECT_EQ(0, wrong);
 }
 
-// The locales a host may switch through while the plug-in formats.
-const char* const kHostLocales[] = {"German_Germany.1252", "C", "French_France.1252", "Russian_Russia.1251"};
-
 struct FloatingForm {
     const char* format;
     double value;
@@ -336,30 +326,26 @@ TEST(NumberTextFormats, NoWrongTextWhileAnotherThreadSwitchesTheLocale)
                                                           : Runtime(form.format, form.value));
         EXPECT_EQ(expected.back(), FormatForm(form)) << form.format;
     }
-    for (const char* name : kHostLocales)
+    for (const char* name : SwitchingLocale::kLocales)
         ASSERT_NE(nullptr, std::setlocale(LC_ALL, name)) << "the runtime has no locale " << name;
     std::setlocale(LC_ALL, "C");
 
-    std::atomic<bool> stop{false};
-    std::thread host([&stop] {
-        for (size_t i = 0; !stop; ++i)
-            std::setlocale(LC_ALL, kHostLocales[i % (sizeof kHostLocales / sizeof *kHostLocales)]);
-    });
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     long long texts = 0;
     std::string firstWrong;
-    while (firstWrong.empty() && std::chrono::steady_clock::now() < end) {
-        for (size_t i = 0; i < expected.size(); ++i, ++texts) {
-            const std::string text = FormatForm(kFloatingForms[i]);
-            if (text != expected[i]) {
-                firstWrong = std::string(kFloatingForms[i].format) + " gave \"" + text + "\" instead of \"" +
-                             expected[i] + "\"";
-                break;
+    {
+        SwitchingLocale host;
+        RepeatFor(std::chrono::seconds(20), [&] {
+            for (size_t i = 0; i < expected.size(); ++i, ++texts) {
+                const std::string text = FormatForm(kFloatingForms[i]);
+                if (text != expected[i]) {
+                    firstWrong = std::string(kFloatingForms[i].format) + " gave \"" + text + "\" instead of \"" +
+                                 expected[i] + "\"";
+                    return false;
+                }
             }
-        }
+            return true;
+        });
     }
-    stop = true;
-    host.join();
     EXPECT_EQ("", firstWrong) << "after " << texts << " texts";
 }
 

@@ -125,15 +125,12 @@ TEST(NumberTextHugeFormats, DISABLED_OneRowInThisProcess)
 
 TEST(NumberTextHugeFormats, EachRowGivesTheEmptyTextOrAWholeOneInAProcessOfItsOwn)
 {
-    char self[MAX_PATH];
-    ASSERT_NE(0u, GetModuleFileNameA(nullptr, self, MAX_PATH));
     for (size_t i = 0; i < sizeof kHugeRows / sizeof *kHugeRows; ++i) {
         SCOPED_TRACE(kHugeRows[i].format);
-        const ProgramResult result = RunProgram(
-            self,
-            {"--gtest_also_run_disabled_tests", "--gtest_filter=NumberTextHugeFormats.DISABLED_OneRowInThisProcess",
-             "--gtest_brief=1"},
-            {std::string(kRowVariable) + "=" + std::to_string(i)});
+        const ProgramResult result =
+            RunTestsInChild("NumberTextHugeFormats.DISABLED_OneRowInThisProcess",
+                            {std::string(kRowVariable) + "=" + std::to_string(i)}, 60000, ChildOutput::Kept);
+        ASSERT_TRUE(result.started) << result.err;
         EXPECT_FALSE(result.timedOut);
         EXPECT_EQ(0, result.exitCode) << std::hex << "exit code 0x" << unsigned(result.exitCode) << std::dec << "\n"
                                       << result.out.substr(0, 2000) << result.err.substr(0, 2000);

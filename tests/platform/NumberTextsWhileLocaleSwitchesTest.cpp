@@ -19,21 +19,13 @@
 #include <vector>
 #include "platform/NumberText.h"
 #include "platform/String.h"
+#include "tests/support/CText.h"
 #include "tests/support/HostLocale.h"
 #include "tests/support/SwitchingLocale.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-std::string CText(const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    std::string text = FormatCText(format, args);
-    va_end(args);
-    return text;
-}
 
 std::string RuntimeText(const char* format, double value)
 {

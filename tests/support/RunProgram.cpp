@@ -1,5 +1,6 @@
 #include "tests/support/RunProgram.h"
 
+#include <gtest/gtest.h>
 #include <windows.h>
 
 #include <atomic>
@@ -98,6 +99,7 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
         result.err = "cannot start " + program;
         return result;
     }
+    result.started = true;
     if (WaitForSingleObject(pi.hProcess, timeoutMs) != WAIT_OBJECT_0) {
         result.timedOut = true;
         TerminateProcess(pi.hProcess, 99);
@@ -111,6 +113,33 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
     result.out = ReadWhole(outPath);
     result.err = ReadWhole(errPath);
     return result;
+}
+
+ProgramResult RunTestsInChild(const std::string& filter, const std::vector<std::string>& environment,
+                              unsigned timeoutMs, ChildOutput output)
+{
+    char self[MAX_PATH] = {};
+    if (GetModuleFileNameA(nullptr, self, MAX_PATH) == 0) {
+        ProgramResult result;
+        result.err = "no path of the test program";
+        return result;
+    }
+    ProgramResult result = RunProgram(
+        self, {"--gtest_also_run_disabled_tests", "--gtest_brief=1", "--gtest_filter=" + filter}, environment,
+        timeoutMs);
+    if (output == ChildOutput::Shown) {
+        std::fwrite(result.out.data(), 1, result.out.size(), stdout);
+        std::fflush(stdout);
+        std::fwrite(result.err.data(), 1, result.err.size(), stderr);
+        std::fflush(stderr);
+    }
+    return result;
+}
+
+std::string CurrentTestFilter()
+{
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    return std::string(test->test_suite_name()) + "." + test->name();
 }
 
 ScratchFolder::ScratchFolder()

@@ -11,6 +11,7 @@ struct ProgramResult {
     std::string out;
     std::string err;
     bool timedOut = false;
+    bool started = false;
 };
 
 // The path of a built tool or library (host.exe, pack.exe, hostprobe.dll): the tools are
@@ -21,6 +22,19 @@ std::string ToolPath(const std::string& name);
 // ("NAME=value"), waits at most timeoutMs.
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                          const std::vector<std::string>& environment = {}, unsigned timeoutMs = 60000);
+
+// What a child run's output does besides coming back in its result: shown in this program's
+// own output as well (a child's failures then stand above the parent's), or kept back.
+enum class ChildOutput { Shown, Kept };
+
+// Runs this test program again as a child for the tests that the filter names (disabled
+// ones included), with the extra environment variables ("NAME=value"), so that a crash there
+// ends the child only; waits at most timeoutMs.
+ProgramResult RunTestsInChild(const std::string& filter, const std::vector<std::string>& environment,
+                              unsigned timeoutMs, ChildOutput output = ChildOutput::Shown);
+
+// The filter that names the test now running alone: "Suite.Name".
+std::string CurrentTestFilter();
 
 // A fresh empty folder for one test's files, removed with its contents at destruction.
 class ScratchFolder {

@@ -25,6 +25,7 @@
 #include "tests/frontpanel/edits/EditHarness.h"
 #include "tests/frontpanel/edits/FreedMemory.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/support/RunProgram.h"
 #include "tests/support/SnapshotSchematic.h"
 #include "tests/support/StreamFixtures.h"
 
@@ -249,28 +250,14 @@ LONG WINAPI EndWithTheCode(EXCEPTION_POINTERS* info)
     return EXCEPTION_EXECUTE_HANDLER;
 }
 
-// Runs one disabled case of this suite in a child process of this program; its exit code.
+// Runs one disabled case of this suite in a child process of this program; its exit code,
+// WAIT_TIMEOUT when it did not end in time.
 DWORD RunCaseInChild(const char* name)
 {
-    char path[MAX_PATH] = {};
-    if (GetModuleFileNameA(nullptr, path, MAX_PATH) == 0)
+    const ProgramResult child = RunTestsInChild(std::string("SnapshotStorm.DISABLED_") + name, {}, kChildWaitMs);
+    if (!child.started)
         return DWORD(-1);
-    std::string command = std::string("\"") + path +
-                          "\" --gtest_also_run_disabled_tests --gtest_brief=1 --gtest_filter=SnapshotStorm.DISABLED_" +
-                          name;
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION process = {};
-    if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
-        return DWORD(-1);
-    const DWORD waited = WaitForSingleObject(process.hProcess, kChildWaitMs);
-    if (waited != WAIT_OBJECT_0)
-        TerminateProcess(process.hProcess, WAIT_TIMEOUT);
-    DWORD code = DWORD(-1);
-    GetExitCodeProcess(process.hProcess, &code);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    return code;
+    return child.timedOut ? WAIT_TIMEOUT : DWORD(child.exitCode);
 }
 
 #define STORM_CASE(name, switcher, work)         \

@@ -39,6 +39,7 @@
 #include "tests/frontpanel/edits/EditHarness.h"
 #include "tests/frontpanel/edits/FreedMemory.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/support/RunProgram.h"
 #include "tests/support/SchematicArchive.h"
 #include "tests/support/StreamFixtures.h"
 
@@ -73,29 +74,11 @@ LONG WINAPI EndOnFault(EXCEPTION_POINTERS* info)
 // Runs the test that calls it again as a child process and expects it to end well.
 void RunThisTestInAChild()
 {
-    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    char path[MAX_PATH] = {};
-    ASSERT_GT(GetModuleFileNameA(nullptr, path, MAX_PATH), 0u);
-    std::string line = std::string("\"") + path + "\" --gtest_brief=1 --gtest_filter=" + info->test_suite_name() +
-                       "." + info->name();
-    SetEnvironmentVariableA(kChildVariable, "1");
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process = {};
-    const BOOL started =
-        CreateProcessA(nullptr, &line[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
-    SetEnvironmentVariableA(kChildVariable, nullptr);
-    ASSERT_TRUE(started);
-    const DWORD waited = WaitForSingleObject(process.hProcess, kChildWaitMs);
-    if (waited != WAIT_OBJECT_0)
-        TerminateProcess(process.hProcess, 3);
-    DWORD exitCode = 1;
-    GetExitCodeProcess(process.hProcess, &exitCode);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    ASSERT_EQ(WAIT_OBJECT_0, waited) << "the child did not end: two threads wait on each other";
-    EXPECT_EQ(0u, exitCode) << "the child ended with 0x" << std::hex << exitCode
-                            << " (0xC0000005: an access violation; 1: a check failed)";
+    const ProgramResult child = RunTestsInChild(CurrentTestFilter(), {std::string(kChildVariable) + "=1"}, kChildWaitMs);
+    ASSERT_TRUE(child.started) << child.err;
+    ASSERT_FALSE(child.timedOut) << "the child did not end: two threads wait on each other";
+    EXPECT_EQ(0u, DWORD(child.exitCode)) << "the child ended with 0x" << std::hex << DWORD(child.exitCode)
+                                         << " (0xC0000005: an access violation; 1: a check failed)";
 }
 
 // ---- The schematic ----

@@ -58,6 +58,38 @@ struct FedBackPatch {
     }
 };
 
+// The patch without the feedback and the fed-back one, each played by an instance of its
+// own; the fed-back one with its editor open when asked.
+struct PlainAndFed {
+    FedBackPatch plainPatch{Feedback::None};
+    FedBackPatch fedPatch;
+    PlayedInstance plain;
+    PlayedInstance fed;
+    const bool withEditor;
+    PlainAndFed(Feedback feedback, bool editor)
+        : fedPatch(feedback), plain(plainPatch.p.Archive(), false), fed(fedPatch.p.Archive(), editor),
+          withEditor(editor)
+    {
+    }
+    // Both instances made, and the editor open when asked.
+    ::testing::AssertionResult Opened()
+    {
+        if (!plain.Effect())
+            return ::testing::AssertionFailure() << "no instance of the plain patch";
+        if (!fed.Effect())
+            return ::testing::AssertionFailure() << "no instance of the fed-back patch";
+        if (withEditor && !fed.Window())
+            return ::testing::AssertionFailure() << "no editor window of the fed-back patch";
+        return ::testing::AssertionSuccess();
+    }
+    // A block of each, before any note.
+    void FirstBlocks()
+    {
+        plain.Blocks(1);
+        fed.Blocks(1);
+    }
+};
+
 // How many lanes of `units` units the fed-back sum reaches.
 int FedLanes(Feedback feedback, int units) { return (feedback == Feedback::IntoEveryLane ? 4 : 1) * units; }
 int UnitsFor(int notes) { return (notes + 3) / 4; }
@@ -142,12 +174,11 @@ TEST(FedBackMonoSum, TheVoiceSoundsAsWithoutTheFeedbackPlusAtMostAnEarlierSum)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        FedBackPatch plainPatch(Feedback::None), fedPatch(row.feedback);
-        PlayedInstance plain(plainPatch.p.Archive(), false), fed(fedPatch.p.Archive(), false);
-        ASSERT_NE(nullptr, plain.Effect());
-        ASSERT_NE(nullptr, fed.Effect());
-        plain.Blocks(1);
-        fed.Blocks(1);
+        PlainAndFed run(row.feedback, false);
+        ASSERT_TRUE(run.Opened());
+        PlayedInstance& plain = run.plain;
+        PlayedInstance& fed = run.fed;
+        run.FirstBlocks();
         // Two rounds: the second after every unit of the first was released.
         for (int round = 0; round < 2; ++round) {
             SCOPED_TRACE(round == 0 ? "the first chord" : "the chord after the first one's units went");
@@ -175,12 +206,12 @@ TEST(FedBackMonoSum, UnitsWhoseLanesHaveEndedAreReleasedAsWithoutTheFeedback)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        FedBackPatch plainPatch(Feedback::None), fedPatch(row.feedback);
-        PlayedInstance plain(plainPatch.p.Archive(), false), fed(fedPatch.p.Archive(), false);
-        ASSERT_NE(nullptr, plain.Effect());
-        ASSERT_NE(nullptr, fed.Effect());
-        plain.Blocks(1);
-        fed.Blocks(1);
+        PlainAndFed run(row.feedback, false);
+        ASSERT_TRUE(run.Opened());
+        PlayedInstance& plain = run.plain;
+        PlayedInstance& fed = run.fed;
+        const FedBackPatch& fedPatch = run.fedPatch;
+        run.FirstBlocks();
         for (PlayedInstance* play : {&plain, &fed}) {
             for (int note : kFiveNotes)
                 play->Midi(0x90, note, 100);
@@ -221,12 +252,11 @@ TEST(FedBackMonoSumEdits, TheFeedbackLinkTakenAwayAndDrawnAgainWhileNotesPlay)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        FedBackPatch plainPatch(Feedback::None), fedPatch(Feedback::IntoLane0);
-        PlayedInstance plain(plainPatch.p.Archive(), false);
-        PlayedInstance play(fedPatch.p.Archive(), true);
-        ASSERT_NE(nullptr, plain.Effect());
-        ASSERT_NE(nullptr, play.Effect());
-        ASSERT_NE(nullptr, play.Window());
+        PlainAndFed run(Feedback::IntoLane0, true);
+        ASSERT_TRUE(run.Opened());
+        PlayedInstance& plain = run.plain;
+        PlayedInstance& play = run.fed;
+        const FedBackPatch& fedPatch = run.fedPatch;
         CInst* from = play.At(PlayedPatch::PlaceOf(row.packInput ? static_cast<CInst*>(fedPatch.p.Ends().mono)
                                                                   : static_cast<CInst*>(fedPatch.fed)));
         CInst* to = play.At(PlayedPatch::PlaceOf(row.packInput ? static_cast<CInst*>(fedPatch.pack)
@@ -235,8 +265,7 @@ TEST(FedBackMonoSumEdits, TheFeedbackLinkTakenAwayAndDrawnAgainWhileNotesPlay)
         CInstInput* input = to->GetInput(row.packInput ? 0 : 1);
         ASSERT_EQ(1, input->GetLinkCount());
 
-        plain.Blocks(1);
-        play.Blocks(1);
+        run.FirstBlocks();
         const std::vector<float> without = PlayChord(plain, kOneNote);
         EXPECT_GE(BlocksUntilNoVoiceUnit(plain), 0);
         ExpectThePlainSoundPlusAtMostAnEarlierSum(without, PlayChord(play, kOneNote), FedLanes(Feedback::IntoLane0, 1));
@@ -278,12 +307,11 @@ TEST(FedBackMonoSumEdits, TheFeedbackLinkTakenAwayAndDrawnAgainWhileTheAudioThre
     // than a unit has lanes, while the editor's thread takes the feedback link away and
     // draws it again, again and again.
     constexpr int kEdits = 12;
-    FedBackPatch plainPatch(Feedback::None), fedPatch(Feedback::IntoLane0);
-    PlayedInstance plain(plainPatch.p.Archive(), false);
-    PlayedInstance play(fedPatch.p.Archive(), true);
-    ASSERT_NE(nullptr, plain.Effect());
-    ASSERT_NE(nullptr, play.Effect());
-    ASSERT_NE(nullptr, play.Window());
+    PlainAndFed run(Feedback::IntoLane0, true);
+    ASSERT_TRUE(run.Opened());
+    PlayedInstance& plain = run.plain;
+    PlayedInstance& play = run.fed;
+    const FedBackPatch& fedPatch = run.fedPatch;
     CInst* from = play.At(PlayedPatch::PlaceOf(fedPatch.fed));
     CInst* to = play.At(PlayedPatch::PlaceOf(fedPatch.sum));
     ASSERT_TRUE(from && to);

@@ -11,6 +11,7 @@
 #include "engine/Synth.h"
 #include "tests/frontpanel/editor/EditorFixtures.h"
 #include "tests/frontpanel/edits/EditHarness.h"
+#include "tests/support/RunProgram.h"
 
 namespace {
 
@@ -185,30 +186,13 @@ bool InChildProcess()
     char flag[4] = {};
     if (::GetEnvironmentVariableA(kChildVariable, flag, sizeof flag) > 0)
         return true;
-    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    char path[MAX_PATH] = {};
-    EXPECT_GT(::GetModuleFileNameA(nullptr, path, MAX_PATH), 0u);
-    std::string command = std::string("\"") + path + "\" --gtest_brief=1 --gtest_filter=" + test->test_suite_name() +
-                          "." + test->name();
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process = {};
-    ::SetEnvironmentVariableA(kChildVariable, "1");
-    const BOOL started =
-        ::CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
-    ::SetEnvironmentVariableA(kChildVariable, nullptr);
-    EXPECT_TRUE(started) << command;
-    if (!started)
+    const ProgramResult child =
+        RunTestsInChild(CurrentTestFilter(), {std::string(kChildVariable) + "=1"}, kChildMilliseconds);
+    EXPECT_TRUE(child.started) << child.err;
+    if (!child.started)
         return false;
-    const DWORD waited = ::WaitForSingleObject(process.hProcess, kChildMilliseconds);
-    if (waited != WAIT_OBJECT_0)
-        ::TerminateProcess(process.hProcess, 1);
-    DWORD exitCode = 1;
-    ::GetExitCodeProcess(process.hProcess, &exitCode);
-    ::CloseHandle(process.hThread);
-    ::CloseHandle(process.hProcess);
-    EXPECT_EQ(WAIT_OBJECT_0, waited) << "the child process ended in time";
-    EXPECT_EQ(0u, exitCode) << "the child process's exit status (0xC0000005 is an access violation); its "
-                               "failures are printed above";
+    EXPECT_FALSE(child.timedOut) << "the child process ended in time";
+    EXPECT_EQ(0u, DWORD(child.exitCode)) << "the child process's exit status (0xC0000005 is an access violation); its "
+                                            "failures are printed above";
     return false;
 }
