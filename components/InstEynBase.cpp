@@ -55,12 +55,6 @@ CEynBuildScope::~CEynBuildScope()
 
 CEynBuildThread* CEynBuildScope::Innermost() { return BuildOfThread().Get(); }
 
-const CInstEynBase* CEynBuildScope::Current()
-{
-    const CEynBuildThread* build = Innermost();
-    return build ? build->exit : nullptr;
-}
-
 void CInstEynBase::MakeClaim()
 {
     m_pClaim = std::make_shared<CEynExitClaim>();

@@ -191,7 +191,6 @@ public:
     ~CEynBuildScope();
     CEynBuildScope(const CEynBuildScope&) = delete;
     CEynBuildScope& operator=(const CEynBuildScope&) = delete;
-    static const CInstEynBase* Current();
     // The build of this thread; null outside a build.
     static CEynBuildThread* Innermost();
 
