@@ -17,8 +17,16 @@
 //    AddPoly into the mix-down); the edit is made in instance 0, then every instance gets the
 //    chord: the first processEvents of instance 0 and of instances 1-3, and the four
 //    instances' first block, after an edit and without one.
+// 4. Shapes: chains (each member DynMult(the one before, a DynFloat)), fans (one DynMult of
+//    DynIn and a DynFloat read by half the members, each DynMult(it, a DynFloat), summed by
+//    a chain of DynAdd) and stacks (each member DynMult(the one before, the one before)) of
+//    100, 1,000 and 3,000 members, one exit each. Per round one note makes a new unit: its
+//    first block (processEvents, then processReplacing) after an edit of the group and
+//    without one, alternated; the layout is their difference. Groups past the code buffer
+//    or the unit's data area are laid out and refused: their layout is timed all the same.
 // Times are medians of many rounds measured with QueryPerformanceCounter in one run. It
-// asserts nothing about time. Run under Wine: wine bench_DynGroups.exe [operators [rounds]]
+// asserts nothing about time. Run under Wine:
+//   wine bench_DynGroups.exe [operators [rounds [shapes-only]]]
 #include <windows.h>
 #include <algorithm>
 #include <cmath>
@@ -26,6 +34,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 #include "components/InstAdd.h"
 #include "components/InstEynAdd.h"
@@ -73,12 +82,16 @@ constexpr double kSampleTolerance = 1e-5;
 
 long g_messages = 0;
 // The program carries no trailer: each instance reports that once, and reads its schematic
-// from the memory file.
+// from the memory file. Every other text is printed the first time it comes.
 int PrintMessage(const char* text, UINT)
 {
+    static std::vector<std::string> shown;
     if (std::strcmp(text, "Invalid signature") != 0) {
         ++g_messages;
-        std::fprintf(stderr, "message: %s\n", text);
+        if (std::find(shown.begin(), shown.end(), text) == shown.end()) {
+            shown.push_back(text);
+            std::fprintf(stderr, "message: %s\n", text);
+        }
     }
     return IDOK;
 }
@@ -524,6 +537,107 @@ void FourInstances(int rounds)
                 m.reference);
 }
 
+
+// ---- 4. Shapes ----
+
+enum class Shape { Chain, Fan, Stack };
+const char* ShapeName(Shape shape)
+{
+    return shape == Shape::Chain ? "chain" : shape == Shape::Fan ? "fan" : "stack";
+}
+
+// One exit over `members` members of the shape (DynIn and the DynFloat counted), on the
+// velocity, into the mix-down.
+ArchiveBytes ShapeArchive(Shape shape, int members)
+{
+    SchematicBuilder b;
+    VelocityChain chain = BuildVoiceEnds(b);
+    CInst* factor = b.Add<CInstEynFloat>(b.Root(), TableRecord(CInstEynFloat::kTypeId));
+    b.Link(AddNumberBox(b, kFactor), 0, factor, 0);
+    CInst* in = b.Add<CInstEynIn>(b.Root(), TableRecord(CInstEynIn::kTypeId));
+    b.Link(chain.notes, CInstNoteToGF::kVelOutput, in, 0);
+    auto mult = [&](CInst* x, CInst* y) {
+        CInst* op = b.Add<CInstEynMult>(b.Root(), TableRecord(CInstEynMult::kTypeId));
+        b.Link(x, 0, op, 0);
+        b.Link(y, 0, op, 1);
+        return op;
+    };
+    CInst* value = mult(in, factor);
+    const int more = members - 3;
+    if (shape == Shape::Chain) {
+        for (int k = 0; k < more; ++k)
+            value = mult(value, factor);
+    } else if (shape == Shape::Stack) {
+        for (int k = 0; k < more; ++k)
+            value = mult(value, value);
+    } else {
+        CInst* source = value;
+        CInst* sum = mult(source, factor);
+        for (int k = 0; k + 1 < more; k += 2) {
+            CInst* add = b.Add<CInstEynAdd>(b.Root(), TableRecord(CInstEynAdd::kTypeId));
+            b.Link(sum, 0, add, 0);
+            b.Link(mult(source, factor), 0, add, 1);
+            sum = add;
+        }
+        value = sum;
+    }
+    CInst* out = b.Add<CInstEynOut>(b.Root(), TableRecord(CInstEynOut::kTypeId));
+    b.Link(value, 0, out, 0);
+    b.Link(out, 0, chain.mono, 0);
+    return WriteSchematicArchive(b.Root(), InstrumentHeader());
+}
+
+// Rounds of: an edit (or none), one note-on that makes a unit, one block; then the note
+// ends and its unit goes. The times of processEvents plus processReplacing.
+std::vector<double> NoteRounds(Instance& instance, bool edit, int rounds)
+{
+    std::vector<double> times;
+    for (int r = 0; r < rounds; ++r) {
+        if (edit)
+            RedrawFirstFactorLink(instance.Synth());
+        const double t0 = Now();
+        SendNotes(instance.effect, 1, 0x90);
+        instance.Block();
+        times.push_back(Now() - t0);
+        SendNotes(instance.effect, 1, 0x80);
+        for (int i = 0; i < 20 && instance.Synth()->m_voiceUnits.GetSize() > 0; ++i)
+            instance.Block();
+        instance.Block();
+    }
+    return times;
+}
+
+void Shapes(int rounds)
+{
+    std::printf("\n4. one exit per group; a note that makes a unit, its first block after an edit and without one\n");
+    std::printf("   %-6s %7s  %13s  %13s  %11s  %9s\n", "shape", "members", "after an edit", "without", "layout",
+                "a member");
+    for (Shape shape : {Shape::Chain, Shape::Fan, Shape::Stack}) {
+        for (int members : {100, 1000, 3000}) {
+            std::unique_ptr<Instance> instance = Load(ShapeArchive(shape, members));
+            if (!instance) {
+                std::printf("   %-6s %7d  did not load\n", ShapeName(shape), members);
+                continue;
+            }
+            instance->Block();
+            NoteRounds(*instance, false, 1);
+            // Fewer rounds for the big groups; alternated in batches as above.
+            const int perBatch = std::max(1, (members >= 3000 ? rounds / 8 : members >= 1000 ? rounds / 4 : rounds) / 4);
+            std::vector<double> edited, plain;
+            for (int batch = 0; batch < 4; ++batch) {
+                for (double t : NoteRounds(*instance, true, perBatch))
+                    edited.push_back(t);
+                for (double t : NoteRounds(*instance, false, perBatch))
+                    plain.push_back(t);
+            }
+            const double e = Median(edited), p = Median(plain);
+            std::printf("   %-6s %7d  %10.3f ms  %10.3f ms  %8.3f ms  %6.2f us\n", ShapeName(shape), members, Ms(e),
+                        Ms(p), Ms(e - p), (e - p) * 1e6 / members);
+            std::fflush(stdout);
+        }
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -534,9 +648,13 @@ int main(int argc, char** argv)
     AfxDllProcessAttach(GetModuleHandleA(nullptr));
     const int operators = argc > 1 ? std::atoi(argv[1]) : kDefaultOperators;
     const int rounds = std::max(4, argc > 2 ? std::atoi(argv[2]) : kDefaultRounds);
-    Throughput(operators);
-    OneGroup(rounds);
-    FourInstances(rounds);
+    const bool shapesOnly = argc > 3 && std::atoi(argv[3]) != 0;
+    if (!shapesOnly) {
+        Throughput(operators);
+        OneGroup(rounds);
+        FourInstances(rounds);
+    }
+    Shapes(rounds);
     if (g_messages)
         std::printf("%ld message box(es) shown\n", g_messages);
     AfxDllProcessDetach();

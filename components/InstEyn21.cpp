@@ -4,18 +4,7 @@
 #include "engine/codegen/CodeContract.h"
 #include "engine/codegen/Global.h"
 
-short CInstEyn21::Speed(UINT stamp)
-{
-    if (SpeedStampSeen(stamp))
-        return 2;
-    CInstInput* in0 = GetInput(0);
-    CInstInput* in1 = GetInput(1);
-    const short s0 = in0 ? in0->GetSpeedLeft(stamp) : short(-1);
-    const short s1 = in1 ? in1->GetSpeedLeft(stamp) : short(-1);
-    if (s0 == -1 || s1 == -1)
-        return -1;
-    return s0 > s1 ? s0 : s1;
-}
+CEynSpeedRule CInstEyn21::SpeedRule() const { return CEynSpeedRule{EynSpeedKind::BothOrNone, 2}; }
 
 bool CInstEyn21::BothLinked()
 {

@@ -18,7 +18,7 @@ public:
     int m_inputSlot1 = kDynNoSlot;
 
 protected:
-    short Speed(UINT stamp) override;
+    CEynSpeedRule SpeedRule() const override;
     void SlotPass(UINT stamp, int* pNextSlot) override;
     void CodePass(CDynCode* unit, BYTE* buffer, int* pPosition) override;
     void EndPass(CDynCode* unit, BYTE* buffer, int* pPosition) override;

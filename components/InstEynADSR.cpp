@@ -37,7 +37,7 @@ float LimitTime(float seconds, float longest, float shortest)
 void CInstEynADSR::LoadBin(CArchive& ar) { LoadGenericRecord(ar); }
 void CInstEynADSR::SaveBin(CArchive& ar) { SaveGenericRecord(ar, kTypeId); }
 
-short CInstEynADSR::Speed(UINT) { return 2; }
+CEynSpeedRule CInstEynADSR::SpeedRule() const { return kPerSampleSpeed; }
 
 void CInstEynADSR::SlotPass(UINT stamp, int* pNextSlot) { TakeSlots(stamp, pNextSlot, kSlotBytes); }
 

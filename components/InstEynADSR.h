@@ -42,7 +42,7 @@ public:
     void SaveBin(CArchive& ar) override;
 
 protected:
-    short Speed(UINT stamp) override;
+    CEynSpeedRule SpeedRule() const override;
     void SlotPass(UINT stamp, int* pNextSlot) override;
     void CodePass(CDynCode* unit, BYTE* buffer, int* pPosition) override;
     void DataPass(CDynCode* unit) override;

@@ -1,6 +1,7 @@
 #include "components/InstEynBase.h"
 
 #include <cstring>
+#include "components/EynSpeedGraph.h"
 #include "components/StreamRoutines.h"
 #include "engine/InstConnector.h"
 #include "engine/InstInput.h"
@@ -19,15 +20,8 @@ const CThreadPointer<CEynBuildThread>& BuildOfThread()
     static const CThreadPointer<CEynBuildThread> build;
     return build;
 }
-std::atomic<DWORD> BuildIdCounter{0};
-
-DWORD NewBuildId()
-{
-    DWORD id = ++BuildIdCounter;
-    while (id == 0)
-        id = ++BuildIdCounter;
-    return id;
-}
+std::atomic<bool> SpeedWalksInFull{false};
+std::atomic<CInstEynBase::SpeedAnswerHook> SpeedHook{nullptr};
 
 DWORD Bits(float value)
 {
@@ -40,16 +34,17 @@ DWORD Bits(float value)
 CEynBuildScope::CEynBuildScope(const CInstEynBase* exit)
 {
     m_build.exit = exit;
-    m_build.id = NewBuildId();
     m_build.pOuter = Innermost();
     BuildOfThread().Set(&m_build);
 }
 
-// A nested build may have taken members over: what the outer build kept is not reused.
+// A nested build may have taken members over: the outer build's speeds are made again.
 CEynBuildScope::~CEynBuildScope()
 {
-    if (m_build.pOuter)
-        m_build.pOuter->id = NewBuildId();
+    if (CEynBuildThread* outer = m_build.pOuter) {
+        outer->graph.reset();
+        outer->graphMade = false;
+    }
     BuildOfThread().Set(m_build.pOuter);
 }
 
@@ -95,28 +90,56 @@ void CInstEynBase::BuildCodeRight(CDynCode* unit, int)
         out->BuildCodeRight(unit);
 }
 
-// Within a build, each member's speed is worked out once: a later request answers it
-// without walking upstream, so a group's passes, which ask their inputs' speeds with fresh
-// stamps, cost a step a member instead of a walk. A stamp seen twice still answers 2.
+// Within a build, a speed that a pass asks for (with a fresh stamp) is the answer of the
+// group's speed graph, which gives what the walk of the rules gives from this member, at a
+// cost that does not grow with the member's upstream. Requests of a walk under way, those
+// outside a build and those of members the graph does not hold walk the rules in full.
 short CInstEynBase::GetSpeedLeft(UINT stamp, int)
 {
     CEynBuildThread* build = CEynBuildScope::Innermost();
-    if (!Serves(build))
-        return -1;
     if (!build)
-        return Speed(stamp);
-    if (m_speedBuild == build->id && stamp != m_speedStamp) {
-        m_speedStamp = stamp;
-        return m_speed;
+        return Serves(build) ? WalkSpeed(stamp) : short(-1);
+    const bool asked = stamp != build->walkStamp;
+    const CEynSpeedGraph* graph = asked && !SpeedWalksInFull ? CEynSpeedGraph::OfBuild(*build) : nullptr;
+    const int node = graph ? graph->NodeOf(this) : -1;
+    short speed;
+    if (node >= 0) {
+        speed = graph->Speed(node);
+    } else if (!Serves(build)) {
+        speed = -1;
+    } else {
+        const UINT outer = build->walkStamp;
+        build->walkStamp = stamp;
+        speed = WalkSpeed(stamp);
+        build->walkStamp = outer;
     }
-    const DWORD revisits = build->speedRevisits;
-    const short speed = Speed(stamp);
-    if (build->speedRevisits == revisits) {
-        m_speedBuild = build->id;
-        m_speed = speed;
-    }
+    if (asked)
+        if (SpeedAnswerHook hook = SpeedHook)
+            hook(this, speed);
     return speed;
 }
+
+short CInstEynBase::WalkSpeed(UINT stamp)
+{
+    const CEynSpeedRule rule = SpeedRule();
+    if (rule.kind == EynSpeedKind::None)
+        return -1;
+    if (rule.kind == EynSpeedKind::PerSample)
+        return 2;
+    // A loop or a diamond ends here.
+    if (stamp == m_speedStamp)
+        return 2;
+    m_speedStamp = stamp;
+    CEynSpeedFold fold(rule.kind);
+    for (int i = 0; i < rule.inputs; ++i) {
+        CInstInput* in = GetInput(i);
+        fold.Add(in ? in->GetSpeedLeft(stamp) : short(-1));
+    }
+    return fold.Result();
+}
+
+void CInstEynBase::SetSpeedWalksInFull(bool inFull) { SpeedWalksInFull = inFull; }
+void CInstEynBase::SetSpeedAnswerHook(SpeedAnswerHook hook) { SpeedHook = hook; }
 
 void CInstEynBase::SetDynDataStartLeft(UINT stamp, int dataStart, int)
 {
@@ -200,8 +223,6 @@ void CInstEynBase::ClearLayout()
 
 // ---- Default pass steps ----
 
-short CInstEynBase::Speed(UINT) { return -1; }
-
 void CInstEynBase::DataStartPass(UINT stamp, int dataStart)
 {
     if (stamp == m_dataStartStamp)
@@ -241,31 +262,6 @@ short CInstEynBase::InputSpeed(int i)
 {
     CInstInput* in = GetInput(i);
     return in ? in->GetSpeedLeft(TakePassStamp()) : short(-1);
-}
-
-bool CInstEynBase::SpeedStampSeen(UINT stamp)
-{
-    if (stamp == m_speedStamp) {
-        if (CEynBuildThread* build = CEynBuildScope::Innermost())
-            ++build->speedRevisits;
-        return true;
-    }
-    m_speedStamp = stamp;
-    return false;
-}
-
-short CInstEynBase::GuardedInputSpeed(UINT stamp, int inputs)
-{
-    if (SpeedStampSeen(stamp))
-        return 2;
-    short speed = -1;
-    for (int i = 0; i < inputs; ++i) {
-        CInstInput* in = GetInput(i);
-        const short s = in ? in->GetSpeedLeft(stamp) : short(-1);
-        if (s > speed)
-            speed = s;
-    }
-    return speed;
 }
 
 bool CInstEynBase::TakeSlots(UINT stamp, int* pNextSlot, int bytes)

@@ -22,14 +22,46 @@
 class CCodeBufferList;
 class CInstEynBase;
 
-// The build under way on a thread: the exit, the build's id in the process, and the speed
-// requests of the build that ended at a stamp seen before (an answer reached through such
-// an end depends on where the request began, so it is not kept).
+class CEynSpeedGraph;
+
+// The build under way on a thread: the exit, the stamp of the speed walk under way (one
+// that runs the rules member by member), and the speeds of the group as the walk of the
+// rules gives them, made at the build's first speed request.
 struct CEynBuildThread {
     const CInstEynBase* exit = nullptr;
-    DWORD id = 0;
-    DWORD speedRevisits = 0;
+    UINT walkStamp = 0xFFFFFFFFu;
+    std::unique_ptr<CEynSpeedGraph> graph;
+    bool graphMade = false;             // made, or found unable to stand for the group
     CEynBuildThread* pOuter = nullptr;  // the build this one is nested in
+};
+
+// How a member answers a speed request: -1, 2 whatever the stamp, or from its first
+// `inputs` inputs with the stamp guard (a stamp seen before answers 2): the largest of
+// their speeds, or that only when none of them answers -1 (else -1).
+enum class EynSpeedKind { None, PerSample, Largest, BothOrNone };
+struct CEynSpeedRule {
+    EynSpeedKind kind;
+    int inputs;
+};
+constexpr CEynSpeedRule kPerSampleSpeed{EynSpeedKind::PerSample, 0};
+
+// The answer of a guarded member from its inputs' answers, in index order. Compared as
+// signed 16-bit numbers.
+class CEynSpeedFold {
+public:
+    explicit CEynSpeedFold(EynSpeedKind kind) : m_bBoth(kind == EynSpeedKind::BothOrNone), m_best(m_bBoth ? -32768 : -1) {}
+    void Add(short speed)
+    {
+        m_bNone = m_bNone || speed == -1;
+        if (speed > m_best)
+            m_best = speed;
+    }
+    short Result() const { return m_bBoth && m_bNone ? short(-1) : m_best; }
+
+private:
+    bool m_bBoth;
+    bool m_bNone = false;
+    short m_best;
 };
 
 constexpr int kDynBlockResultRow = 0x10;  // the exit's result row in a group block
@@ -81,6 +113,13 @@ public:
     bool IsDynCompiledRight(int index) override;
     void ReleaseResources() override;
 
+    // For tests: every speed request of a build walks the rules member by member, as the
+    // build's speeds stand for; and a function shown every speed that a pass or an exit
+    // asked for within a build, with the member that answered.
+    static void SetSpeedWalksInFull(bool inFull);
+    using SpeedAnswerHook = void (*)(CInstEynBase* member, short speed);
+    static void SetSpeedAnswerHook(SpeedAnswerHook hook);
+
     UINT m_dataStartStamp = 0xFFFFFFFFu;     // stamp of the last data-start pass seen
     int m_dataStart = 0;                     // offset of the current unit's group block in its data area
     DWORD m_forwardedUnitId = 0xFFFFFFFFu;   // last unit passed on downstream
@@ -102,7 +141,7 @@ protected:
     // The pass steps of the member's class. The defaults: no speed; the data-start and
     // end passes noted once and passed to every input; the others do nothing.
     virtual bool IsExit() const { return false; }
-    virtual short Speed(UINT stamp);
+    virtual CEynSpeedRule SpeedRule() const { return CEynSpeedRule{EynSpeedKind::None, 0}; }
     virtual void DataStartPass(UINT stamp, int dataStart);
     virtual void SlotPass(UINT stamp, int* pNextSlot);
     virtual void CodePass(CDynCode* unit, BYTE* buffer, int* pPosition);
@@ -112,12 +151,6 @@ protected:
 
     // Input i's speed with a fresh stamp; -1 for a missing input.
     short InputSpeed(int i);
-    // The guard of a speed request that walks on to inputs: true when the stamp was seen
-    // (a loop or a diamond ends here with 2), else the stamp is kept.
-    bool SpeedStampSeen(UINT stamp);
-    // The stamp guard of the single-stream members: 2 for a stamp seen before, else the
-    // larger speed of the first `inputs` inputs for the same stamp.
-    short GuardedInputSpeed(UINT stamp, int inputs);
     // True once per slot-pass stamp: then the result slot is *next and *next grows by bytes.
     bool TakeSlots(UINT stamp, int* pNextSlot, int bytes);
     // True once per layout of the group (the compiled flag, cleared when a slot pass begins
@@ -157,6 +190,11 @@ protected:
     bool BuildExitForUnit(CDynCode* unit, CCodeBufferList& buffers, CEynExitRecord& record, CString* listing);
 
 private:
+    friend class CEynSpeedGraph;
+    // The rule of the member's class taken step by step: the stamp guard, then the inputs
+    // asked with the same stamp.
+    short WalkSpeed(UINT stamp);
+
     // The slot and code passes over the group as it now stands. A routine that comes out as
     // the one written last is kept; another is written behind it. When it cannot be written,
     // an exit that had no routine yet has none, and one that had gets the zeroed row.
@@ -172,19 +210,17 @@ private:
 
     std::weak_ptr<CEynExitClaim> m_owner;    // the claim of the exit that owns the member
     const CEynExitClaim* m_pOwnerClaim = nullptr;  // its address, compared only while it lives
-    // The member's speed as its inputs give it, kept for the rest of one build (its id):
-    // links do not change during a build, so every later request of the build is answered
-    // without walking upstream again.
-    DWORD m_speedBuild = 0;
-    short m_speed = -1;
+    // The member's place in the speed graph of a build (the graph's id and the node).
+    DWORD m_speedGraph = 0;
+    int m_speedNode = -1;
     UINT m_layoutStamp = 0xFFFFFFFFu;       // stamp of the slot pass that began the last layout
     int m_zeroRow = kDynNoSlot;             // the zero row read for an unlinked input
     bool m_bForeignReported = false;
 };
 
 // The exit whose build runs on this thread, for the time of a build (builds nest when a
-// group's entry pulls another group's exit). Each build, and an outer build again after a
-// nested one, has an id of its own in the process, under which members keep their speeds.
+// group's entry pulls another group's exit; the outer build's speeds are then made again,
+// since the nested one may have taken members over).
 class CEynBuildScope {
 public:
     explicit CEynBuildScope(const CInstEynBase* exit);

@@ -12,7 +12,7 @@ CInstEynFloat::~CInstEynFloat() { m_registrations.LeaveAll(this); }
 void CInstEynFloat::LoadBin(CArchive& ar) { LoadGenericRecord(ar); }
 void CInstEynFloat::SaveBin(CArchive& ar) { SaveGenericRecord(ar, kTypeId); }
 
-short CInstEynFloat::Speed(UINT) { return 2; }
+CEynSpeedRule CInstEynFloat::SpeedRule() const { return kPerSampleSpeed; }
 
 void CInstEynFloat::SlotPass(UINT stamp, int* pNextSlot) { TakeSlots(stamp, pNextSlot, kRowBytes); }
 

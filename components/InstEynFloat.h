@@ -28,7 +28,7 @@ public:
     std::vector<CRowEntry> m_rows;
 
 protected:
-    short Speed(UINT stamp) override;
+    CEynSpeedRule SpeedRule() const override;
     void SlotPass(UINT stamp, int* pNextSlot) override;
     void CodePass(CDynCode* unit, BYTE* buffer, int* pPosition) override;
     void DataPass(CDynCode* unit) override;

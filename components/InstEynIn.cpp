@@ -11,7 +11,7 @@
 void CInstEynIn::LoadBin(CArchive& ar) { LoadGenericRecord(ar); }
 void CInstEynIn::SaveBin(CArchive& ar) { SaveGenericRecord(ar, kTypeId); }
 
-short CInstEynIn::Speed(UINT) { return 2; }
+CEynSpeedRule CInstEynIn::SpeedRule() const { return kPerSampleSpeed; }
 
 void CInstEynIn::DataStartPass(UINT stamp, int dataStart)
 {

@@ -22,7 +22,7 @@ public:
     int m_dataCell = kDynNoSlot;
 
 protected:
-    short Speed(UINT stamp) override;
+    CEynSpeedRule SpeedRule() const override;
     void DataStartPass(UINT stamp, int dataStart) override;
     void SlotPass(UINT stamp, int* pNextSlot) override;
     void CodePass(CDynCode* unit, BYTE* buffer, int* pPosition) override;

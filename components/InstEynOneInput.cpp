@@ -4,7 +4,7 @@ void CInstEynOneInput::EmitStep(CDynCode*, BYTE*, int*) {}
 
 bool CInstEynOneInput::TakesPart() { return !NeedsLinkedInput() || InputSpeed(0) != -1; }
 
-short CInstEynOneInput::Speed(UINT stamp) { return GuardedInputSpeed(stamp, 1); }
+CEynSpeedRule CInstEynOneInput::SpeedRule() const { return CEynSpeedRule{EynSpeedKind::Largest, 1}; }
 
 void CInstEynOneInput::SlotPass(UINT stamp, int* pNextSlot)
 {

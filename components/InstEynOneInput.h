@@ -24,7 +24,7 @@ protected:
     // Whether the member takes part in the group's passes now.
     bool TakesPart();
 
-    short Speed(UINT stamp) override;
+    CEynSpeedRule SpeedRule() const override;
     void SlotPass(UINT stamp, int* pNextSlot) override;
     void CodePass(CDynCode* unit, BYTE* buffer, int* pPosition) override;
     void DataPass(CDynCode* unit) override;

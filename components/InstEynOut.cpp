@@ -23,7 +23,7 @@ CInstEynOut::CInstEynOut(CSynth* synth, CInstModule* parent, CSymbol* symbol, in
 void CInstEynOut::LoadBin(CArchive& ar) { LoadGenericRecord(ar); }
 void CInstEynOut::SaveBin(CArchive& ar) { SaveGenericRecord(ar, kTypeId); }
 
-short CInstEynOut::Speed(UINT) { return 2; }
+CEynSpeedRule CInstEynOut::SpeedRule() const { return kPerSampleSpeed; }
 
 void CInstEynOut::GetPointersLeft(CDynCode* unit, DWORD* pCode, DWORD* pData, int)
 {

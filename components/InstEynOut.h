@@ -30,7 +30,7 @@ public:
 
 protected:
     bool IsExit() const override { return true; }
-    short Speed(UINT stamp) override;
+    CEynSpeedRule SpeedRule() const override;
 };
 
 // The 5000-byte readable, writable and executable buffers shared by every DynOut of the

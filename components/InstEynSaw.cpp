@@ -14,7 +14,7 @@ constexpr int kNoteTableMask = 0x1FFFFFF;
 void CInstEynSaw::LoadBin(CArchive& ar) { LoadGenericRecord(ar); }
 void CInstEynSaw::SaveBin(CArchive& ar) { SaveGenericRecord(ar, kTypeId); }
 
-short CInstEynSaw::Speed(UINT stamp) { return GuardedInputSpeed(stamp, 2); }
+CEynSpeedRule CInstEynSaw::SpeedRule() const { return CEynSpeedRule{EynSpeedKind::Largest, 2}; }
 
 void CInstEynSaw::SlotPass(UINT stamp, int* pNextSlot)
 {

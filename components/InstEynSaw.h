@@ -17,7 +17,7 @@ public:
     int m_inputSlot1 = kDynNoSlot;  // note number
 
 protected:
-    short Speed(UINT stamp) override;
+    CEynSpeedRule SpeedRule() const override;
     void SlotPass(UINT stamp, int* pNextSlot) override;
     void CodePass(CDynCode* unit, BYTE* buffer, int* pPosition) override;
     void DataPass(CDynCode* unit) override;

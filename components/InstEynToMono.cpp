@@ -27,7 +27,7 @@ CInstEynToMono::~CInstEynToMono() { m_registrations.LeaveAll(this); }
 void CInstEynToMono::LoadBin(CArchive& ar) { LoadGenericRecord(ar); }
 void CInstEynToMono::SaveBin(CArchive& ar) { SaveGenericRecord(ar, kTypeId); }
 
-short CInstEynToMono::Speed(UINT) { return 2; }
+CEynSpeedRule CInstEynToMono::SpeedRule() const { return kPerSampleSpeed; }
 
 void CInstEynToMono::BuildCodeRight(CDynCode* unit, int)
 {

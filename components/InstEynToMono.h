@@ -41,7 +41,7 @@ public:
 
 protected:
     bool IsExit() const override { return true; }
-    short Speed(UINT stamp) override;
+    CEynSpeedRule SpeedRule() const override;
 
 private:
     void RemoveEntry(int index);
