@@ -20,10 +20,12 @@
 // 4. Shapes: chains (each member DynMult(the one before, a DynFloat)), fans (one DynMult of
 //    DynIn and a DynFloat read by half the members, each DynMult(it, a DynFloat), summed by
 //    a chain of DynAdd) and stacks (each member DynMult(the one before, the one before)) of
-//    100, 1,000 and 3,000 members, one exit each. Per round one note makes a new unit: its
+//    100, 1,000 and 3,000 members, one exit each. Per round the chord makes new units: its
 //    first block (processEvents, then processReplacing) after an edit of the group and
 //    without one, alternated; the layout is their difference. Groups past the code buffer
 //    or the unit's data area are laid out and refused: their layout is timed all the same.
+//    A level holds at most 255 components and links, so big groups go on in modules,
+//    through dynInput and dynOutput ports.
 // Times are medians of many rounds measured with QueryPerformanceCounter in one run. It
 // asserts nothing about time. Run under Wine:
 //   wine bench_DynGroups.exe [operators [rounds [shapes-only]]]
@@ -546,49 +548,90 @@ const char* ShapeName(Shape shape)
     return shape == Shape::Chain ? "chain" : shape == Shape::Fan ? "fan" : "stack";
 }
 
-// One exit over `members` members of the shape (DynIn and the DynFloat counted), on the
-// velocity, into the mix-down.
-ArchiveBytes ShapeArchive(Shape shape, int members)
+// A level holds at most 255 components and 255 links: past kSegment members the group goes on in
+// modules, each with its own DynFloat, entered through dynInput ports (the value so far,
+// and for fans the shared member) and left through a dynOutput port.
+constexpr int kSegment = 100;
+
+CInst* AddFactor(SchematicBuilder& b, CInstModule* level)
 {
-    SchematicBuilder b;
+    CInst* factor = b.Add<CInstEynFloat>(level, TableRecord(CInstEynFloat::kTypeId));
+    b.Link(AddNumberBox(b, kFactor, level), 0, factor, 0);
+    return factor;
+}
+
+// One exit over about `members` members of the shape (DynIn and the DynFloats counted), on
+// the velocity, into the mix-down. The builder must live until the archive is loaded: it
+// holds the port records.
+ArchiveBytes ShapeArchive(SchematicBuilder& b, Shape shape, int members)
+{
+    b.RegisterPortRecords({"dynInput", "dynOutput"});
     VelocityChain chain = BuildVoiceEnds(b);
-    CInst* factor = b.Add<CInstEynFloat>(b.Root(), TableRecord(CInstEynFloat::kTypeId));
-    b.Link(AddNumberBox(b, kFactor), 0, factor, 0);
-    CInst* in = b.Add<CInstEynIn>(b.Root(), TableRecord(CInstEynIn::kTypeId));
+    CInstModule* level = b.Root();
+    CInst* factor = AddFactor(b, level);
+    CInst* in = b.Add<CInstEynIn>(level, TableRecord(CInstEynIn::kTypeId));
     b.Link(chain.notes, CInstNoteToGF::kVelOutput, in, 0);
     auto mult = [&](CInst* x, CInst* y) {
-        CInst* op = b.Add<CInstEynMult>(b.Root(), TableRecord(CInstEynMult::kTypeId));
+        CInst* op = b.Add<CInstEynMult>(level, TableRecord(CInstEynMult::kTypeId));
         b.Link(x, 0, op, 0);
         b.Link(y, 0, op, 1);
         return op;
     };
-    CInst* value = mult(in, factor);
-    const int more = members - 3;
-    if (shape == Shape::Chain) {
-        for (int k = 0; k < more; ++k)
-            value = mult(value, factor);
-    } else if (shape == Shape::Stack) {
-        for (int k = 0; k < more; ++k)
-            value = mult(value, value);
-    } else {
-        CInst* source = value;
-        CInst* sum = mult(source, factor);
-        for (int k = 0; k + 1 < more; k += 2) {
-            CInst* add = b.Add<CInstEynAdd>(b.Root(), TableRecord(CInstEynAdd::kTypeId));
-            b.Link(sum, 0, add, 0);
-            b.Link(mult(source, factor), 0, add, 1);
-            sum = add;
+    CInst* source = mult(in, factor);
+    CInst* value = shape == Shape::Fan ? mult(source, factor) : source;
+    int made = shape == Shape::Fan ? 4 : 3;
+    CInst* rootSource = source;
+    CInst* rootValue = value;
+    int inSegment = made;
+    while (made < members) {
+        // The root holds half a segment: it also holds the links into the modules.
+        if (inSegment >= (level == b.Root() ? kSegment / 2 : kSegment)) {
+            // The next segment in a module of the root: the value so far and the source in.
+            CInstModule* module = b.AddModule(b.Root());
+            CInstAllIn* valueIn = b.AddInputPort(module, "dynInput");
+            CInstAllIn* sourceIn = b.AddInputPort(module, "dynInput");
+            CInstAllOut* out = b.AddOutputPort(module, "dynOutput");
+            module->RebuildConnectors();
+            b.Link(rootValue, 0, module, 0);
+            b.Link(rootSource, 0, module, 1);
+            if (level != b.Root())
+                b.Link(value, 0, level->m_outPorts.GetAt(0), 0);
+            level = module;
+            factor = AddFactor(b, level);
+            value = valueIn;
+            source = sourceIn;
+            rootValue = module;
+            inSegment = 1;
+            ++made;
+            (void)out;
         }
-        value = sum;
+        if (shape == Shape::Chain) {
+            value = mult(value, factor);
+        } else if (shape == Shape::Stack) {
+            value = mult(value, value);
+        } else {
+            CInst* add = b.Add<CInstEynAdd>(level, TableRecord(CInstEynAdd::kTypeId));
+            b.Link(value, 0, add, 0);
+            b.Link(mult(source, factor), 0, add, 1);
+            value = add;
+            ++made;
+            ++inSegment;
+        }
+        ++made;
+        ++inSegment;
     }
+    if (level != b.Root())
+        b.Link(value, 0, level->m_outPorts.GetAt(0), 0);
+    else
+        rootValue = value;
     CInst* out = b.Add<CInstEynOut>(b.Root(), TableRecord(CInstEynOut::kTypeId));
-    b.Link(value, 0, out, 0);
+    b.Link(rootValue, 0, out, 0);
     b.Link(out, 0, chain.mono, 0);
     return WriteSchematicArchive(b.Root(), InstrumentHeader());
 }
 
-// Rounds of: an edit (or none), one note-on that makes a unit, one block; then the note
-// ends and its unit goes. The times of processEvents plus processReplacing.
+// Rounds of: an edit (or none), the chord's note-ons, which make its units, one block;
+// then the chord ends and its units go. The times of processEvents plus processReplacing.
 std::vector<double> NoteRounds(Instance& instance, bool edit, int rounds)
 {
     std::vector<double> times;
@@ -596,25 +639,25 @@ std::vector<double> NoteRounds(Instance& instance, bool edit, int rounds)
         if (edit)
             RedrawFirstFactorLink(instance.Synth());
         const double t0 = Now();
-        SendNotes(instance.effect, 1, 0x90);
+        SendNotes(instance.effect, kChordKeys, 0x90);
         instance.Block();
         times.push_back(Now() - t0);
-        SendNotes(instance.effect, 1, 0x80);
-        for (int i = 0; i < 20 && instance.Synth()->m_voiceUnits.GetSize() > 0; ++i)
-            instance.Block();
-        instance.Block();
+        EndChord(instance);
     }
     return times;
 }
 
 void Shapes(int rounds)
 {
-    std::printf("\n4. one exit per group; a note that makes a unit, its first block after an edit and without one\n");
-    std::printf("   %-6s %7s  %13s  %13s  %11s  %9s\n", "shape", "members", "after an edit", "without", "layout",
-                "a member");
+    std::printf("\n4. one exit per group; the %d-note chord, whose note-ons make its units: its first block after an\n"
+                "   edit and without one (a new unit's block)\n",
+                kChordKeys);
+    std::printf("   %-6s %7s  %13s  %13s  %6s  %11s  %9s\n", "shape", "members", "after an edit", "without", "ratio",
+                "layout", "a member");
     for (Shape shape : {Shape::Chain, Shape::Fan, Shape::Stack}) {
         for (int members : {100, 1000, 3000}) {
-            std::unique_ptr<Instance> instance = Load(ShapeArchive(shape, members));
+            SchematicBuilder b;
+            std::unique_ptr<Instance> instance = Load(ShapeArchive(b, shape, members));
             if (!instance) {
                 std::printf("   %-6s %7d  did not load\n", ShapeName(shape), members);
                 continue;
@@ -631,8 +674,8 @@ void Shapes(int rounds)
                     plain.push_back(t);
             }
             const double e = Median(edited), p = Median(plain);
-            std::printf("   %-6s %7d  %10.3f ms  %10.3f ms  %8.3f ms  %6.2f us\n", ShapeName(shape), members, Ms(e),
-                        Ms(p), Ms(e - p), (e - p) * 1e6 / members);
+            std::printf("   %-6s %7d  %10.3f ms  %10.3f ms  x%5.2f  %8.3f ms  %6.2f us\n", ShapeName(shape), members,
+                        Ms(e), Ms(p), Ratio(e, p), Ms(e - p), (e - p) * 1e6 / members);
             std::fflush(stdout);
         }
     }
