@@ -38,6 +38,7 @@
 #include "engine/Schematic.h"
 #include "engine/Synth.h"
 #include "engine/codegen/EngineMutex.h"
+#include "tests/components/DynPatch.h"
 #include "tests/support/LoadedPlugin.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/SchematicArchive.h"
@@ -144,44 +145,13 @@ private:
 
 // ---- Patches ----
 
-struct Patch {
-    SchematicBuilder b;
-    const VelocityChain ends = BuildVoiceEnds(b);
-
+// With the saws' note tables and records for the ports of Dyn values and poly streams.
+struct Patch : DynPatch {
     Patch()
     {
         BuildNoteSawTablesOnce();
         b.RegisterPortRecords({"dynInput", "dynOutput", "polyBipolarInput", "polyBipolarOutput"});
     }
-    template <typename T>
-    T* Dyn(CInstModule* level = nullptr, short typeId = T::kTypeId)
-    {
-        return b.Add<T>(level ? level : b.Root(), TableRecord(typeId));
-    }
-    CInst* Value(float value, CInstModule* level = nullptr)
-    {
-        CInstEynFloat* leaf = Dyn<CInstEynFloat>(level);
-        b.Link(AddNumberBox(b, value, level), 0, leaf, 0);
-        return leaf;
-    }
-    template <typename T>
-    T* Op(CInst* x, CInst* y = nullptr, CInstModule* level = nullptr)
-    {
-        T* op = Dyn<T>(level);
-        if (x)
-            b.Link(x, 0, op, 0);
-        if (y)
-            b.Link(y, 0, op, 1);
-        return op;
-    }
-    CInstEynOut* Exit(CInst* input)
-    {
-        auto* out = Dyn<CInstEynOut>();
-        b.Link(input, 0, out, 0);
-        b.Link(out, 0, ends.mono, 0);
-        return out;
-    }
-    ArchiveBytes Archive() { return WriteSchematicArchive(b.Root(), InstrumentHeader()); }
 };
 
 // The members of the loaded schematic, level by level in their order: the same in every
@@ -241,8 +211,7 @@ struct SharedNoStream : Patch {
         CInst* f = Op<CInstEynFreqToTableIndex>(t);
         sawFromT = Op<CInstEynSaw>(t, f);
         // The phase: wrap(delayed phase + half the lane frequency, 1), times 65536.
-        auto* frequency = Dyn<CInstEynIn>();
-        b.Link(ends.notes, CInstNoteToGF::kFreqOutput, frequency, 0);
+        CInstEynIn* frequency = FrequencyEntry();
         auto* previous = Dyn<CInstEynDelay>();
         CInst* phase = Op<CInstEynWrap>(Op<CInstEynAdd>(previous, Op<CInstEynMult>(frequency, Value(0.5f))), Value(1.0f));
         b.Link(phase, 0, previous, 0);
@@ -390,8 +359,7 @@ struct GeneratedGroup : Patch {
     explicit GeneratedGroup(unsigned seed) : rng(seed)
     {
         std::vector<CInst*> pool;
-        auto* frequency = Dyn<CInstEynIn>();
-        b.Link(ends.notes, CInstNoteToGF::kFreqOutput, frequency, 0);
+        CInstEynIn* frequency = FrequencyEntry();
         auto* velocity = Dyn<CInstEynIn>();
         b.Link(ends.notes, CInstNoteToGF::kVelOutput, velocity, 0);
         // A ramp of the note's phase, through a delay loop of its own.
@@ -618,9 +586,7 @@ TEST(DynSpeeds, ShapesAnswerAsTheWalkAndPlayAsBuildsThatWalkInFull)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Patch patch;
-        auto* entry = patch.Dyn<CInstEynIn>();
-        patch.b.Link(patch.ends.notes, CInstNoteToGF::kFreqOutput, entry, 0);
-        patch.Exit(c.make(patch, entry));
+        patch.Exit(c.make(patch, patch.FrequencyEntry()));
         const ArchiveBytes archive = patch.Archive();
         std::vector<float> played[2];
         for (bool inFull : {false, true}) {

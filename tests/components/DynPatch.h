@@ -1,0 +1,54 @@
+// A Dyn patch as a schematic holds it, for tests that play it through the plug-in's entry:
+// the number boxes, the note-to-voice component and the mix-down, and Dyn members made in
+// the root or in a module, whose exit the mix-down adopts.
+#pragma once
+#include "components/InstEynFloat.h"
+#include "components/InstEynIn.h"
+#include "components/InstEynOut.h"
+#include "tests/support/SchematicArchive.h"
+#include "tests/support/StreamFixtures.h"
+
+struct DynPatch {
+    SchematicBuilder b;
+    const VelocityChain ends = BuildVoiceEnds(b);
+
+    template <typename T>
+    T* Dyn(CInstModule* level = nullptr, short typeId = T::kTypeId)
+    {
+        return b.Add<T>(level ? level : b.Root(), TableRecord(typeId));
+    }
+    // A DynFloat that holds the value.
+    CInst* Value(float value, CInstModule* level = nullptr)
+    {
+        CInstEynFloat* leaf = Dyn<CInstEynFloat>(level);
+        b.Link(AddNumberBox(b, value, level), 0, leaf, 0);
+        return leaf;
+    }
+    // A member reading x at input 0 and y at input 1; an input without one stays unlinked.
+    template <typename T>
+    T* Op(CInst* x, CInst* y = nullptr, CInstModule* level = nullptr)
+    {
+        T* op = Dyn<T>(level);
+        if (x)
+            b.Link(x, 0, op, 0);
+        if (y)
+            b.Link(y, 0, op, 1);
+        return op;
+    }
+    // An entry of the lane frequency, Hz / 22050.
+    CInstEynIn* FrequencyEntry()
+    {
+        auto* frequency = Dyn<CInstEynIn>();
+        b.Link(ends.notes, CInstNoteToGF::kFreqOutput, frequency, 0);
+        return frequency;
+    }
+    CInstEynOut* Exit(CInst* input)
+    {
+        auto* out = Dyn<CInstEynOut>();
+        b.Link(input, 0, out, 0);
+        b.Link(out, 0, ends.mono, 0);
+        return out;
+    }
+
+    ArchiveBytes Archive() { return WriteSchematicArchive(b.Root(), InstrumentHeader()); }
+};
