@@ -665,7 +665,8 @@ void Shapes(int rounds)
             instance->Block();
             NoteRounds(*instance, false, 1);
             // Fewer rounds for the big groups; alternated in batches as above.
-            const int perBatch = std::max(1, (members >= 3000 ? rounds / 8 : members >= 1000 ? rounds / 4 : rounds) / 4);
+            const int share = members >= 3000 ? rounds / 8 : members >= 1000 ? rounds / 4 : rounds;
+            const int perBatch = std::max(1, share / 4);
             std::vector<double> edited, plain;
             for (int batch = 0; batch < 4; ++batch) {
                 for (double t : NoteRounds(*instance, true, perBatch))

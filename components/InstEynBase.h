@@ -49,7 +49,10 @@ constexpr CEynSpeedRule kPerSampleSpeed{EynSpeedKind::PerSample, 0};
 // signed 16-bit numbers.
 class CEynSpeedFold {
 public:
-    explicit CEynSpeedFold(EynSpeedKind kind) : m_bBoth(kind == EynSpeedKind::BothOrNone), m_best(m_bBoth ? -32768 : -1) {}
+    explicit CEynSpeedFold(EynSpeedKind kind)
+        : m_bBoth(kind == EynSpeedKind::BothOrNone), m_best(m_bBoth ? -32768 : -1)
+    {
+    }
     void Add(short speed)
     {
         m_bNone = m_bNone || speed == -1;
@@ -113,9 +116,9 @@ public:
     bool IsDynCompiledRight(int index) override;
     void ReleaseResources() override;
 
-    // For tests: every speed request of a build walks the rules member by member, as the
-    // build's speeds stand for; and a function shown every speed that a pass or an exit
-    // asked for within a build, with the member that answered.
+    // For tests: with walks in full, every speed request of a build walks the rules member
+    // by member instead of asking the group's speed graph; the hook is shown every speed
+    // that a pass or an exit asked for within a build, with the member that answered.
     static void SetSpeedWalksInFull(bool inFull);
     using SpeedAnswerHook = void (*)(CInstEynBase* member, short speed);
     static void SetSpeedAnswerHook(SpeedAnswerHook hook);

@@ -2,9 +2,13 @@
 // the number boxes, the note-to-voice component and the mix-down, and Dyn members made in
 // the root or in a module, whose exit the mix-down adopts.
 #pragma once
+#include "components/InstEynAdd.h"
+#include "components/InstEynDelay.h"
 #include "components/InstEynFloat.h"
 #include "components/InstEynIn.h"
+#include "components/InstEynMult.h"
 #include "components/InstEynOut.h"
+#include "components/InstEynWrap.h"
 #include "tests/support/SchematicArchive.h"
 #include "tests/support/StreamFixtures.h"
 
@@ -41,6 +45,16 @@ struct DynPatch {
         auto* frequency = Dyn<CInstEynIn>();
         b.Link(ends.notes, CInstNoteToGF::kFreqOutput, frequency, 0);
         return frequency;
+    }
+    // The lane's phase in cycles (half the lane frequency a tick): wrap(delayed phase +
+    // step, 1), the delay fed back from the wrap.
+    CInst* Phase(CInst* frequency)
+    {
+        auto* previous = Dyn<CInstEynDelay>();
+        CInst* step = Op<CInstEynMult>(frequency, Value(0.5f));
+        CInst* phase = Op<CInstEynWrap>(Op<CInstEynAdd>(previous, step), Value(1.0f));
+        b.Link(phase, 0, previous, 0);
+        return phase;
     }
     CInstEynOut* Exit(CInst* input)
     {

@@ -210,12 +210,7 @@ struct SharedNoStream : Patch {
         CInst* t = Op<CInstEynToInt>(u);
         CInst* f = Op<CInstEynFreqToTableIndex>(t);
         sawFromT = Op<CInstEynSaw>(t, f);
-        // The phase: wrap(delayed phase + half the lane frequency, 1), times 65536.
-        CInstEynIn* frequency = FrequencyEntry();
-        auto* previous = Dyn<CInstEynDelay>();
-        CInst* phase = Op<CInstEynWrap>(Op<CInstEynAdd>(previous, Op<CInstEynMult>(frequency, Value(0.5f))), Value(1.0f));
-        b.Link(phase, 0, previous, 0);
-        CInst* index = Op<CInstEynToInt>(Op<CInstEynMult>(phase, Value(65536.0f)));
+        CInst* index = Op<CInstEynToInt>(Op<CInstEynMult>(Phase(FrequencyEntry()), Value(65536.0f)));
         CInst* sawK = Op<CInstEynSaw>(index, f);
         top = sawKFirst ? Op<CInstEynAdd>(sawK, sawFromT) : Op<CInstEynAdd>(sawFromT, sawK);
         Exit(Op<CInstEynMult>(top, Value(0.2f)));
@@ -362,11 +357,9 @@ struct GeneratedGroup : Patch {
         CInstEynIn* frequency = FrequencyEntry();
         auto* velocity = Dyn<CInstEynIn>();
         b.Link(ends.notes, CInstNoteToGF::kVelOutput, velocity, 0);
-        // A ramp of the note's phase, through a delay loop of its own.
-        auto* previous = Dyn<CInstEynDelay>();
-        CInst* ramp = Op<CInstEynWrap>(Op<CInstEynAdd>(previous, Op<CInstEynMult>(frequency, Value(0.5f))), Value(1.0f));
-        b.Link(ramp, 0, previous, 0);
-        pool = {frequency, velocity, ramp, Value(0.25f + 0.5f * Fraction()), Dyn<CInstEynSqrt>(), Dyn<CInstEynOneOverX>()};
+        CInst* ramp = Phase(frequency);
+        pool = {frequency, velocity, ramp, Value(0.25f + 0.5f * Fraction()), Dyn<CInstEynSqrt>(),
+                Dyn<CInstEynOneOverX>()};
         if (Chance(50))
             pool.push_back(NestedGroup());
         CInstEynDelay* loop = Chance(60) ? Dyn<CInstEynDelay>() : nullptr;

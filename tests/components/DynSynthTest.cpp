@@ -40,10 +40,7 @@ constexpr int kBlock = 256;
 struct SineSynth : DynPatch {
     SineSynth(float attack, float decay, float sustain, float release)
     {
-        CInst* step = Op<CInstEynMult>(FrequencyEntry(), Value(0.5f));
-        auto* previous = Dyn<CInstEynDelay>();
-        CInst* phase = Op<CInstEynWrap>(Op<CInstEynAdd>(previous, step), Value(1.0f));
-        b.Link(phase, 0, previous, 0);
+        CInst* phase = Phase(FrequencyEntry());
         auto* index = Dyn<CInstEynToInt>();
         b.Link(Op<CInstEynMult>(phase, Value(65536.0f)), 0, index, 0);
         auto* sine = b.Add<CInstEynTable>(b.Root(), TableRecord(172));
