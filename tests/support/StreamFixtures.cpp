@@ -100,9 +100,9 @@ int CountOf(const CInstArray& list, const CInst* inst)
     return n;
 }
 
-CInst* AddNumberBox(SchematicBuilder& b, float value)
+CInst* AddNumberBox(SchematicBuilder& b, float value, CInstModule* level)
 {
-    CInstEdit* box = b.Add<CInstEdit>(b.Root(), ToolboxRecord("EditSmallFloat"));
+    CInstEdit* box = b.Add<CInstEdit>(level ? level : b.Root(), ToolboxRecord("EditSmallFloat"));
     box->m_text.Format("%g", double(value));
     // As the after-load pass leaves a box read from its record.
     box->m_fValue = value;

@@ -60,8 +60,9 @@ extern const char kFirstTickMessage[];
 void BuildFirstTickMessage(SchematicBuilder& b);
 
 // An edit box of the catalogue that holds the number, as a float source of the schematic:
-// its text and value as a box read from an archive has them after the load.
-CInst* AddNumberBox(SchematicBuilder& b, float value);
+// its text and value as a box read from an archive has them after the load. In the root
+// level unless another level is given.
+CInst* AddNumberBox(SchematicBuilder& b, float value, CInstModule* level = nullptr);
 // One MIDI event through the plug-in's effProcessEvents, as a host sends it.
 void SendMidi(AEffect* effect, int status, int data1, int data2);
 
