@@ -19,6 +19,7 @@
 #include "components/InstEynToInt.h"
 #include "components/InstEynWrap.h"
 #include "components/InstGen.h"
+#include "tests/components/DynPatch.h"
 #include "tests/support/LoadedPlugin.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/SchematicArchive.h"
@@ -47,28 +48,12 @@ enum class Shape {
 };
 enum class Top { Add, AddSwapped, Wrap };
 
-// The voice ends, a sawtooth oscillator (so that the process builds the note tables), and
-// Dyn members placed in the level under construction.
-struct SawPatch {
-    SchematicBuilder b;
-    const VelocityChain ends = BuildVoiceEnds(b);
-    CInstModule* level = b.Root();
-
+// The voice ends and a sawtooth oscillator (so that the process builds the note tables).
+struct SawPatch : DynPatch {
     SawPatch()
     {
         b.Add<CInstGen>(b.Root(), TableRecord(121));
         b.RegisterPortRecords({"dynOutput", "polyBipolarInput"});
-    }
-    template <typename T>
-    T* Dyn()
-    {
-        return b.Add<T>(level, TableRecord(T::kTypeId));
-    }
-    CInst* Value(float value)
-    {
-        CInstEynFloat* leaf = Dyn<CInstEynFloat>();
-        b.Link(AddNumberBox(b, value, level), 0, leaf, 0);
-        return leaf;
     }
     template <typename T>
     T* One(CInst* x)
@@ -81,10 +66,7 @@ struct SawPatch {
     template <typename T>
     T* Two(CInst* x, CInst* y)
     {
-        T* member = Dyn<T>();
-        b.Link(x, 0, member, 0);
-        b.Link(y, 0, member, 1);
-        return member;
+        return static_cast<T*>(Op<T>(x, y));
     }
     // The note's phase index from the lane frequency at the source's output: a phase in
     // cycles that grows by half the frequency each tick and wraps at 1.0, times 65,536.
@@ -133,15 +115,13 @@ struct SawPatch {
         }
         return nullptr;
     }
-    // The sum times 0.2 into the exit, which the mix-down adopts.
-    void Exit(CInst* top, int output)
+    // The sum (at the output of `top`) times 0.2 into the exit, which the mix-down adopts.
+    void ScaledExit(CInst* top, int output)
     {
         CInstEynMult* scaled = Dyn<CInstEynMult>();
         b.Link(top, output, scaled, 0);
         b.Link(Value(0.2f), 0, scaled, 1);
-        auto* out = Dyn<CInstEynOut>();
-        b.Link(scaled, 0, out, 0);
-        b.Link(out, 0, ends.mono, 0);
+        Exit(scaled);
     }
 
     // A module with one polyBipolarInput port for the lane frequency and `outputs`
@@ -172,14 +152,14 @@ struct SawPatch {
     void Build(Place place, Shape shape, Top top)
     {
         if (place == Place::Root) {
-            Exit(Sum(top, BuildSaws(shape, PhaseIndex(ends.notes, CInstNoteToGF::kFreqOutput))), 0);
+            ScaledExit(Sum(top, BuildSaws(shape, PhaseIndex(ends.notes, CInstNoteToGF::kFreqOutput))), 0);
             return;
         }
         CInstAllIn* notes = Enter(place == Place::SawsInModule ? 2 : 1);
         const Saws saws = BuildSaws(shape, PhaseIndex(notes, 0));
         if (place == Place::SumInModule) {
             Export(Sum(top, saws), 0);
-            Exit(Leave(), 0);
+            ScaledExit(Leave(), 0);
             return;
         }
         Export(saws.sawK, 0);
@@ -191,10 +171,8 @@ struct SawPatch {
         const bool swapped = top == Top::AddSwapped;
         b.Link(module, swapped ? 1 : 0, sum, 0);
         b.Link(module, swapped ? 0 : 1, sum, 1);
-        Exit(sum, 0);
+        ScaledExit(sum, 0);
     }
-
-    ArchiveBytes Archive() { return WriteSchematicArchive(b.Root(), InstrumentHeader()); }
 };
 
 }  // namespace

@@ -391,14 +391,6 @@ struct BuiltGroup {
         ends.link = g.Builder().Link(ends.from, ends.out, ends.to, ends.in, ends.owner);
         return ends;
     }
-    // Takes the link away as the editor does when its end is dropped on empty space.
-    static void TakeAway(CLink* link)
-    {
-        link->m_pOwner->RemoveLink(link);
-        link->SetInput(nullptr);
-        link->SetOutput(nullptr);
-        delete link;
-    }
 
     DynGroup& g;
     const Graph& graph;
@@ -520,6 +512,16 @@ std::vector<NamedGraph> HandMadeGraphs()
         {"saw of T and F, S + SawK", RevisitedSaw(true, false)},
         {"saw of F and T, SawK + S", RevisitedSaw(false, true)},
         {"saw of F and T, S + SawK", RevisitedSaw(true, true)},
+        // S = Saw(T, T): T is reached again within S's own request.
+        {"saw of T twice",
+         {Probe({100.5f, 2000, 30000.25f, 65535}), Op(Kind::ToInt, 0), Op(Kind::Sqrt), Op(Kind::ToInt, 2),
+          Op(Kind::Index, 3), Op(Kind::Saw, 3, 3), Op(Kind::Saw, 1, 4), Op(Kind::Add, 6, 5), Value(0.2f),
+          Op(Kind::Mult, 7, 8), Op(Kind::Out, 9)}},
+        // F two index steps from T: the revisit lies two members up from the saws.
+        {"F two index steps from T",
+         {Probe({100.5f, 2000, 30000.25f, 65535}), Op(Kind::ToInt, 0), Op(Kind::Sqrt), Op(Kind::ToInt, 2),
+          Op(Kind::Index, 3), Op(Kind::Index, 4), Op(Kind::Saw, 3, 5), Op(Kind::Saw, 1, 5), Op(Kind::Add, 7, 6),
+          Value(0.2f), Op(Kind::Mult, 8, 9), Op(Kind::Out, 10)}},
         // A diamond: both inputs of an add from one square root.
         {"diamond", {Probe({4, 9, 16, 25}), Op(Kind::Sqrt, 0), Op(Kind::Add, 1, 1), Op(Kind::Out, 2)}},
         // A counter: a delay of the sum of 1.0 and the delay itself.
@@ -731,16 +733,25 @@ std::string CompareTicks(DynGroup& g, const CCodeClosure& closure, const Graph& 
 
 void EnsureSawTables() { BuildNoteSawTablesOnce(); }
 
-}  // namespace
-
-TEST(DynSpeedWalk, MembersAnswerTheModelsSpeedOutsideABuild)
+// Builds each case's group with the real components and hands it to the check.
+template <typename Check>
+void ForEachBuiltCase(Check check)
 {
-    Findings found;
     for (const NamedGraph& c : AllGraphs()) {
         MessageRecorder rec;
         DynGroup g;
         BuiltGroup built(g, c.graph);
         const WalkModel model(c.graph);
+        check(c, g, built, model);
+    }
+}
+
+}  // namespace
+
+TEST(DynSpeedWalk, MembersAnswerTheModelsSpeedOutsideABuild)
+{
+    Findings found;
+    ForEachBuiltCase([&](const NamedGraph& c, DynGroup& g, BuiltGroup& built, const WalkModel& model) {
         auto check = [&](const char* when) {
             for (size_t n = 0; n < c.graph.size(); ++n) {
                 const short answer = built.Member(int(n))->GetSpeedLeft(TakePassStamp(), 0);
@@ -753,18 +764,14 @@ TEST(DynSpeedWalk, MembersAnswerTheModelsSpeedOutsideABuild)
         check("before the build");
         g.Pull(built.Exit(FinalExit(c.graph)));
         check("after the build");
-    }
+    });
     EXPECT_EQ(found.Count(), 0) << found.Text();
 }
 
 TEST(DynSpeedWalk, MembersAnswerTheModelsSpeedInsideTheirExitsBuild)
 {
     Findings found;
-    for (const NamedGraph& c : AllGraphs()) {
-        MessageRecorder rec;
-        DynGroup g;
-        BuiltGroup built(g, c.graph);
-        const WalkModel model(c.graph);
+    ForEachBuiltCase([&](const NamedGraph& c, DynGroup& g, BuiltGroup& built, const WalkModel& model) {
         const int exit = FinalExit(c.graph);
         g.Pull(built.Exit(exit));
         const std::vector<int> group = GroupOf(c.graph, exit);
@@ -784,18 +791,14 @@ TEST(DynSpeedWalk, MembersAnswerTheModelsSpeedInsideTheirExitsBuild)
                                                        std::to_string(model.Fresh(n)));
                 }
         }
-    }
+    });
     EXPECT_EQ(found.Count(), 0) << found.Text();
 }
 
 TEST(DynSpeedWalk, TheMembersThatTakePartAreThoseTheModelsPassesReach)
 {
     Findings found;
-    for (const NamedGraph& c : AllGraphs()) {
-        MessageRecorder rec;
-        DynGroup g;
-        BuiltGroup built(g, c.graph);
-        const WalkModel model(c.graph);
+    ForEachBuiltCase([&](const NamedGraph& c, DynGroup& g, BuiltGroup& built, const WalkModel& model) {
         g.Pull(built.Exit(FinalExit(c.graph)));
         // The exits built: the final one, and those whose entries take part in a group built.
         std::vector<char> part(c.graph.size(), 0), reached(c.graph.size(), 0);
@@ -820,27 +823,24 @@ TEST(DynSpeedWalk, TheMembersThatTakePartAreThoseTheModelsPassesReach)
                 found.Add(c.name, c.graph, "member " + std::to_string(n) + (hasSlot ? " took a slot" : " took no slot") +
                                                ", model: " + (part[n] ? "takes part" : "takes no part"));
         }
-    }
+    });
     EXPECT_EQ(found.Count(), 0) << found.Text();
 }
 
 TEST(DynSpeedWalk, EveryGroupPlaysWhatTheModelPlays)
 {
     EnsureSawTables();
-    Findings found, silent;
-    for (const NamedGraph& c : AllGraphs()) {
-        MessageRecorder rec;
-        DynGroup g;
-        BuiltGroup built(g, c.graph);
+    Findings found;
+    ForEachBuiltCase([&](const NamedGraph& c, DynGroup& g, BuiltGroup& built, const WalkModel&) {
         const CCodeClosure closure = g.Pull(built.Exit(FinalExit(c.graph)));
         if (!closure.code) {
             found.Add(c.name, c.graph, "no routine");
-            continue;
+            return;
         }
         const std::string differs = CompareTicks(g, closure, c.graph);
         if (!differs.empty())
             found.Add(c.name, c.graph, differs);
-    }
+    });
     EXPECT_EQ(found.Count(), 0) << found.Text();
 }
 
@@ -851,14 +851,11 @@ TEST(DynSpeedWalk, ANewUnitAfterAnEditPlaysTheGroupAsItNowStands)
     for (Edit edit : {Edit::DrawAgain, Edit::TakeAway}) {
         SCOPED_TRACE(edit == Edit::DrawAgain ? "a link taken away and drawn again" : "a link taken away");
         Findings found;
-        for (const NamedGraph& c : AllGraphs()) {
-            MessageRecorder rec;
-            DynGroup g;
-            BuiltGroup built(g, c.graph);
+        ForEachBuiltCase([&](const NamedGraph& c, DynGroup& g, BuiltGroup& built, const WalkModel&) {
             const int exit = FinalExit(c.graph);
             const CCodeClosure first = g.Pull(built.Exit(exit));
             if (!first.code || built.edges.empty())
-                continue;
+                return;
             const std::string before = CompareTicks(g, first, c.graph);
             if (!before.empty())
                 found.Add(c.name + ", before the edit", c.graph, before);
@@ -873,7 +870,7 @@ TEST(DynSpeedWalk, ANewUnitAfterAnEditPlaysTheGroupAsItNowStands)
                 // last), so that no other edge that shares a port's inner link is cut.
                 const size_t l = edit == Edit::DrawAgain ? rng() % edge.links.size() : edge.links.size() - 1;
                 BuiltGroup::LinkEnds& ends = edge.links[l];
-                BuiltGroup::TakeAway(ends.link);
+                TakeLinkAway(ends.link);
                 Graph edited = c.graph;
                 if (edit == Edit::DrawAgain)
                     ends = built.Draw(ends);
@@ -887,7 +884,7 @@ TEST(DynSpeedWalk, ANewUnitAfterAnEditPlaysTheGroupAsItNowStands)
                 if (edit == Edit::TakeAway)
                     break;
             }
-        }
+        });
         EXPECT_EQ(found.Count(), 0) << found.Text();
     }
 }

@@ -25,6 +25,7 @@
 #include "engine/Synth.h"
 #include "engine/wiring/VstSynth.h"
 #include "platform/vst/AEffect.h"
+#include "tests/components/DynPatch.h"
 #include "tests/support/LoadedPlugin.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/SchematicArchive.h"
@@ -34,49 +35,6 @@
 namespace {
 
 constexpr int kBlock = 256;
-
-// The number boxes, the note-to-voice component and a Dyn group per voice whose exit the
-// mix-down adopts, as the schematic holds them.
-struct DynPatch {
-    SchematicBuilder b;
-    const VelocityChain ends = BuildVoiceEnds(b);
-
-    template <typename T>
-    T* Dyn()
-    {
-        return b.Add<T>(b.Root(), TableRecord(T::kTypeId));
-    }
-    CInst* Value(float value)
-    {
-        CInstEynFloat* leaf = Dyn<CInstEynFloat>();
-        b.Link(AddNumberBox(b, value), 0, leaf, 0);
-        return leaf;
-    }
-    template <typename T>
-    CInst* Op(CInst* x, CInst* y)
-    {
-        T* op = Dyn<T>();
-        b.Link(x, 0, op, 0);
-        b.Link(y, 0, op, 1);
-        return op;
-    }
-    // An entry of the lane frequency, Hz / 22050.
-    CInstEynIn* FrequencyEntry()
-    {
-        auto* frequency = Dyn<CInstEynIn>();
-        b.Link(ends.notes, CInstNoteToGF::kFreqOutput, frequency, 0);
-        return frequency;
-    }
-    CInstEynOut* Exit(CInst* input)
-    {
-        auto* out = Dyn<CInstEynOut>();
-        b.Link(input, 0, out, 0);
-        b.Link(out, 0, ends.mono, 0);
-        return out;
-    }
-
-    ArchiveBytes Archive() { return WriteSchematicArchive(b.Root(), InstrumentHeader()); }
-};
 
 // Per voice a sine (half the lane frequency is cycles per tick) times an envelope.
 struct SineSynth : DynPatch {
