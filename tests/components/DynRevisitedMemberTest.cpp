@@ -137,7 +137,7 @@ struct SawPatch : DynPatch {
         level = module;
         return notes;
     }
-    // Links the member to the module's output port j and goes back to the root level.
+    // Links the member to the module's output port j.
     void Export(CInst* member, int j)
     {
         b.Link(member, 0, level->m_outPorts.GetAt(j), 0);
