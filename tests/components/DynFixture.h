@@ -77,6 +77,15 @@ public:
     CCodeBuffer& m_monoCode = m_monoCodeBuffers.GetAt(0);
 };
 
+// Takes the link away as the editor does when its end is dropped on empty space.
+inline void TakeLinkAway(CLink* link)
+{
+    link->m_pOwner->RemoveLink(link);
+    link->SetInput(nullptr);
+    link->SetOutput(nullptr);
+    delete link;
+}
+
 // Within the relative error of the processor's estimate instructions (1.5 x 2^-12), which
 // differ between vendors.
 inline bool NearEstimate(float value, float expected)

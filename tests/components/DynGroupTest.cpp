@@ -528,14 +528,6 @@ struct EditedGroup {
         }
         return closure;
     }
-    // Takes the link away as the editor does when its end is dropped on empty space.
-    static void TakeAway(CLink* link)
-    {
-        link->m_pOwner->RemoveLink(link);
-        link->SetInput(nullptr);
-        link->SetOutput(nullptr);
-        delete link;
-    }
 
     DynGroup& g;
     Exit kind;
@@ -607,20 +599,20 @@ TEST(DynGroup, AUnitMadeAfterAnEditPlaysTheGroupAsItNowStands)
                 g.Builder().Root()->GetSchematic()->DeleteSelected();
                 break;
             case Edit::TakeLinkAway:
-                EditedGroup::TakeAway(group.oneLink);
+                TakeLinkAway(group.oneLink);
                 break;
             case Edit::DrawLinkAgain:
-                EditedGroup::TakeAway(group.oneLink);
+                TakeLinkAway(group.oneLink);
                 g.Builder().Link(group.one, 0, group.add, 1);
                 break;
             case Edit::AddMember: {
-                EditedGroup::TakeAway(group.sumLink);
+                TakeLinkAway(group.sumLink);
                 CInstEynSqrt* root = g.Op<CInstEynSqrt>(group.add);
                 g.Link(root, group.inverse, 0);
                 break;
             }
             case Edit::TakeEntryLinkAway:
-                EditedGroup::TakeAway(group.entryLink);
+                TakeLinkAway(group.entryLink);
                 break;
             }
 
@@ -647,7 +639,7 @@ TEST(DynGroup, AGroupThatCannotBeRebuiltAfterAnEditGivesItsZeroRow)
     EditedGroup group(g, EditedGroup::Exit::Out);
     const CCodeClosure first = group.PairFor(g.Unit());
     ASSERT_NE(first.code, 0u);
-    EditedGroup::TakeAway(group.sumLink);
+    TakeLinkAway(group.sumLink);
     CInst* sum = group.add;
     for (int i = 0; i < 300; ++i)
         sum = g.Op<CInstEynAdd>(sum, group.in);
@@ -717,7 +709,7 @@ TEST(DynGroup, AMemberLeftByTheExitThatFirstBuiltItPlaysInTheExitThatReachesItNe
 
             std::unique_ptr<SecondExit> next;
             if (row.edit == Edit::TakeExitLinkAway) {
-                EditedGroup::TakeAway(group.out->GetInput(0)->GetLink(0));
+                TakeLinkAway(group.out->GetInput(0)->GetLink(0));
             } else {
                 group.out->m_bSelected = 1;
                 g.Builder().Root()->GetSchematic()->DeleteSelected();
@@ -781,17 +773,17 @@ struct NestedGroups {
         switch (edit) {
         case Edit::None: break;
         case Edit::DeleteInnerMember: Delete(innerAdd); break;
-        case Edit::TakeInnerLinkAway: EditedGroup::TakeAway(innerOneLink); break;
+        case Edit::TakeInnerLinkAway: TakeLinkAway(innerOneLink); break;
         case Edit::DrawInnerLinkAgain:
-            EditedGroup::TakeAway(innerOneLink);
+            TakeLinkAway(innerOneLink);
             innerOneLink = g.Builder().Link(innerOne, 0, innerAdd, 1);
             break;
         case Edit::AddInnerMember:
-            EditedGroup::TakeAway(innerExitLink);
+            TakeLinkAway(innerExitLink);
             g.Link(g.Op<CInstEynSqrt>(innerAdd), innerOut, 0);
             break;
         case Edit::DeleteInnerExit: Delete(innerOut); break;
-        case Edit::TakeLinkBetweenAway: EditedGroup::TakeAway(betweenLink); break;
+        case Edit::TakeLinkBetweenAway: TakeLinkAway(betweenLink); break;
         case Edit::DeleteOuterEntry: Delete(outerIn); break;
         case Edit::DeleteOuterMember: Delete(outerMult); break;
         }
@@ -920,7 +912,7 @@ void Redraw(DynGroup& g, const RedrawnGroup& group)
         if (input->GetLink(i)->m_pInstOutput == group.from->GetOutput(0))
             link = input->GetLink(i);
     ASSERT_NE(link, nullptr);
-    EditedGroup::TakeAway(link);
+    TakeLinkAway(link);
     g.Builder().Link(group.from, 0, group.to, group.input);
 }
 
@@ -1001,7 +993,7 @@ TEST(DynGroup, AnEditInOneSynthLaysOutNoGroupOfAnotherAgain)
 
             switch (row.edit) {
             case Edit::DrawLinkAgain:
-                EditedGroup::TakeAway(editedGroup.oneLink);
+                TakeLinkAway(editedGroup.oneLink);
                 edited.Builder().Link(editedGroup.one, 0, editedGroup.add, 1);
                 break;
             case Edit::DeleteMember:
@@ -1009,7 +1001,7 @@ TEST(DynGroup, AnEditInOneSynthLaysOutNoGroupOfAnotherAgain)
                 edited.Builder().Root()->GetSchematic()->DeleteSelected();
                 break;
             case Edit::TakeLinkAway:
-                EditedGroup::TakeAway(editedGroup.oneLink);
+                TakeLinkAway(editedGroup.oneLink);
                 break;
             }
 

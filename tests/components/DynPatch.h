@@ -1,6 +1,7 @@
 // A Dyn patch as a schematic holds it, for tests that play it through the plug-in's entry:
 // the number boxes, the note-to-voice component and the mix-down, and Dyn members made in
-// the root or in a module, whose exit the mix-down adopts.
+// the level given, or else in `level` (the root unless a test moves it into a module),
+// whose exit the mix-down adopts.
 #pragma once
 #include "components/InstEynAdd.h"
 #include "components/InstEynDelay.h"
@@ -15,24 +16,25 @@
 struct DynPatch {
     SchematicBuilder b;
     const VelocityChain ends = BuildVoiceEnds(b);
+    CInstModule* level = b.Root();
 
     template <typename T>
-    T* Dyn(CInstModule* level = nullptr, short typeId = T::kTypeId)
+    T* Dyn(CInstModule* in = nullptr, short typeId = T::kTypeId)
     {
-        return b.Add<T>(level ? level : b.Root(), TableRecord(typeId));
+        return b.Add<T>(in ? in : level, TableRecord(typeId));
     }
     // A DynFloat that holds the value.
-    CInst* Value(float value, CInstModule* level = nullptr)
+    CInst* Value(float value, CInstModule* in = nullptr)
     {
-        CInstEynFloat* leaf = Dyn<CInstEynFloat>(level);
-        b.Link(AddNumberBox(b, value, level), 0, leaf, 0);
+        CInstEynFloat* leaf = Dyn<CInstEynFloat>(in);
+        b.Link(AddNumberBox(b, value, in ? in : level), 0, leaf, 0);
         return leaf;
     }
     // A member reading x at input 0 and y at input 1; an input without one stays unlinked.
     template <typename T>
-    T* Op(CInst* x, CInst* y = nullptr, CInstModule* level = nullptr)
+    T* Op(CInst* x, CInst* y = nullptr, CInstModule* in = nullptr)
     {
-        T* op = Dyn<T>(level);
+        T* op = Dyn<T>(in);
         if (x)
             b.Link(x, 0, op, 0);
         if (y)
