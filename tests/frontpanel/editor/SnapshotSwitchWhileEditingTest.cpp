@@ -55,32 +55,6 @@ constexpr int kFrameWidth = 440;
 constexpr int kFrameHeight = 400;
 const char kChildVariable[] = "RAVELBOX_SNAPSHOT_SWITCH_CHILD";
 
-bool InChild() { return GetEnvironmentVariableA(kChildVariable, nullptr, 0) > 0; }
-
-// In the child: an access violation or any other fault on any thread ends the process at
-// once with the fault's code, instead of a debugger that waits for someone.
-LONG WINAPI EndOnFault(EXCEPTION_POINTERS* info)
-{
-    std::fprintf(stderr, "fault 0x%08lX at %p reading %p\n", info->ExceptionRecord->ExceptionCode,
-                 info->ExceptionRecord->ExceptionAddress,
-                 info->ExceptionRecord->NumberParameters > 1
-                     ? reinterpret_cast<void*>(info->ExceptionRecord->ExceptionInformation[1])
-                     : nullptr);
-    std::fflush(stderr);
-    TerminateProcess(GetCurrentProcess(), info->ExceptionRecord->ExceptionCode);
-    return EXCEPTION_EXECUTE_HANDLER;
-}
-
-// Runs the test that calls it again as a child process and expects it to end well.
-void RunThisTestInAChild()
-{
-    const ProgramResult child = RunTestsInChild(CurrentTestFilter(), {std::string(kChildVariable) + "=1"}, kChildWaitMs);
-    ASSERT_TRUE(child.started) << child.err;
-    ASSERT_FALSE(child.timedOut) << "the child did not end: two threads wait on each other";
-    EXPECT_EQ(0u, DWORD(child.exitCode)) << "the child ended with 0x" << std::hex << DWORD(child.exitCode)
-                                         << " (0xC0000005: an access violation; 1: a check failed)";
-}
-
 // ---- The schematic ----
 
 // Root list order, which is also the order of the snapshots' positions.
@@ -508,7 +482,6 @@ void EditorRound(OpenPlugin& p, EditorWork work, const std::vector<POINT>& point
 // thousands of switches and a number of rounds are done.
 void Storm(EditorWork work, Switcher switcher)
 {
-    SetUnhandledExceptionFilter(&EndOnFault);
     FreedMemoryWatch watch;
     OpenPlugin p;
     ASSERT_NE(nullptr, p.effect);
@@ -555,8 +528,8 @@ class SnapshotSwitchStorm : public ::testing::TestWithParam<StormRow> {};
 
 TEST_P(SnapshotSwitchStorm, NothingReadFreedEverySampleFiniteAndTheLastSnapshotStands)
 {
-    if (!InChild())
-        return RunThisTestInAChild();
+    if (!InTheChildRun(kChildVariable, kChildWaitMs))
+        return;
     Storm(GetParam().work, GetParam().switcher);
 }
 
@@ -612,9 +585,8 @@ std::vector<DWORD> ShownLevel(HWND hwnd)
 
 TEST(SnapshotSwitch, APaintDuringSwitchesShowsTheLevelAsOneSnapshotOrAnotherLeftIt)
 {
-    if (!InChild())
-        return RunThisTestInAChild();
-    SetUnhandledExceptionFilter(&EndOnFault);
+    if (!InTheChildRun(kChildVariable, kChildWaitMs))
+        return;
     FreedMemoryWatch watch;
     OpenPlugin p;
     ASSERT_NE(nullptr, p.effect);
