@@ -45,9 +45,10 @@ constexpr double kBlockMs = 1000.0 * kBlock / 44100.0;
 constexpr double kLongestBlockMs = 20 * kBlockMs;
 constexpr double kDialogOpenMs = 1000.0;
 constexpr double kGiveUpMs = 4000.0;
+constexpr double kPreRollMs = 300.0;
 constexpr DWORD kWatchdogMs = 20000;
 constexpr unsigned kChildWaitMs = 60000;
-constexpr int kSwitchedTo = 4;
+constexpr int kSwitchedTo = 3;  // its links differ from those of snapshot 0, the level as loaded
 const char kChildVariable[] = "RAVELBOX_MODAL_LOOP_CHILD";
 
 double NowMs()
@@ -369,7 +370,13 @@ void RunDialogCase(const DialogRow& row)
                 const double open = NowMs() - seen.openedAt;
                 return (open >= kDialogOpenMs && switcher.Returned()) || open >= kGiveUpMs;
             });
+        // The blocks of a host without a dialog, for the figures.
+        for (const double until = NowMs() + kPreRollMs; NowMs() < until;) {
+            PumpMessages();
+            Sleep(1);
+        }
         // The host's slider on its user-interface thread.
+        const double askedAt = NowMs();
         p.effect->setParameter(p.effect, kDialogParameter, 1.0f);
         const double deadline = NowMs() + 2 * kGiveUpMs;
         while ((!script.Ran() || ShownDialog()) && NowMs() < deadline) {
@@ -380,9 +387,12 @@ void RunDialogCase(const DialogRow& row)
         EXPECT_EQ(nullptr, ShownDialog()) << "the dialog did not close";
         int blocks = 0;
         const double longest = host.LongestBlockMs(seen.openedAt, seen.closedAt, &blocks);
+        int blocksBefore = 0;
+        const double longestBefore = host.LongestBlockMs(0.0, askedAt, &blocksBefore);
         std::printf("[ figures  ] %s: longest block while the dialog was open %.1f ms (a block is %.1f ms), %d "
-                    "blocks in %.0f ms; the third thread's switch returned after %.1f ms\n",
-                    row.name, longest, kBlockMs, blocks, seen.closedAt - seen.openedAt,
+                    "blocks in %.0f ms; before the parameter was set %.1f ms; the third thread's switch returned "
+                    "after %.1f ms\n",
+                    row.name, longest, kBlockMs, blocks, seen.closedAt - seen.openedAt, longestBefore,
                     switcher.Returned() ? switcher.TookMs() : -1.0);
         EXPECT_LT(longest, kLongestBlockMs) << "the audio thread waited for the dialog";
     }
