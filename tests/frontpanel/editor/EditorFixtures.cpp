@@ -144,14 +144,16 @@ POINT Body(CInst* inst)
                  int(zoom * (inst->m_y + r->m_extentY + r->m_extentHeight / 2)) + 3};
 }
 
-void ClickDelete(CVstWnd* wnd, CInst* inst)
+void ClickDelete(CVstWnd* wnd, CInst* inst) { ClickActionIcon(wnd, inst, 0); }
+
+void ClickActionIcon(CVstWnd* wnd, CInst* inst, int icon)
 {
     wnd->m_pHoverInst = nullptr;
     const POINT body = Body(inst);
     MouseMove(wnd, body.x, body.y);
     if (wnd->m_pHoverInst != inst)
         return;
-    const int x = wnd->m_hoverBox.left + CVstWnd::kActionIconStep / 2;
+    const int x = wnd->m_hoverBox.left + CVstWnd::kActionIconStep * icon + CVstWnd::kActionIconStep / 2;
     const int y = wnd->m_hoverBox.bottom + 10;
     MouseMove(wnd, x, y);
     MouseDown(wnd, x, y);

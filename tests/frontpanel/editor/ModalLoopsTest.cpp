@@ -149,6 +149,7 @@ public:
     bool Started() const { return m_thread.joinable(); }
     bool Returned() const { return m_returned; }
     double TookMs() const { return m_returnedAt - m_askedAt; }
+    double SinceAskedMs() const { return NowMs() - m_askedAt; }
     ~ThirdThreadSwitch()
     {
         if (m_thread.joinable())
@@ -508,5 +509,39 @@ TEST_P(RefusalBox, ASnapshotSwitchAppliesWhileTheBoxIsUp)
 
 INSTANTIATE_TEST_SUITE_P(ModalLoops, RefusalBox, testing::ValuesIn(kRefusalRows),
                          [](const testing::TestParamInfo<RefusalRow>& info) { return std::string(info.param.name); });
+
+// ---- The caption dialog of the editor's hover action ----
+
+// The caption icon opens the caption dialog inside the mouse message's walk: while it is
+// open a switch asked for on a third thread applies; the dialog ends with Cancel.
+TEST(CaptionDialog, ASnapshotSwitchAppliesWhileTheDialogIsOpen)
+{
+    if (!InTheChildRun(kChildVariable, kChildWaitMs))
+        return;
+    Watchdog watchdog("the caption dialog");
+    MessageRecorder messages;
+    OpenInstance p(HostDialog::None);
+    ASSERT_NE(nullptr, p.wnd);
+    CInst* target = FindInRoot<CInstLeftOut>(p.synth);
+    ASSERT_NE(nullptr, target);
+    ThirdThreadSwitch switcher;
+    bool switchedWhileOpen = false;
+    ModalScript script(
+        [&] {
+            switchedWhileOpen = p.Switched();
+            PostMessageA(ShownDialog(), WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        },
+        [&] {
+            if (!ShownDialog())
+                return false;
+            if (!switcher.Started())
+                switcher.Start(p.effect);
+            return (switcher.Returned() && p.Switched()) || switcher.SinceAskedMs() > kGiveUpMs / 2;
+        });
+    ClickActionIcon(p.wnd, target, 1);
+    ASSERT_TRUE(script.Ran()) << "no caption dialog opened";
+    EXPECT_TRUE(switchedWhileOpen) << "the switch waited for the dialog to close";
+    EXPECT_TRUE(p.Switched());
+}
 
 }  // namespace
