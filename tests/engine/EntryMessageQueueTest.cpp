@@ -46,6 +46,14 @@ AEffect* Make(const ArchiveBytes& archive)
     return RavelboxMain(&QueueHost);
 }
 
+// An instance that plays a velocity chain and raises no message of its own.
+AEffect* MakeVelocityChain()
+{
+    SchematicBuilder b;
+    BuildVelocityChain(b);
+    return Make(WriteSchematicArchive(b.Root(), InstrumentHeader()));
+}
+
 VstIntPtr Dispatch(AEffect* effect, VstInt32 opcode)
 {
     return effect->dispatcher(effect, opcode, 0, 0, nullptr, 0.0f);
@@ -112,9 +120,7 @@ TEST(EntryMessageQueue, AudioMessagesKeepTheirOrderAndShowOnceAroundOtherCalls)
 TEST(EntryMessageQueue, AMessageRaisedInsideEffProcessEventsWaitsForTheNextCall)
 {
     MessageRecorder rec;
-    SchematicBuilder b;
-    BuildVelocityChain(b);
-    AEffect* effect = Make(WriteSchematicArchive(b.Root(), InstrumentHeader()));
+    AEffect* effect = MakeVelocityChain();
     ASSERT_NE(effect, nullptr);
     rec.Clear();
     CSynth& synth = *static_cast<VstSynth*>(static_cast<AudioEffect*>(effect->object))->m_pSynth;
@@ -133,9 +139,7 @@ TEST(EntryMessageQueue, AMessageRaisedInsideEffProcessEventsWaitsForTheNextCall)
 TEST(EntryMessageQueue, AMessageRaisedUnderTheGuiLockWaitsForTheNextCall)
 {
     MessageRecorder rec;
-    SchematicBuilder b;
-    BuildVelocityChain(b);
-    AEffect* effect = Make(WriteSchematicArchive(b.Root(), InstrumentHeader()));
+    AEffect* effect = MakeVelocityChain();
     ASSERT_NE(effect, nullptr);
     rec.Clear();
     {

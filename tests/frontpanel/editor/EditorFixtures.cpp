@@ -103,6 +103,33 @@ void CALLBACK ModalScript::Fire(HWND, UINT, UINT_PTR id, DWORD)
     }
 }
 
+namespace {
+BOOL CALLBACK FindVisibleDialog(HWND w, LPARAM found)
+{
+    char name[16] = {};
+    GetClassNameA(w, name, sizeof name);
+    if (std::string(name) == "#32770" && IsWindowVisible(w)) {
+        *reinterpret_cast<HWND*>(found) = w;
+        return FALSE;
+    }
+    return TRUE;
+}
+}  // namespace
+
+HWND ShownDialog()
+{
+    HWND found = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), &FindVisibleDialog, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+std::string TextOf(HWND window)
+{
+    char text[256] = {};
+    GetWindowTextA(window, text, sizeof text);
+    return text;
+}
+
 void MouseDown(CWnd* wnd, int x, int y) { wnd->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y)); }
 void MouseMove(CWnd* wnd, int x, int y) { wnd->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(x, y)); }
 void MouseUp(CWnd* wnd, int x, int y) { wnd->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(x, y)); }

@@ -77,6 +77,10 @@ private:
     UINT_PTR m_timer = 0;
 };
 
+// The visible dialog (window class "#32770") of this thread, or null, and a window's text.
+HWND ShownDialog();
+std::string TextOf(HWND window);
+
 // Left-button and move messages as the mouse sends them, at window pixels.
 void MouseDown(CWnd* wnd, int x, int y);
 void MouseMove(CWnd* wnd, int x, int y);

@@ -23,32 +23,6 @@ namespace {
 constexpr int kFileNameBox = 0x47C;
 constexpr int kFileTypeList = 0x470;
 
-BOOL CALLBACK FindVisibleDialog(HWND w, LPARAM found)
-{
-    char name[16] = {};
-    GetClassNameA(w, name, sizeof name);
-    if (std::string(name) == "#32770" && IsWindowVisible(w)) {
-        *reinterpret_cast<HWND*>(found) = w;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-// The visible dialog of this thread, or null.
-HWND OpenFileDialog()
-{
-    HWND found = nullptr;
-    EnumThreadWindows(GetCurrentThreadId(), &FindVisibleDialog, reinterpret_cast<LPARAM>(&found));
-    return found;
-}
-
-std::string TextOf(HWND w)
-{
-    char text[256] = {};
-    GetWindowTextA(w, text, sizeof text);
-    return text;
-}
-
 std::string FirstFileType(HWND dialog)
 {
     char text[256] = {};
@@ -82,7 +56,7 @@ protected:
     {
         return ModalScript(
             [this, button, name] {
-                HWND d = OpenFileDialog();
+                HWND d = ShownDialog();
                 seen.title = TextOf(d);
                 seen.fileName = TextOf(GetDlgItem(d, kFileNameBox));
                 seen.fileType = FirstFileType(d);
@@ -92,7 +66,7 @@ protected:
                     SetDlgItemTextA(d, kFileNameBox, name.c_str());
                 PostMessageA(d, WM_COMMAND, button, 0);
             },
-            [] { return OpenFileDialog() != nullptr; });
+            [] { return ShownDialog() != nullptr; });
     }
 
     EditorRig rig;
@@ -221,7 +195,7 @@ TEST(FileDialogCases, AnOpenDialogWithoutReadOnlyBoxWhoseConfirmedPathIsPulledAt
     {
         ModalScript script(
             [&] {
-                HWND d = OpenFileDialog();
+                HWND d = ShownDialog();
                 okText = TextOf(GetDlgItem(d, IDOK));
                 fileType = FirstFileType(d);
                 HWND readOnly = GetDlgItem(d, 0x410);
@@ -229,7 +203,7 @@ TEST(FileDialogCases, AnOpenDialogWithoutReadOnlyBoxWhoseConfirmedPathIsPulledAt
                 SetDlgItemTextA(d, kFileNameBox, path.c_str());
                 PostMessageA(d, WM_COMMAND, IDOK, 0);
             },
-            [] { return OpenFileDialog() != nullptr; });
+            [] { return ShownDialog() != nullptr; });
         dialog->TriggerId(nullptr, 1, CInstFileDialog::kTriggerInput);  // the filter input is unlinked
         EXPECT_TRUE(script.Ran());
     }

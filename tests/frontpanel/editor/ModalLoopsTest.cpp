@@ -271,32 +271,6 @@ const DialogRow kDialogRows[] = {
     {"CustomDialogCloseBoxHostWithoutLock", HostDialog::Custom, Closing::CloseBox, false},
 };
 
-BOOL CALLBACK FindVisibleDialog(HWND w, LPARAM found)
-{
-    char name[16] = {};
-    GetClassNameA(w, name, sizeof name);
-    if (std::string(name) == "#32770" && IsWindowVisible(w)) {
-        *reinterpret_cast<HWND*>(found) = w;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-// The visible dialog of this thread, or null.
-HWND ShownDialog()
-{
-    HWND found = nullptr;
-    EnumThreadWindows(GetCurrentThreadId(), &FindVisibleDialog, reinterpret_cast<LPARAM>(&found));
-    return found;
-}
-
-std::string TextOf(HWND w)
-{
-    char text[256] = {};
-    GetWindowTextA(w, text, sizeof text);
-    return text;
-}
-
 // What the case saw while the dialog was open.
 struct WhileOpen {
     double openedAt = 0.0;
