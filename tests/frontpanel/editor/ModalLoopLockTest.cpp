@@ -59,7 +59,7 @@ constexpr double kBlockMs = 1000.0 * kBlockFrames / 44100.0;
 constexpr double kLongestBlockMs = 20 * kBlockMs;
 constexpr DWORD kSwitchWaitMs = 2000;
 constexpr DWORD kAppearWaitMs = 8000;
-constexpr DWORD kWatchdogMs = 25000;
+constexpr DWORD kWatchdogMs = 20000;
 constexpr DWORD kChildWaitMs = 90000;
 constexpr DWORD kDeadlockExit = 0xDEAD;
 const char kChildVariable[] = "RAVELBOX_MODAL_LOCK_CHILD";
@@ -649,12 +649,17 @@ bool LevelIsSnapshot(ModalHost& h, int k)
 
 // ---- The user in front of the display ----
 
-enum class Modal { FileDialog, PanelDialog, MessageBox };
+enum class Modal { FileDialog, PanelDialog, CaptionDialog, MessageBox };
 enum class Close { Ok, Cancel, CloseBox };
 
 const char* Name(Modal m)
 {
-    return m == Modal::FileDialog ? "file dialog" : m == Modal::PanelDialog ? "custom dialog" : "message box";
+    switch (m) {
+    case Modal::FileDialog: return "file dialog";
+    case Modal::PanelDialog: return "custom dialog";
+    case Modal::CaptionDialog: return "caption dialog";
+    default: return "message box";
+    }
 }
 const char* Name(Close c) { return c == Close::Ok ? "OK" : c == Close::Cancel ? "Cancel" : "the close box"; }
 
@@ -673,8 +678,10 @@ BOOL CALLBACK FindDialog(HWND w, LPARAM param)
     GetWindowTextA(w, title, sizeof title);
     if (pid != GetCurrentProcessId() || std::string(cls) != "#32770" || !IsWindowVisible(w))
         return TRUE;
-    const bool file = std::string(title) == "Output File";
-    if (file == (search->modal == Modal::FileDialog)) {
+    const Modal kind = std::string(title) == "Output File"            ? Modal::FileDialog
+                       : std::string(title) == "Component Properties" ? Modal::CaptionDialog
+                                                                      : Modal::PanelDialog;
+    if (kind == search->modal) {
         search->found = w;
         return FALSE;
     }
@@ -817,10 +824,6 @@ StepFound MeetModal(ModalHost& h, const Step& step, const std::string& path)
 
 void ExpectStep(const Step& step, const StepFound& f, const std::string& row)
 {
-    {
-        std::lock_guard<std::mutex> guard(g_findingsLock);
-        std::printf("%s\n", g_findings.c_str());
-    }
     const std::string what = row + ", " + Name(step.modal);
     ASSERT_TRUE(f.appeared) << what << ": never appeared";
     EXPECT_TRUE(f.closed) << what << ": did not close with " << Name(step.close);
@@ -831,7 +834,7 @@ void ExpectStep(const Step& step, const StepFound& f, const std::string& row)
                                << f.switchTotalMs << " ms, until it closed";
     EXPECT_TRUE(f.switchApplied || f.switchMs < 0)
         << what << ": the switch returned after " << f.switchMs << " ms, but the level became its snapshot "
-        << (f.appliedOnceClosed ? "only once the modal loop had closed" : "not even once the modal loop had closed");
+        << (f.appliedOnceClosed ? "only once the modal loop had closed" : "neither while the modal loop ran nor right after");
 }
 
 // ---- How the modal loop is fired ----
@@ -845,6 +848,7 @@ enum class Fire {
     DragPastGridEnd,        // the editor's gestures, each refused with a box
     LinkOfTheWrongKind,
     DeleteOfTheMixDown,
+    CaptionIcon,            // the caption icon of a hovered component
 };
 
 // Fires the event on the user-interface thread, or has the right thread fire it; answers the
@@ -887,6 +891,20 @@ std::thread FireIt(ModalHost& h, Fire fire, int param, float value)
     case Fire::DeleteOfTheMixDown:
         ClickDelete(h.wnd, h.Root(kMono));
         break;
+    case Fire::CaptionIcon: {
+        // The hover shows the component's icons in a row under its box: delete, then caption.
+        CVstWnd* wnd = h.wnd;
+        wnd->m_pHoverInst = nullptr;
+        const POINT body = Body(h.Root(kMultA));
+        MouseMove(wnd, body.x, body.y);
+        EXPECT_EQ(h.Root(kMultA), wnd->m_pHoverInst) << "the hover did not find the multiplier";
+        const int x = wnd->m_hoverBox.left + CVstWnd::kActionIconStep + CVstWnd::kActionIconStep / 2;
+        const int y = wnd->m_hoverBox.bottom + 10;
+        MouseMove(wnd, x, y);
+        MouseDown(wnd, x, y);
+        MouseUp(wnd, x, y);
+        break;
+    }
     }
     return std::thread();
 }
@@ -901,6 +919,7 @@ const char* Name(Fire fire)
     case Fire::TypedIntoBox: return "typing into an edit box";
     case Fire::DragPastGridEnd: return "a drag past grid position 255";
     case Fire::LinkOfTheWrongKind: return "a link of the wrong kind";
+    case Fire::CaptionIcon: return "the caption icon";
     default: return "deleting the mix-down";
     }
 }
@@ -941,6 +960,11 @@ Outcome RunRow(ModalHost& h, Fire fire, const char* param, float value, const st
         ::Sleep(10);
     }
     CloseHandle(userDone);
+    {
+        std::lock_guard<std::mutex> guard(g_findingsLock);
+        std::printf("%s\n", g_findings.c_str());
+        std::fflush(stdout);
+    }
     return out;
 }
 
@@ -1025,8 +1049,12 @@ const FiredRow kFiredRows[] = {
     {"FileFromAudioThread", Fire::AudioThreadParameter, "File", {{Modal::FileDialog, Close::Cancel, 1}}},
     {"PanelFromMidiController", Fire::MidiController, nullptr, {{Modal::PanelDialog, Close::Cancel, 1}}},
     {"FileFromTypedBox", Fire::TypedIntoBox, nullptr, {{Modal::FileDialog, Close::Cancel, 1}}},
+    // Inside the editor's own gesture.
+    {"CaptionDialogFromTheEditor", Fire::CaptionIcon, nullptr, {{Modal::CaptionDialog, Close::Cancel, 1}}},
     // The file dialog's confirmed path fires the custom dialog's Open.
-    {"PanelFiredByAConfirmedFile", Fire::UiThreadParameter, "Chain",
+    {"PanelFiredByAConfirmedFileFromUiThread", Fire::UiThreadParameter, "Chain",
+     {{Modal::FileDialog, Close::Ok, 1}, {Modal::PanelDialog, Close::Cancel, 2}}},
+    {"PanelFiredByAConfirmedFileFromAutomationThread", Fire::AutomationThread, "Chain",
      {{Modal::FileDialog, Close::Ok, 1}, {Modal::PanelDialog, Close::Cancel, 2}}},
 };
 
