@@ -47,6 +47,7 @@
 #include "platform/vst/AEffect.h"
 #include "tests/frontpanel/editor/EditorFixtures.h"
 #include "tests/frontpanel/edits/EditHarness.h"
+#include "tests/support/LevelLinks.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/SchematicArchive.h"
 #include "tests/support/StreamFixtures.h"
@@ -193,8 +194,6 @@ POINT SnapshotPlace(int k, int index)
     return p;
 }
 
-using LinkRow = std::tuple<int, int, int, int>;  // start index, output, end index, input
-
 // What every snapshot keeps: the voice's ends and every road to a State, a dialog or a box.
 const LinkRow kKeptLinks[] = {
     {kMidi, 0, kNotes, 0}, {kMono, 0, kLeft, 0}, {kMono, 0, kRight, 0},
@@ -304,13 +303,7 @@ ArchiveBytes ModalSchematic()
             b.Link(insts[std::get<0>(row)], std::get<1>(row), insts[std::get<2>(row)], std::get<3>(row));
     for (int k = 0; k < kSnapshots; ++k) {
         auto* s = new CState;
-        auto add = [&](BYTE start, int out, BYTE end, int in) {
-            s->m_linkStart[s->m_linkCount] = start;
-            s->m_linkOutput[s->m_linkCount] = BYTE(out);
-            s->m_linkEnd[s->m_linkCount] = end;
-            s->m_linkInput[s->m_linkCount] = BYTE(in);
-            ++s->m_linkCount;
-        };
+        auto add = [&](BYTE start, int out, BYTE end, int in) { StoreLink(*s, start, out, end, in); };
         for (const LinkRow& row : kKeptLinks)
             add(ids[std::get<0>(row)], std::get<1>(row), ids[std::get<2>(row)], std::get<3>(row));
         if (k == kBrokenSnapshot)
@@ -612,24 +605,11 @@ private:
     std::atomic<long long> m_blockCount{0};
 };
 
-// The root level's links as (start index, output, end index, input) by root list index.
+// The root level's links as (start index, output, end index, input) by root list index,
+// in sorted order.
 std::vector<LinkRow> RootLinks(ModalHost& h)
 {
-    std::vector<LinkRow> rows;
-    CSchematic* level = h.Level();
-    auto indexOf = [&](const CInst* inst) {
-        for (int i = 0; i < level->m_insts.GetSize(); ++i)
-            if (level->m_insts.GetAt(i) == inst)
-                return i;
-        return -1;
-    };
-    for (int i = 0; i < level->m_links.GetSize(); ++i) {
-        CLink* link = level->m_links.GetAt(i);
-        rows.emplace_back(link->m_pInstOutput ? indexOf(link->m_pInstOutput->m_pOwner) : -1,
-                          link->m_pInstOutput ? int(link->m_pInstOutput->m_index) : -1,
-                          link->m_pInstInput ? indexOf(link->m_pInstInput->m_pOwner) : -1,
-                          link->m_pInstInput ? int(link->m_pInstInput->m_index) : -1);
-    }
+    std::vector<LinkRow> rows = LevelLinkRows(h.Level());
     std::sort(rows.begin(), rows.end());
     return rows;
 }
