@@ -904,8 +904,9 @@ const char* Name(Fire fire)
     }
 }
 
-// One whole row in the child: the host, the firing, the user's steps, the checks; then the
-// host takes everything down. The watchdog ends a row that hangs.
+// One row in the child: the user waits for the modal loops of the steps while this thread
+// fires the event and then serves its messages, as the host's user-interface thread does,
+// until the user is through. What the user found is printed, for the report of a row.
 struct Outcome {
     std::vector<StepFound> found;
     std::string path;
