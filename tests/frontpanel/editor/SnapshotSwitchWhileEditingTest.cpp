@@ -38,6 +38,7 @@
 #include "tests/frontpanel/editor/EditorFixtures.h"
 #include "tests/frontpanel/edits/EditHarness.h"
 #include "tests/frontpanel/edits/FreedMemory.h"
+#include "tests/support/LevelLinks.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/SchematicArchive.h"
@@ -68,8 +69,6 @@ const POINT kPlaces[kRootCount] = {{2, 2},   {2, 14},  {30, 14}, {44, 8},  {44, 
 // eighths are exact in a float.
 constexpr float kScaleFactor = 8.0f;
 float ParameterFor(int snapshot) { return float(snapshot) / kScaleFactor; }
-
-using LinkRow = std::tuple<int, int, int, int>;  // start index, output, end index, input
 
 // The links that every snapshot keeps first: the parameter's road to the State component,
 // which a snapshot without it would cut, and the voice ends.
@@ -161,13 +160,7 @@ Built SnapshotArchive()
 
     for (int k = 0; k < kSnapshots; ++k) {
         auto* s = new CState;
-        auto add = [&](BYTE start, int out, BYTE end, int in) {
-            s->m_linkStart[s->m_linkCount] = start;
-            s->m_linkOutput[s->m_linkCount] = BYTE(out);
-            s->m_linkEnd[s->m_linkCount] = end;
-            s->m_linkInput[s->m_linkCount] = BYTE(in);
-            ++s->m_linkCount;
-        };
+        auto add = [&](BYTE start, int out, BYTE end, int in) { StoreLink(*s, start, out, end, in); };
         for (const LinkRow& row : kKeptLinks)
             add(built.ids[std::get<0>(row)], std::get<1>(row), built.ids[std::get<2>(row)], std::get<3>(row));
         if (k == kBrokenSnapshot)
@@ -315,25 +308,7 @@ private:
 };
 
 // The root level's links as (start index, output, end index, input) by root list index.
-std::vector<LinkRow> RootLinks(OpenPlugin& p)
-{
-    std::vector<LinkRow> rows;
-    CSchematic* level = p.Level();
-    auto indexOf = [&](const CInst* inst) {
-        for (int i = 0; i < level->m_insts.GetSize(); ++i)
-            if (level->m_insts.GetAt(i) == inst)
-                return i;
-        return -1;
-    };
-    for (int i = 0; i < level->m_links.GetSize(); ++i) {
-        CLink* link = level->m_links.GetAt(i);
-        rows.emplace_back(link->m_pInstOutput ? indexOf(link->m_pInstOutput->m_pOwner) : -1,
-                          link->m_pInstOutput ? int(link->m_pInstOutput->m_index) : -1,
-                          link->m_pInstInput ? indexOf(link->m_pInstInput->m_pOwner) : -1,
-                          link->m_pInstInput ? int(link->m_pInstInput->m_index) : -1);
-    }
-    return rows;
-}
+std::vector<LinkRow> RootLinks(OpenPlugin& p) { return LevelLinkRows(p.Level()); }
 
 std::string Describe(const std::vector<LinkRow>& rows)
 {
