@@ -41,14 +41,19 @@ struct Conversion {
     bool IsFloating() const { return std::strchr("aAeEfFgG", type) != nullptr; }
     bool IsUpper() const { return type >= 'A' && type <= 'Z'; }
     bool IsWide() const { return type == 'S' || type == 'C' || ((type == 's' || type == 'c') && Is("l")); }
-    // Eight-byte integers on this target; the others are passed as int.
-    bool IsLongLong() const { return Is("ll") || Is("I64") || Is("j") || Is("L"); }
+    // Eight-byte integers on this target; the others are passed as int. The runtime reads
+    // an 'L' on a whole number as none, so it takes an int too.
+    bool IsLongLong() const { return Is("ll") || Is("I64") || Is("j"); }
     // No flag, width or precision: the runtime writes a pointer with all its digits then.
     bool IsBare() const
     {
         return !leftAlign && !zeroFill && !plus && !space && !alternate && width <= 0 && precision < 0;
     }
-    bool TooLarge() const { return width > kLargestFieldCount || (precision > kLargestFieldCount && type != 's'); }
+    // A text's precision only cuts it short, narrow or wide.
+    bool TooLarge() const
+    {
+        return width > kLargestFieldCount || (precision > kLargestFieldCount && type != 's' && type != 'S');
+    }
 
     // The conversion for the runtime: flags and the precision, no width (filled here).
     std::string Spec() const

@@ -10,7 +10,8 @@
 // The text vsnprintf gives in the C locale. Every conversion is laid out here, the
 // floating ones from the standard library's locale-free digits; only wide texts and
 // characters, which need the host's code page, go through the runtime. The grouping flag
-// (') is dropped, since the C locale groups nothing. Nothing is written through %n. An
+// (') is dropped, since the C locale groups nothing; an 'L' on a whole number reads an int,
+// as the runtime has it. Nothing is written through %n. An
 // empty text when a conversion fails; a width or precision above kLargestFieldCount fails
 // it (a text's precision only cuts it short and needs no bound).
 constexpr int kLargestFieldCount = 1000000;
