@@ -2,7 +2,8 @@
 // at. Every result is checked against the text's exact value in whole numbers, with no
 // floating arithmetic: texts that read one unit off at 64 bits through a reader built for
 // the x87, whole numbers w x 10^e (w < 2^53, e <= 22), random texts, and texts at and
-// around the halfway points between doubles.
+// around the halfway points between doubles. The formatter's texts do not depend on the
+// precision either.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 #include "platform/NumberText.h"
+#include "tests/support/CText.h"
 #include "tests/support/X87ControlWord.h"
 
 namespace {
@@ -390,5 +392,44 @@ TEST(DecimalTextsAtAnyX87Precision, WholeNumbersTimesPowersOfTenNearHalfwayPoint
 TEST(DecimalTextsAtAnyX87Precision, RandomTexts) { ExpectAllNearest(RandomTexts(100000)); }
 
 TEST(DecimalTextsAtAnyX87Precision, AtAndAroundHalfwayPoints) { ExpectAllNearest(AroundHalfwayPoints(3000)); }
+
+// Every floating form of random doubles, and of them as long doubles, is the same text at
+// each precision as at 53 bits.
+TEST(DecimalTextsAtAnyX87Precision, FormattedTextsAreTheSameAtEachPrecision)
+{
+    const char* const formats[] = {"%f", "%.3f", "%e", "%.17g", "%g", "%a", "%.40f"};
+    const char* const longFormats[] = {"%Lf", "%.20Le", "%Lg", "%La"};
+    std::mt19937_64 random(87);
+    long wrong = 0;
+    std::string shown;
+    for (int i = 0; i < 5000; ++i) {
+        double x;
+        const uint64_t bits = random();
+        std::memcpy(&x, &bits, sizeof x);
+        if (!std::isfinite(x))
+            continue;
+        auto check = [&](const char* format, auto value) {
+            const std::string expected = [&] {
+                ScopedX87ControlWord precision(kX87Precision53);
+                return CText(format, value);
+            }();
+            for (unsigned short word : kX87Precisions) {
+                std::string text;
+                {
+                    ScopedX87ControlWord precision(word);
+                    text = CText(format, value);
+                }
+                if (text != expected && ++wrong <= 5)
+                    shown += "\n  " + std::string(format) + " of " + Hex(bits) + " at " + ControlWordName(word) +
+                             ": " + text.substr(0, 60) + " for " + expected.substr(0, 60);
+            }
+        };
+        for (const char* format : formats)
+            check(format, x);
+        for (const char* format : longFormats)
+            check(format, (long double)x);
+    }
+    EXPECT_EQ(0, wrong) << "texts other than at 53 bits:" << shown;
+}
 
 }  // namespace
