@@ -641,7 +641,6 @@ const char* SkipDigits(const char* p)
         ++p;
     return p;
 }
-
 }
 
 std::string FormatCText(const char* format, va_list list)
