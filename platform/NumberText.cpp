@@ -40,7 +40,9 @@ struct Conversion {
     bool Is(const char* lengthName) const { return std::strcmp(length, lengthName) == 0; }
     bool IsFloating() const { return std::strchr("aAeEfFgG", type) != nullptr; }
     bool IsUpper() const { return type >= 'A' && type <= 'Z'; }
-    bool IsWide() const { return type == 'S' || type == 'C' || ((type == 's' || type == 'c') && Is("l")); }
+    // As the runtime reads them: an 'h' makes a text or character narrow, an 'l' wide, and
+    // with neither the capital letter is the wide one.
+    bool IsWide() const { return !Is("h") && (Is("l") || type == 'S' || type == 'C'); }
     // Eight-byte integers on this target; the others are passed as int. The runtime reads
     // an 'L' on a whole number as none, so it takes an int too.
     bool IsLongLong() const { return Is("ll") || Is("I64") || Is("j"); }

@@ -144,6 +144,7 @@ TEST(NumberText, LengthsAndPrecisionsAsMsvcrtWritesThem)
     const Text texts[] = {
         {"%.1000001S|%d", true}, {"%.1000001ls|%d", true}, {"%.2147483647S|%d", true}, {"%8.1000001S|%d", true},
         {"%.2S|%d", true},       {"%-5S|%d", true},        {"%.1000001s|%d", false},
+        {"%.1000001hS|%d", false}, {"%hS|%d", false},      {"%hs|%d", false},     {"%lS|%d", true},
     };
     for (const Text& t : texts) {
         SCOPED_TRACE(t.format);
