@@ -24,6 +24,7 @@ namespace {
 
 constexpr int kWarmUpRounds = 10;
 constexpr int kRounds = 1000; // each round loads twice: on this thread and on a fresh one
+constexpr int kReportRounds = 250;
 constexpr int kBlock = 256;
 // What a load may leave on the heap, on average: the threads library keeps the unloading
 // thread's record (184 bytes) in a free list of its own, and two small blocks. The C++
@@ -113,6 +114,14 @@ ProcessCounts CountNow()
     return counts;
 }
 
+// The counts on the output, so that a run that ends in an abort shows where it was going.
+void Report(const char* when, const ProcessCounts& counts)
+{
+    std::printf("%s: %d free TLS slots, %d free FLS slots, %lu handles, %lld heap bytes in use\n", when,
+                counts.tlsSlots, counts.flsSlots, counts.handles, counts.heapBytes);
+    std::fflush(stdout);
+}
+
 // One host session with the library: load, an instance made through "main", a note
 // played, the parameter texts read, the instance closed, the library freed. The first
 // thing that went wrong, or an empty text.
@@ -178,13 +187,14 @@ TEST(PluginReload, DISABLED_TwoThousandLoadsInOneProcess)
     for (int round = 0; round < kWarmUpRounds; ++round)
         ASSERT_EQ("", PlayRound(dll)) << "warm-up round " << round;
     const ProcessCounts before = CountNow();
-    for (int round = 0; round < kRounds; ++round)
+    Report("before", before);
+    for (int round = 1; round <= kRounds; ++round) {
         ASSERT_EQ("", PlayRound(dll)) << "round " << round << ", free TLS slots " << CountNow().tlsSlots;
+        if (round % kReportRounds == 0 && round < kRounds)
+            Report(("after " + std::to_string(2 * round) + " loads").c_str(), CountNow());
+    }
     const ProcessCounts after = CountNow();
-
-    std::printf("free TLS slots %d -> %d, free FLS slots %d -> %d, handles %lu -> %lu, heap bytes %lld -> %lld\n",
-                before.tlsSlots, after.tlsSlots, before.flsSlots, after.flsSlots, before.handles, after.handles,
-                before.heapBytes, after.heapBytes);
+    Report(("after " + std::to_string(2 * kRounds) + " loads").c_str(), after);
     EXPECT_EQ(before.tlsSlots, after.tlsSlots);
     EXPECT_EQ(before.flsSlots, after.flsSlots);
     EXPECT_EQ(before.handles, after.handles);
