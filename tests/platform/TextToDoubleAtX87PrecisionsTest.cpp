@@ -149,11 +149,7 @@ TEST(TextToDoubleAtX87Precisions, KnownTextsReadTheNearestDouble)
             const double read = TextToDouble(c.text);
             if (c.bits)
                 EXPECT_EQ(c.bits, DoubleBits(read));
-            const std::string text(c.text);
-            const size_t e = text.find('e');
-            const DecimalNumber number = e == std::string::npos
-                                             ? DecimalNumber{false, text, 0}
-                                             : DecimalNumber{false, text.substr(0, e), std::stoi(text.substr(e + 1))};
+            const DecimalNumber number = DecimalNumberOf(c.text);
             EXPECT_TRUE(IsNearestDouble(number, read)) << DoubleBits(read) << ", nearest "
                                                        << DoubleBits(NearestDouble(number, read));
         }

@@ -134,6 +134,14 @@ bool AllZero(const std::string& digits)
 
 } // namespace
 
+DecimalNumber DecimalNumberOf(const std::string& text)
+{
+    const size_t e = text.find('e');
+    if (e == std::string::npos)
+        return {false, text, 0};
+    return {false, text.substr(0, e), std::stoi(text.substr(e + 1))};
+}
+
 bool IsNearestDouble(const DecimalNumber& number, double x)
 {
     if (std::signbit(x) != number.negative)

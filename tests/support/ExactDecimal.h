@@ -29,6 +29,9 @@ struct DecimalNumber {
     int exponent = 0;
 };
 
+// The number a text of digits, optionally followed by "e" and a whole exponent, spells.
+DecimalNumber DecimalNumberOf(const std::string& text);
+
 // True when x is the double nearest to the number, ties to the even mantissa. Only normal
 // doubles and zero are judged: a number whose nearest double is subnormal or infinite
 // answers false.

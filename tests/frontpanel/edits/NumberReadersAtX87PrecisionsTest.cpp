@@ -32,14 +32,6 @@ const char* const kTexts[] = {
     "9715160000000000000000000000",
 };
 
-DecimalNumber NumberOf(const std::string& text)
-{
-    const size_t e = text.find('e');
-    if (e == std::string::npos)
-        return {false, text, 0};
-    return {false, text.substr(0, e), std::stoi(text.substr(e + 1))};
-}
-
 uint32_t FloatBits(float x)
 {
     uint32_t bits;
@@ -51,6 +43,28 @@ struct Reader {
     const char* name;
     std::function<float(const char*)> read;
 };
+
+// A float box's own reading of its text.
+Reader ReadsItsText(const char* name, CInstEditNumber<float>* box)
+{
+    return {name, [=](const char* text) {
+                box->m_text = text;
+                box->TextToValue();
+                return box->m_value;
+            }};
+}
+
+// The text typed into a drawn box's control; the box's float after the change.
+template <typename Box, typename Value>
+Reader ReadsTyping(const char* name, Box* box, Value value)
+{
+    return {name, [=](const char* text) {
+                if (!box->GetEdit())
+                    return -1.0f;
+                TypeInto(box->GetEdit(), text);
+                return box->*value;
+            }};
+}
 
 class NumberReadersAtX87Precisions : public testing::Test {
 protected:
@@ -64,38 +78,17 @@ protected:
                                return fromText->GetFloat(TakePassStamp(), 0);
                            }});
 
-        auto* box = bench.Add<CInstEditFloat>(EditBench::ToolboxRecord("EditFloat"), 0, 10);
-        readers.push_back({"a float box's text", [=](const char* text) {
-                               box->m_text = text;
-                               box->TextToValue();
-                               return box->m_value;
-                           }});
-
+        readers.push_back(
+            ReadsItsText("a float box's text", bench.Add<CInstEditFloat>(EditBench::ToolboxRecord("EditFloat"), 0, 10)));
         auto* typed = bench.Add<CInstEditFloat>(EditBench::ToolboxRecord("EditFloat"), 20, 10);
         bench.Draw(typed);
-        readers.push_back({"a float box typed into", [=](const char* text) {
-                               if (!typed->GetEdit())
-                                   return -1.0f;
-                               TypeInto(typed->GetEdit(), text);
-                               return typed->m_value;
-                           }});
-
-        auto* param =
-            bench.Add<CInstEditFloatPreset>(EditBench::TableRecord(CInstEditFloatPreset::kTypeId), 40, 10);
-        readers.push_back({"a host parameter box's text", [=](const char* text) {
-                               param->m_text = text;
-                               param->TextToValue();
-                               return param->m_value;
-                           }});
-
+        readers.push_back(ReadsTyping("a float box typed into", typed, &CInstEditFloat::m_value));
+        readers.push_back(ReadsItsText(
+            "a host parameter box's text",
+            bench.Add<CInstEditFloatPreset>(EditBench::TableRecord(CInstEditFloatPreset::kTypeId), 40, 10)));
         auto* small = bench.Add<CInstEdit>(EditBench::ToolboxRecord("EditSmallFloat"), 0, 30);
         bench.Draw(small);
-        readers.push_back({"a small float box typed into", [=](const char* text) {
-                               if (!small->GetEdit())
-                                   return -1.0f;
-                               TypeInto(small->GetEdit(), text);
-                               return small->m_fValue;
-                           }});
+        readers.push_back(ReadsTyping("a small float box typed into", small, &CInstEdit::m_fValue));
 
         auto* asked = bench.Add<CInstEdit>(EditBench::ToolboxRecord("EditSmallFloat"), 20, 30);
         readers.push_back({"a small float box asked for its number", [=](const char* text) {
@@ -128,7 +121,7 @@ TEST_F(NumberReadersAtX87Precisions, EachReaderGivesTheNearestDoubleAsAFloat)
                 }
                 // The exact judge needs a guess within a few units of the double; a
                 // float is too far off, so the guess is the platform reader's answer.
-                const float nearest = float(NearestDouble(NumberOf(text), TextToDouble(text)));
+                const float nearest = float(NearestDouble(DecimalNumberOf(text), TextToDouble(text)));
                 if (FloatBits(got) != FloatBits(nearest)) {
                     ++wrong;
                     shown += std::string("  ") + text + " read " + std::to_string(FloatBits(got)) + ", nearest " +
