@@ -281,6 +281,23 @@ TEST_F(LoadFreeCycles, WithFourFreeSlotsLeftTwentyCyclesEndWell)
     EXPECT_EQ(4, f.slotsAfter);
 }
 
+// The same cycles with the tools' probe plug-in, a C++ library built with the same
+// toolchain and link options that links none of the product: what the toolchain's
+// statically linked runtime loses per load, apart from the product. Run by hand; the
+// tools' probe is not a plug-in that hosts keep loading.
+TEST_F(LoadFreeCycles, DISABLED_TheToolsProbePlugInLosesNothingInTheSameCycles)
+{
+    ExpectNothingLost(RunCycles(ToolPath("hostprobe.dll"), 50, -1, 120000), 50, 1024);
+}
+
+// A C library with no C++ runtime in the same cycles: the cycles and the process's own
+// loader lose nothing, so what a plug-in loses is its own.
+TEST_F(LoadFreeCycles, ACLibraryWithoutRuntimeLosesNothingInTheSameCycles)
+{
+    std::string path(ToolPath("..\\tests\\loadcontrol.dll"));
+    ExpectNothingLost(RunCycles(path, 50, -1, 120000), 50, 1024);
+}
+
 // Run by hand (it takes several minutes): --gtest_also_run_disabled_tests.
 TEST_F(LoadFreeCycles, DISABLED_TwoThousandCyclesLoseNoTlsSlotNoHandleAndNoMemory)
 {
