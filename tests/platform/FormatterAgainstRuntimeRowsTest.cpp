@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 #include <windows.h>
-#include "platform/NumberText.h"
+#include "tests/support/CText.h"
 
 namespace {
 
@@ -21,15 +21,6 @@ RuntimeFormatter MsvcrtFormatter()
     if (!msvcrt)
         msvcrt = LoadLibraryA("msvcrt.dll");
     return msvcrt ? reinterpret_cast<RuntimeFormatter>(GetProcAddress(msvcrt, "_vsnprintf")) : nullptr;
-}
-
-std::string Ours(const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    std::string text = FormatCText(format, args);
-    va_end(args);
-    return text;
 }
 
 std::string Runtimes(const char* format, ...)
@@ -58,7 +49,7 @@ struct Row {
 template <typename... Args>
 Row Both(const char* expected, const char* format, Args... args)
 {
-    return {format, Ours(format, args...), Runtimes(format, args...), expected};
+    return {format, CText(format, args...), Runtimes(format, args...), expected};
 }
 
 void CheckRows(const std::vector<Row>& rows)
