@@ -51,6 +51,7 @@
 #include "tests/support/RunProgram.h"
 #include "tests/support/SchematicArchive.h"
 #include "tests/support/StreamFixtures.h"
+#include "tests/support/Watchdog.h"
 
 namespace {
 
@@ -66,18 +67,6 @@ constexpr DWORD kDeadlockExit = 0xDEAD;
 const char kChildVariable[] = "RAVELBOX_MODAL_LOCK_CHILD";
 
 bool InChild() { return GetEnvironmentVariableA(kChildVariable, nullptr, 0) > 0; }
-
-double Now()
-{
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return 1000.0 * double(t.QuadPart) / double(frequency.QuadPart);
-}
 
 // ---- What the child found, printed by the watchdog when the child hangs ----
 
@@ -100,44 +89,25 @@ void Note(const char* format, ...)
 std::atomic<double> g_audioInBlockSince{0.0};
 std::atomic<double> g_timerWaitsSince{0.0};
 
-class Watchdog {
-public:
-    Watchdog() : m_done(CreateEventA(nullptr, TRUE, FALSE, nullptr))
+// Ends a row that hangs, with where each host thread waits and what was found so far.
+std::string DeadlockReport()
+{
+    const double now = NowMs();
+    const double block = g_audioInBlockSince.load(), timer = g_timerWaitsSince.load();
+    std::string findings;
     {
-        m_thread = std::thread([this] {
-            if (WaitForSingleObject(m_done, kWatchdogMs) == WAIT_OBJECT_0)
-                return;
-            const double now = Now();
-            const double block = g_audioInBlockSince.load(), timer = g_timerWaitsSince.load();
-            std::string findings;
-            {
-                std::lock_guard<std::mutex> guard(g_findingsLock);
-                findings = g_findings;
-            }
-            std::fprintf(stderr,
-                         "DEADLOCK: the row did not end within %lu ms (the user could not close the modal loop). The audio thread %s; the host's timer on "
-                         "the user-interface thread %s.\nFound so far:\n%s",
-                         kWatchdogMs,
-                         block > 0 ? ("has been inside one block for " + std::to_string(int(now - block)) + " ms").c_str()
-                                   : "is between blocks",
-                         timer > 0 ? ("has waited " + std::to_string(int(now - timer)) + " ms for the host's lock").c_str()
-                                   : "is not waiting",
-                         findings.c_str());
-            std::fflush(stderr);
-            TerminateProcess(GetCurrentProcess(), kDeadlockExit);
-        });
+        std::lock_guard<std::mutex> guard(g_findingsLock);
+        findings = g_findings;
     }
-    ~Watchdog()
-    {
-        SetEvent(m_done);
-        m_thread.join();
-        CloseHandle(m_done);
-    }
-
-private:
-    HANDLE m_done;
-    std::thread m_thread;
-};
+    return "DEADLOCK: the row did not end within " + std::to_string(kWatchdogMs) +
+           " ms (the user could not close the modal loop). The audio thread " +
+           (block > 0 ? "has been inside one block for " + std::to_string(int(now - block)) + " ms"
+                      : std::string("is between blocks")) +
+           "; the host's timer on the user-interface thread " +
+           (timer > 0 ? "has waited " + std::to_string(int(now - timer)) + " ms for the host's lock"
+                      : std::string("is not waiting")) +
+           ".\nFound so far:\n" + findings;
+}
 
 // Runs the test that calls it again as a child process and expects it to end well.
 void RunThisTestInAChild()
@@ -336,8 +306,8 @@ bool GuiLockHeldFor(DWORD ms)
 {
     bool taken = false;
     std::thread([&] {
-        const double until = Now() + ms;
-        while (Now() < until) {
+        const double until = NowMs() + ms;
+        while (NowMs() < until) {
             if (GuiMutex().try_lock()) {
                 GuiMutex().unlock();
                 taken = true;
@@ -406,8 +376,8 @@ private:
             ResetEvent(self.m_down);
             SetEvent(self.m_up);
             // The box's own modal loop: the thread's messages go on while it is up.
-            const double until = Now() + 15000;
-            while (Now() < until) {
+            const double until = NowMs() + 15000;
+            while (NowMs() < until) {
                 if (MsgWaitForMultipleObjects(1, &self.m_release, FALSE, 20, QS_ALLINPUT) == WAIT_OBJECT_0)
                     break;
                 MSG msg;
@@ -514,7 +484,7 @@ public:
                 longest = std::max(longest, b.end - b.start);
         const double since = g_audioInBlockSince.load();
         if (since > 0 && since <= to)
-            longest = std::max(longest, Now() - since);
+            longest = std::max(longest, NowMs() - since);
         return longest;
     }
     long long Blocks() const { return m_blockCount; }
@@ -544,7 +514,7 @@ private:
             return;
         if (host->m_hostLock) {
             // The host looks at what its audio side left, under its own lock.
-            g_timerWaitsSince = Now();
+            g_timerWaitsSince = NowMs();
             std::lock_guard<std::mutex> guard(host->m_lock);
             g_timerWaitsSince = 0.0;
         }
@@ -554,9 +524,9 @@ private:
     {
         std::vector<float> left(kBlockFrames), right(kBlockFrames);
         float* outputs[2] = {left.data(), right.data()};
-        double next = Now();
+        double next = NowMs();
         for (long long block = 0; !m_stop; ++block) {
-            const double start = Now();
+            const double start = NowMs();
             g_audioInBlockSince = start;
             {
                 std::unique_lock<std::mutex> guard(m_lock, std::defer_lock);
@@ -575,7 +545,7 @@ private:
                     SendMidi(effect, 0x80, 48 + int(block / 16 % 24), 0);
                 effect->processReplacing(effect, nullptr, outputs, kBlockFrames);
             }
-            const double end = Now();
+            const double end = NowMs();
             g_audioInBlockSince = 0.0;
             {
                 std::lock_guard<std::mutex> guard(m_blocksLock);
@@ -583,9 +553,9 @@ private:
             }
             ++m_blockCount;
             next += kBlockMs;
-            if (next < Now())
-                next = Now();
-            while (Now() < next && !m_stop)
+            if (next < NowMs())
+                next = NowMs();
+            while (NowMs() < next && !m_stop)
                 ::Sleep(1);
         }
     }
@@ -733,11 +703,11 @@ StepFound MeetModal(ModalHost& h, const Step& step, const std::string& path)
 {
     StepFound f;
     HWND dialog = nullptr;
-    const double askedAt = Now();
+    const double askedAt = NowMs();
     if (step.modal == Modal::MessageBox) {
         f.appeared = HeldBoxes::Get().WaitUp(kAppearWaitMs);
     } else {
-        while (!(dialog = FindShown(step.modal)) && Now() - askedAt < kAppearWaitMs)
+        while (!(dialog = FindShown(step.modal)) && NowMs() - askedAt < kAppearWaitMs)
             ::Sleep(20);
         f.appeared = dialog != nullptr;
     }
@@ -745,7 +715,7 @@ StepFound MeetModal(ModalHost& h, const Step& step, const std::string& path)
         Note("the %s did not appear within %lu ms", Name(step.modal), kAppearWaitMs);
         return f;
     }
-    f.openedAt = Now();
+    f.openedAt = NowMs();
     Note("the %s is open", Name(step.modal));
     ::Sleep(300);
     f.engineLockFree = EngineMutex.Lock(1500);
@@ -758,10 +728,10 @@ StepFound MeetModal(ModalHost& h, const Step& step, const std::string& path)
     const int switchParam = h.switchParam;
     HANDLE switched = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     std::atomic<double> switchEnd{0.0};
-    const double switchStart = Now();
+    const double switchStart = NowMs();
     std::thread third([&] {
         h.effect->setParameter(h.effect, switchParam, float(step.snapshot) / 8.0f);
-        switchEnd = Now();
+        switchEnd = NowMs();
         SetEvent(switched);
     });
     if (WaitForSingleObject(switched, kSwitchWaitMs) == WAIT_OBJECT_0) {
@@ -774,7 +744,7 @@ StepFound MeetModal(ModalHost& h, const Step& step, const std::string& path)
              kSwitchWaitMs);
     }
     ::Sleep(200);
-    f.longestBlockMs = h.LongestBlockBetween(f.openedAt, Now());
+    f.longestBlockMs = h.LongestBlockBetween(f.openedAt, NowMs());
     Note("longest block so far with it open: %.1f ms", f.longestBlockMs);
 
     if (step.modal == Modal::MessageBox) {
@@ -782,12 +752,12 @@ StepFound MeetModal(ModalHost& h, const Step& step, const std::string& path)
         f.closed = HeldBoxes::Get().WaitDown(5000);
     } else {
         CloseDialog(dialog, step.modal, step.close, path);
-        const double closing = Now();
-        while (IsWindow(dialog) && IsWindowVisible(dialog) && Now() - closing < 5000)
+        const double closing = NowMs();
+        while (IsWindow(dialog) && IsWindowVisible(dialog) && NowMs() - closing < 5000)
             ::Sleep(10);
         f.closed = !IsWindow(dialog) || !IsWindowVisible(dialog);
     }
-    f.closedAt = Now();
+    f.closedAt = NowMs();
     f.longestBlockMs = h.LongestBlockBetween(f.openedAt, f.closedAt);
     Note("the %s %s with %s; longest block while it was open: %.1f ms", Name(step.modal),
          f.closed ? "closed" : "did NOT close", Name(step.close), f.longestBlockMs);
@@ -935,8 +905,8 @@ Outcome RunRow(ModalHost& h, Fire fire, const char* param, float value, const st
     if (firing.joinable())
         firing.join();
     // What the closed dialog fired reaches its receivers; the host's idle calls go on.
-    const double settle = Now() + 300;
-    while (Now() < settle) {
+    const double settle = NowMs() + 300;
+    while (NowMs() < settle) {
         PumpMessages();
         ::Sleep(10);
     }
@@ -983,7 +953,7 @@ TEST_P(DialogFromUiThreadParameter, RunsWithoutTheEngineLockWhileTheHostPlaysAnd
     if (!InChild())
         return RunThisTestInAChild();
     const DialogRow& row = GetParam();
-    Watchdog watchdog;
+    Watchdog watchdog(kWatchdogMs, DeadlockReport, kDeadlockExit);
     ModalHost h(row.lock);
     ASSERT_NE(nullptr, h.effect);
     ASSERT_NE(nullptr, h.wnd);
@@ -1046,7 +1016,7 @@ TEST_P(DialogFiredOtherwise, RunsWithoutTheEngineLockWhileTheHostPlaysAndSwitche
     if (!InChild())
         return RunThisTestInAChild();
     const FiredRow& row = GetParam();
-    Watchdog watchdog;
+    Watchdog watchdog(kWatchdogMs, DeadlockReport, kDeadlockExit);
     ModalHost h(HostLock::AroundBlocksAndInTimer);
     ASSERT_NE(nullptr, h.effect);
     ASSERT_NE(nullptr, h.wnd);
@@ -1085,7 +1055,7 @@ TEST_P(MessageBoxWhileHostPlays, IsShownWithoutALockAndLetsASwitchApply)
     if (!InChild())
         return RunThisTestInAChild();
     const BoxRow& row = GetParam();
-    Watchdog watchdog;
+    Watchdog watchdog(kWatchdogMs, DeadlockReport, kDeadlockExit);
     {
         ModalHost h(HostLock::AroundBlocksAndInTimer);
         ASSERT_NE(nullptr, h.effect);

@@ -35,6 +35,7 @@
 #include "tests/support/RunProgram.h"
 #include "tests/support/SnapshotSchematic.h"
 #include "tests/support/StreamFixtures.h"
+#include "tests/support/Watchdog.h"
 
 namespace {
 
@@ -51,18 +52,6 @@ constexpr unsigned kChildWaitMs = 60000;
 constexpr int kSwitchedTo = 3;  // its links differ from those of snapshot 0, the level as loaded
 const char kChildVariable[] = "RAVELBOX_MODAL_LOOP_CHILD";
 
-double NowMs()
-{
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return 1000.0 * double(now.QuadPart) / double(frequency.QuadPart);
-}
-
 template <typename T>
 T* FindInRoot(CSynth* synth)
 {
@@ -72,33 +61,6 @@ T* FindInRoot(CSynth* synth)
             return inst;
     return nullptr;
 }
-
-// Ends the process when the case has not ended in time: a deadlock then fails the case
-// with a line that says so, instead of hanging the run.
-class Watchdog {
-public:
-    explicit Watchdog(const char* what)
-        : m_done(CreateEventA(nullptr, TRUE, FALSE, nullptr)), m_thread([this, what] {
-              if (WaitForSingleObject(m_done, kWatchdogMs) == WAIT_TIMEOUT) {
-                  std::fprintf(stderr, "watchdog: %s did not end in %lu ms: threads wait on each other\n", what,
-                               kWatchdogMs);
-                  std::fflush(stderr);
-                  TerminateProcess(GetCurrentProcess(), 3);
-              }
-          })
-    {
-    }
-    ~Watchdog()
-    {
-        SetEvent(m_done);
-        m_thread.join();
-        CloseHandle(m_done);
-    }
-
-private:
-    HANDLE m_done;
-    std::thread m_thread;
-};
 
 // The plug-in made through the entry from the snapshot schematic, its editor open in a frame
 // of the host's window.
@@ -288,7 +250,7 @@ const char kEarlierPath[] = "C:\\earlier.txt";
 
 void RunDialogCase(const DialogRow& row)
 {
-    Watchdog watchdog(row.name);
+    Watchdog watchdog(kWatchdogMs, row.name);
     MessageRecorder messages;
     OpenInstance p(row.dialog);
     ASSERT_NE(nullptr, p.wnd);
@@ -446,7 +408,7 @@ const RefusalRow kRefusalRows[] = {
 
 void RunRefusalCase(const RefusalRow& row)
 {
-    Watchdog watchdog(row.name);
+    Watchdog watchdog(kWatchdogMs, row.name);
     MessageRecorder messages;
     OpenInstance p(HostDialog::None);
     ASSERT_NE(nullptr, p.wnd);
@@ -492,7 +454,7 @@ TEST(CaptionDialog, ASnapshotSwitchAppliesWhileTheDialogIsOpen)
 {
     if (!InTheChildRun(kChildVariable, kChildWaitMs))
         return;
-    Watchdog watchdog("the caption dialog");
+    Watchdog watchdog(kWatchdogMs, "the caption dialog");
     MessageRecorder messages;
     OpenInstance p(HostDialog::None);
     ASSERT_NE(nullptr, p.wnd);
