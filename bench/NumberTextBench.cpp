@@ -1,6 +1,7 @@
 // Times number texts as the editor and the host's parameter displays make them: the
 // formatter through CString::Format beside the runtime's snprintf into a fixed buffer,
-// with the heap blocks the library's strings take per text. Run under Wine:
+// with the heap blocks the library's strings take per text; then the reader of decimal
+// texts, as edit boxes and converters read them, beside the runtime's strtod. Run under Wine:
 // wine bench_NumberTextBench.exe
 #include <windows.h>
 
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+#include "platform/NumberText.h"
 #include "platform/String.h"
 
 namespace {
@@ -75,6 +77,16 @@ void Row(const char* format, T value, int calls)
                 runtime, ours / runtime, blocks);
 }
 
+volatile double g_read;
+
+void ReadRow(const char* text, int calls)
+{
+    const double ours = NanosecondsPerCall(calls, [&](int) { g_read = g_read + TextToDouble(text); });
+    const double runtime = NanosecondsPerCall(calls, [&](int) { g_read = g_read + std::strtod(text, nullptr); });
+    std::printf("read %-24s reader %8.0f ns   runtime strtod %8.0f ns   ratio %5.2f\n", text, ours, runtime,
+                ours / runtime);
+}
+
 }
 
 int main()
@@ -88,5 +100,12 @@ int main()
     Row("%d", 127, 200000);
     Row("%f", 1234567.125, 200000);
     Row("%Lf", 0.5L, 20000);
+    ReadRow("0.500000", 200000);
+    ReadRow("-12.375000", 200000);
+    ReadRow("440", 200000);
+    ReadRow("1234567.125000", 200000);
+    ReadRow("0.1234567", 200000);
+    ReadRow("6585918322371e15", 200000);
+    ReadRow("2.2250738585072014e-308", 200000);
     return 0;
 }

@@ -7,17 +7,23 @@
 #pragma once
 #include <functional>
 #include <mutex>
+#include "platform/MessageBox.h"
 
 std::recursive_mutex& GuiMutex();
 
 // Holds the GUI lock for its scope. When the outermost holder lets go, the objects retired
-// meanwhile are deleted (see DeleteAfterPasses).
+// meanwhile are deleted (see DeleteAfterPasses). Its holder waits for no person: the audio
+// thread may wait for the lock, so a message raised meanwhile is queued and a dialog asked
+// for is posted to the editor window.
 class CGuiLock {
 public:
     CGuiLock();
     ~CGuiLock();
     CGuiLock(const CGuiLock&) = delete;
     CGuiLock& operator=(const CGuiLock&) = delete;
+
+private:
+    CNoWaitScope m_noWait;
 };
 
 // A producer that replaces a GDI+ object which a draw pass may still be using hands the old

@@ -173,10 +173,12 @@ private:
     bool m_bOutermost;
 };
 
-// A modal loop run inside a walk (a dialog, a file dialog) lasts as long as a person wants:
-// for its scope this thread's walks of the synth end, so snapshot switches apply meanwhile,
-// and each message of the loop is a walk of its own. The walks begin again at its end; what
-// the caller held of the root level's links before the loop is gone by then.
+// A modal loop run inside a walk (a message box, a dialog, a file dialog) lasts as long as a
+// person wants: for its scope this thread's walks of the synth end, so snapshot switches
+// apply meanwhile, and each message of the loop is a walk of its own. The walks begin again
+// at its end; what the caller held of the root level's links before the loop is gone by
+// then. Every modal loop of the class library runs inside one, for the thread's outermost
+// walk (see RunModalLoop).
 class CEditorWalkPause {
 public:
     explicit CEditorWalkPause(CSynth* synth);

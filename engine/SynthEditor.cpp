@@ -6,6 +6,7 @@
 #include "engine/InstModule.h"
 #include "engine/State.h"
 #include "engine/codegen/EngineMutex.h"
+#include "platform/MessageBox.h"
 
 namespace {
 // The synth whose walk is this thread's outermost one, and how deep this thread's walks
@@ -93,6 +94,20 @@ CEditorWalkPause::~CEditorWalkPause()
     m_pSynth->BeginEditorWalk();
     WalkDepth = m_depth;
     WalkedSynth = m_pSynth;
+}
+
+namespace {
+// Every modal loop of the class library runs here: the walk this thread is in, if any,
+// pauses while the loop waits for a person (see CEditorWalkPause).
+INT_PTR RunPausingTheWalk(const ModalLoop& loop)
+{
+    CEditorWalkPause pause(WalkedSynth);
+    return loop();
+}
+
+struct PauseWalksForModalLoops {
+    PauseWalksForModalLoops() { SetModalLoopGuard(&RunPausingTheWalk); }
+} g_pauseWalksForModalLoops;
 }
 
 void CSynth::OnEditorIdle()

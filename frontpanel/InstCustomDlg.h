@@ -1,7 +1,8 @@
 // CInstCustomDlg: the view component whose draw chain opens in a modal panel dialog when
 // its Open input fires. The dialog runs on the editor window's thread, owned by the editor
-// window: an Open on another thread (the host's audio thread) is posted there. Its archive
-// record is the generic component record, with no class data.
+// window: an Open on another thread (the host's audio thread), or on that thread where
+// nobody may wait (a host parameter, which holds the engine lock), is posted there. Its
+// archive record is the generic component record, with no class data.
 #pragma once
 #include "engine/Inst.h"
 
@@ -29,7 +30,8 @@ public:
     bool SendViewMouseEvent(CViewBase* view, int code, POINT pt, float gx, float gy, Gdiplus::Graphics* g,
                             int zoom);
 
-    // Opens the dialog on the editor window's thread: at once there, posted from elsewhere.
+    // Opens the dialog on the editor window's thread: at once there when nothing is held,
+    // posted otherwise.
     void OpenDialog();
     // Runs the dialog modally under the owner. The component may be deleted while it runs,
     // so nothing touches it after the dialog has ended.

@@ -1,7 +1,8 @@
 // CInstFileDialog: asks the user for a file path in the platform's file dialog when input
 // 0 fires; the path confirmed is its string output. The dialog is owned by the editor
 // window and runs on its thread: a trigger on another thread (the host's audio or MIDI
-// thread) is posted there, and without an editor window no dialog opens.
+// thread), or on that thread where nobody may wait (a host parameter, which holds the
+// engine lock), is posted there, and without an editor window no dialog opens.
 // Its archive record is the generic component record, with no class data.
 #pragma once
 #include "engine/Inst.h"

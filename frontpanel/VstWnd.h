@@ -66,13 +66,14 @@ public:
     void OnPanelMouseMove(int x, int y);
     void OnPanelLButtonUp(int x, int y);
 
-    // ---- Dialogs asked for on other threads ----
-    // A custom dialog or a file dialog asked for off the window's thread waits in a list,
-    // and a posted message for each runs it on the window's thread; a deleted component
-    // leaves the list.
+    // ---- Dialogs asked for on other threads or under a lock ----
+    // A custom dialog or a file dialog asked for off the window's thread, or where the
+    // caller must not wait for a person, waits in a list, and a posted message for each runs
+    // it on the window's thread; a deleted component leaves the list.
     void PostDialogOpen(CInst* dialog);
     // Runs the dialog of a custom-dialog or file-dialog component on the window's thread:
-    // at once when called there, posted through the list from any other thread.
+    // at once when called there holding neither the engine nor the GUI lock, posted through
+    // the list otherwise (from any other thread, or from a host parameter set on this one).
     void OpenDialog(CInst* dialog);
     void DropPendingDialog(CInst* dialog);
     void RunPendingDialog();

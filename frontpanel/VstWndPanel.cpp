@@ -9,6 +9,7 @@
 #include "frontpanel/InstCustomView.h"
 #include "frontpanel/InstFileDialog.h"
 #include "frontpanel/PanelChain.h"
+#include "platform/MessageBox.h"
 
 namespace {
 constexpr int kGridSizeInput = 1;
@@ -69,7 +70,6 @@ namespace {
 
 void RunDialogOf(CInst* dialog, CWnd* owner)
 {
-    CEditorWalkPause pause(dialog ? dialog->m_pSynth : nullptr);
     if (auto* fileDialog = dynamic_cast<CInstFileDialog*>(dialog))
         fileDialog->RunDialog(owner);
     else if (auto* customDialog = dynamic_cast<CInstCustomDlg*>(dialog))
@@ -116,7 +116,10 @@ void CVstWnd::RunPendingDialog()
 
 void CVstWnd::OpenDialog(CInst* dialog)
 {
-    if (!IsViewThread(this)) {
+    // Nobody waits for a person with the engine or the GUI lock held (a host parameter set on
+    // this thread holds the engine lock): the dialog then runs from the window's messages,
+    // once this thread holds neither.
+    if (!IsViewThread(this) || AfxMustNotWait()) {
         PostDialogOpen(dialog);
         return;
     }

@@ -608,11 +608,7 @@ void CVstWnd::RunHoverAction()
         CComponentPropsDlg dialog(this);
         dialog.m_name = inst->m_caption;
         ++inst->m_openDialogs;
-        INT_PTR result;
-        {
-            CEditorWalkPause pause(m_pSynth);
-            result = dialog.DoModal();
-        }
+        const INT_PTR result = dialog.DoModal();
         --inst->m_openDialogs;
         if (result == IDOK) {
             {

@@ -20,8 +20,10 @@ INT_PTR CDialog::DoModal()
     if (!::FindResourceA(module, MAKEINTRESOURCEA(m_nIDTemplate), reinterpret_cast<LPCSTR>(RT_DIALOG)))
         return -1;
     HWND parent = m_pParentWnd ? m_pParentWnd->GetSafeHwnd() : nullptr;
-    INT_PTR result = ::DialogBoxParamA(module, MAKEINTRESOURCEA(m_nIDTemplate), parent, &CDialog::DialogProc,
-                                       reinterpret_cast<LPARAM>(this));
+    const INT_PTR result = RunModalLoop([&] {
+        return ::DialogBoxParamA(module, MAKEINTRESOURCEA(m_nIDTemplate), parent, &CDialog::DialogProc,
+                                 reinterpret_cast<LPARAM>(this));
+    });
     m_hWnd = nullptr;
     return result;
 }

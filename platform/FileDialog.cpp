@@ -2,6 +2,7 @@
 
 #include <commdlg.h>
 #include <cstring>
+#include "platform/MessageBox.h"
 #include "platform/Wnd.h"
 
 CFileDialog::CFileDialog(BOOL openFileDialog, const char* defaultExt, const char* fileName, DWORD flags,
@@ -43,7 +44,7 @@ FileNameDialog DialogFunction(bool open)
 INT_PTR CFileDialog::DoModal()
 {
     const FileNameDialog dialog = DialogFunction(m_bOpenFileDialog != FALSE);
-    const BOOL confirmed = dialog && dialog(&m_ofn);
+    const BOOL confirmed = dialog && RunModalLoop([&] { return INT_PTR(dialog(&m_ofn)); });
     return confirmed ? IDOK : IDCANCEL;
 }
 

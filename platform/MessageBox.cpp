@@ -9,6 +9,7 @@ namespace {
 std::atomic<MessageBoxHook> g_hook{nullptr};
 std::atomic<const CMutex*> g_noWaitLock{nullptr};
 std::atomic<DWORD> g_userInterfaceThread{0};
+std::atomic<ModalLoopGuard> g_modalLoopGuard{nullptr};
 thread_local int t_noWaitDepth = 0;
 thread_local bool t_showingQueued = false;
 
@@ -72,10 +73,24 @@ bool Dequeue(QueuedMessage& message)
 
 int Show(const char* text, UINT type)
 {
-    if (MessageBoxHook hook = g_hook.load())
-        return hook(text, type);
-    return MessageBoxA(GetActiveWindow(), text, "", type | MB_TASKMODAL);
+    // A test's hook stands for the box, its loop included.
+    return int(RunModalLoop([text, type]() -> INT_PTR {
+        if (MessageBoxHook hook = g_hook.load())
+            return hook(text, type);
+        return MessageBoxA(GetActiveWindow(), text, "", type | MB_TASKMODAL);
+    }));
 }
+}
+
+bool AfxMustNotWait() { return MustNotWait(); }
+
+ModalLoopGuard SetModalLoopGuard(ModalLoopGuard guard) { return g_modalLoopGuard.exchange(guard); }
+
+INT_PTR RunModalLoop(const ModalLoop& loop)
+{
+    if (ModalLoopGuard guard = g_modalLoopGuard.load())
+        return guard(loop);
+    return loop();
 }
 
 int AfxMessageBox(const char* text, UINT type, UINT /*helpId*/)

@@ -6,8 +6,13 @@
 // lock given to SetNoWaitLock) is put into a fixed queue instead, allocating nothing, and
 // answers IDOK. AfxShowQueuedMessages shows the waiting messages, in order, from the
 // user-interface thread; a message that finds the queue full is counted and dropped.
+//
+// Every modal loop of the library (a box, a dialog, a file dialog) runs through
+// RunModalLoop, inside the guard that the engine installs: the walk of the network that
+// the calling thread is in pauses while the loop waits for a person.
 #pragma once
 #include <windows.h>
+#include <functional>
 
 class CMutex;
 
@@ -30,6 +35,18 @@ public:
 // The lock whose holder must not wait for a person (the engine lock); null: none.
 // Answers the previous one.
 const CMutex* SetNoWaitLock(const CMutex* lock);
+// True where the calling thread must not wait for a person: inside a CNoWaitScope, or
+// while it holds the no-wait lock. A modal loop asked for there is not run in place.
+bool AfxMustNotWait();
+
+using ModalLoop = std::function<INT_PTR()>;
+using ModalLoopGuard = INT_PTR (*)(const ModalLoop& loop);
+// Installs the guard that runs every modal loop (null: the loop runs bare); answers the
+// previous one.
+ModalLoopGuard SetModalLoopGuard(ModalLoopGuard guard);
+// Runs the loop inside the guard and answers what it answered.
+INT_PTR RunModalLoop(const ModalLoop& loop);
+
 // Names the thread that shows the waiting messages (the host's user-interface thread);
 // until one is named, any thread that may wait shows them.
 void AfxSetUserInterfaceThread(DWORD threadId);

@@ -10,6 +10,7 @@
 #include <cwchar>
 #include <type_traits>
 #include <vector>
+#include <fast_float/fast_float.h>
 
 namespace {
 
@@ -39,15 +40,22 @@ struct Conversion {
     bool Is(const char* lengthName) const { return std::strcmp(length, lengthName) == 0; }
     bool IsFloating() const { return std::strchr("aAeEfFgG", type) != nullptr; }
     bool IsUpper() const { return type >= 'A' && type <= 'Z'; }
-    bool IsWide() const { return type == 'S' || type == 'C' || ((type == 's' || type == 'c') && Is("l")); }
-    // Eight-byte integers on this target; the others are passed as int.
-    bool IsLongLong() const { return Is("ll") || Is("I64") || Is("j") || Is("L"); }
+    // As the runtime reads them: an 'h' makes a text or character narrow, an 'l' wide, and
+    // with neither the capital letter is the wide one.
+    bool IsWide() const { return !Is("h") && (Is("l") || type == 'S' || type == 'C'); }
+    // Eight-byte integers on this target; the others are passed as int. The runtime reads
+    // an 'L' on a whole number as none, so it takes an int too.
+    bool IsLongLong() const { return Is("ll") || Is("I64") || Is("j"); }
     // No flag, width or precision: the runtime writes a pointer with all its digits then.
     bool IsBare() const
     {
         return !leftAlign && !zeroFill && !plus && !space && !alternate && width <= 0 && precision < 0;
     }
-    bool TooLarge() const { return width > kLargestFieldCount || (precision > kLargestFieldCount && type != 's'); }
+    // A text's precision only cuts it short, narrow or wide.
+    bool TooLarge() const
+    {
+        return width > kLargestFieldCount || (precision > kLargestFieldCount && type != 's' && type != 'S');
+    }
 
     // The conversion for the runtime: flags and the precision, no width (filled here).
     std::string Spec() const
@@ -635,39 +643,6 @@ const char* SkipDigits(const char* p)
         ++p;
     return p;
 }
-
-// The power of ten of the first non-zero digit of a number the grammar admitted, with its
-// exponent, for telling a number too large for a double from one too small. The counts
-// of digits are bounded by the text's length; an exponent is held at kFarExponent, which
-// no count of digits can bring back into the range.
-long long DecimalOrder(const char* p, const char* end)
-{
-    constexpr long long kFarExponent = 100000000000000000LL;
-    while (p < end && *p == '0')
-        ++p;
-    const char* digits = p;
-    while (p < end && IsDigit(*p))
-        ++p;
-    long long order = p - digits;
-    if (order == 0 && p < end && *p == '.') {
-        const char* zeros = ++p;
-        while (p < end && *p == '0')
-            ++p;
-        order = -(p - zeros);
-    }
-    while (p < end && *p != 'e' && *p != 'E')
-        ++p;
-    if (p == end)
-        return order;
-    ++p;
-    const bool negative = *p == '-';
-    if (*p == '+' || *p == '-')
-        ++p;
-    long long exponent = 0;
-    for (; p < end && exponent < kFarExponent; ++p)
-        exponent = exponent * 10 + (*p - '0');
-    return negative ? order - exponent : order + exponent;
-}
 }
 
 std::string FormatCText(const char* format, va_list list)
@@ -706,7 +681,9 @@ std::string FormatCText(const char* format, va_list list)
 
 // The grammar is scanned here and only the digits, point and exponent it admits are
 // converted, so the host's locale (its decimal point, its blanks) plays no part and
-// nothing the runtime's conversion also takes (hex, inf, nan) gets in.
+// nothing the runtime's conversion also takes (hex, inf, nan) gets in. fast_float rounds
+// to the nearest double with integer and SSE arithmetic whatever precision the host left
+// the x87 unit at, gives an infinity above the range and zero below it.
 double TextToDouble(const char* text)
 {
     if (!text)
@@ -733,9 +710,7 @@ double TextToDouble(const char* text)
             p = SkipDigits(q);
     }
     double value = 0.0;
-    const std::from_chars_result result = std::from_chars(start, p, value);
-    if (result.ec == std::errc::result_out_of_range)
-        value = DecimalOrder(start, p) > 0 ? HUGE_VAL : 0.0;
+    fast_float::from_chars(start, p, value);
     return negative ? -value : value;
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 #include <windows.h>
 #include <objbase.h>
+#include "engine/GuiLock.h"
 #include "engine/PlayerApp.h"
 #include "engine/Synth.h"
 #include "engine/codegen/EngineMutex.h"
@@ -43,6 +44,14 @@ AEffect* Make(const ArchiveBytes& archive)
 {
     ScopedSchematicFile file(archive);
     return RavelboxMain(&QueueHost);
+}
+
+// An instance that plays a velocity chain and raises no message of its own.
+AEffect* MakeVelocityChain()
+{
+    SchematicBuilder b;
+    BuildVelocityChain(b);
+    return Make(WriteSchematicArchive(b.Root(), InstrumentHeader()));
 }
 
 VstIntPtr Dispatch(AEffect* effect, VstInt32 opcode)
@@ -111,9 +120,7 @@ TEST(EntryMessageQueue, AudioMessagesKeepTheirOrderAndShowOnceAroundOtherCalls)
 TEST(EntryMessageQueue, AMessageRaisedInsideEffProcessEventsWaitsForTheNextCall)
 {
     MessageRecorder rec;
-    SchematicBuilder b;
-    BuildVelocityChain(b);
-    AEffect* effect = Make(WriteSchematicArchive(b.Root(), InstrumentHeader()));
+    AEffect* effect = MakeVelocityChain();
     ASSERT_NE(effect, nullptr);
     rec.Clear();
     CSynth& synth = *static_cast<VstSynth*>(static_cast<AudioEffect*>(effect->object))->m_pSynth;
@@ -124,6 +131,26 @@ TEST(EntryMessageQueue, AMessageRaisedInsideEffProcessEventsWaitsForTheNextCall)
     Dispatch(effect, effEditIdle);
     EXPECT_EQ(0, AfxQueuedMessageCount());
     EXPECT_EQ(rec.Texts(), std::vector<std::string>{"m_bFillingBuffer==true"});
+    Dispatch(effect, effClose);
+}
+
+// A message raised in a draw pass, which holds the GUI lock that the audio thread's redraws
+// take, waits until the next dispatcher call like an audio message.
+TEST(EntryMessageQueue, AMessageRaisedUnderTheGuiLockWaitsForTheNextCall)
+{
+    MessageRecorder rec;
+    AEffect* effect = MakeVelocityChain();
+    ASSERT_NE(effect, nullptr);
+    rec.Clear();
+    {
+        CGuiLock drawPass;
+        EXPECT_EQ(IDOK, AfxMessageBox("in a draw pass", MB_OK));
+        EXPECT_TRUE(rec.Texts().empty());
+        EXPECT_EQ(1, AfxQueuedMessageCount());
+    }
+    Dispatch(effect, effEditIdle);
+    EXPECT_EQ(0, AfxQueuedMessageCount());
+    EXPECT_EQ(rec.Texts(), std::vector<std::string>{"in a draw pass"});
     Dispatch(effect, effClose);
 }
 

@@ -60,6 +60,33 @@ TEST_F(MessageQueue, WhereNobodyMayWaitAMessageWaitsAndIsShownOnceInOrder)
     SetNoWaitLock(previous);
 }
 
+// Every box shown runs inside the modal-loop guard, the test's hook standing for the box;
+// a message that waits in the queue runs no loop until it is shown.
+INT_PTR CountingGuard(const ModalLoop& loop);
+int g_guardedLoops = 0;
+INT_PTR CountingGuard(const ModalLoop& loop)
+{
+    ++g_guardedLoops;
+    return loop();
+}
+
+TEST_F(MessageQueue, EveryBoxShownRunsInsideTheModalLoopGuard)
+{
+    const ModalLoopGuard previous = SetModalLoopGuard(&CountingGuard);
+    g_guardedLoops = 0;
+    EXPECT_EQ(IDOK, AfxMessageBox("shown", MB_OK));
+    EXPECT_EQ(1, g_guardedLoops);
+    {
+        CNoWaitScope scope;
+        AfxMessageBox("waits", MB_OK);
+    }
+    EXPECT_EQ(1, g_guardedLoops);
+    AfxShowQueuedMessages();
+    EXPECT_EQ(2, g_guardedLoops);
+    EXPECT_EQ(rec.Texts(), (std::vector<std::string>{"shown", "waits"}));
+    SetModalLoopGuard(previous);
+}
+
 TEST_F(MessageQueue, AFullQueueCountsAndDropsTheRest)
 {
     const unsigned droppedBefore = AfxDroppedMessageCount();

@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdarg>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include "platform/NumberText.h"
 #include "platform/String.h"
+#include "tests/support/CText.h"
 #include "tests/support/HostLocale.h"
 
 namespace {
@@ -102,6 +105,54 @@ TEST(NumberText, OtherConversionsAsTheRuntimeDoes)
                 -42, 42, 42, 4000000000u, 0xbeefu, 0xbeefu, 8u, -123456789012LL, 0x123456789abcULL, 70000, 300,
                 size_t(17), -5L, "abcdef", "ab", 'z', L"wide");
     EXPECT_STREQ(expected, text.GetString());
+}
+
+// What this toolchain's runtime itself writes, through msvcrt's _vsnprintf (mingw's own
+// printf stands in for vsnprintf, not for this one).
+std::string Msvcrt(const char* format, ...)
+{
+    char text[256];
+    va_list args;
+    va_start(args, format);
+    const int length = _vsnprintf(text, sizeof text - 1, format, args);
+    va_end(args);
+    text[sizeof text - 1] = 0;
+    return length < 0 ? "(runtime failed)" : text;
+}
+
+// An 'L' on a whole number reads an int, as the runtime does, so the arguments after it
+// stay in place; a wide text's precision, of any size, only cuts it short.
+TEST(NumberText, LengthsAndPrecisionsAsMsvcrtWritesThem)
+{
+    struct Whole {
+        const char* format;
+        int first, second;
+    };
+    const Whole wholes[] = {
+        {"%Ld|%d", 5, 7},      {"%Li|%d", -5, 7},     {"%Lu|%d", -1, 7},   {"%Lx|%d", 0x7fffffff, -7},
+        {"%LX|%d", 0xbeef, 7}, {"%Lo|%d", 8, 7},      {"%+6Ld|%d", 5, 7},  {"%-#8Lx|%d", 255, 7},
+        {"%.4Ld|%d", -5, 7},   {"%Ld|%Ld|%d", 1, 2},  {"%lld|%d", 5, 0},
+    };
+    for (const Whole& w : wholes) {
+        SCOPED_TRACE(w.format);
+        EXPECT_EQ(Msvcrt(w.format, w.first, w.second, 3), CText(w.format, w.first, w.second, 3));
+    }
+    struct Text {
+        const char* format;
+        bool wide;
+    };
+    const Text texts[] = {
+        {"%.1000001S|%d", true}, {"%.1000001ls|%d", true}, {"%.2147483647S|%d", true}, {"%8.1000001S|%d", true},
+        {"%.2S|%d", true},       {"%-5S|%d", true},        {"%.1000001s|%d", false},
+        {"%.1000001hS|%d", false}, {"%hS|%d", false},      {"%hs|%d", false},     {"%lS|%d", true},
+    };
+    for (const Text& t : texts) {
+        SCOPED_TRACE(t.format);
+        if (t.wide)
+            EXPECT_EQ(Msvcrt(t.format, L"abc", 7), CText(t.format, L"abc", 7));
+        else
+            EXPECT_EQ(Msvcrt(t.format, "abc", 7), CText(t.format, "abc", 7));
+    }
 }
 
 // What is no conversion stays as written, and one cut short by the end writes nothing.

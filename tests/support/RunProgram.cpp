@@ -142,6 +142,36 @@ std::string CurrentTestFilter()
     return std::string(test->test_suite_name()) + "." + test->name();
 }
 
+namespace {
+// An access violation or any other fault ends the process at once with the fault's code,
+// instead of a debugger that waits for someone.
+LONG WINAPI EndOnFault(EXCEPTION_POINTERS* info)
+{
+    std::fprintf(stderr, "fault 0x%08lX at %p reading %p\n", info->ExceptionRecord->ExceptionCode,
+                 info->ExceptionRecord->ExceptionAddress,
+                 info->ExceptionRecord->NumberParameters > 1
+                     ? reinterpret_cast<void*>(info->ExceptionRecord->ExceptionInformation[1])
+                     : nullptr);
+    std::fflush(stderr);
+    TerminateProcess(GetCurrentProcess(), info->ExceptionRecord->ExceptionCode);
+    return EXCEPTION_EXECUTE_HANDLER;
+}
+}  // namespace
+
+bool InTheChildRun(const char* variable, unsigned timeoutMs)
+{
+    if (GetEnvironmentVariableA(variable, nullptr, 0) > 0) {
+        SetUnhandledExceptionFilter(&EndOnFault);
+        return true;
+    }
+    const ProgramResult child = RunTestsInChild(CurrentTestFilter(), {std::string(variable) + "=1"}, timeoutMs);
+    EXPECT_TRUE(child.started) << child.err;
+    EXPECT_FALSE(child.timedOut) << "the child did not end: two threads wait on each other";
+    EXPECT_EQ(0u, DWORD(child.exitCode)) << "the child ended with 0x" << std::hex << DWORD(child.exitCode)
+                                         << " (0xC0000005: an access violation; 1: a check failed)";
+    return false;
+}
+
 ScratchFolder::ScratchFolder()
 {
     static std::atomic<unsigned> counter{0};

@@ -36,6 +36,12 @@ ProgramResult RunTestsInChild(const std::string& filter, const std::vector<std::
 // The filter that names the test now running alone: "Suite.Name".
 std::string CurrentTestFilter();
 
+// For a test that may crash or hang: in this program, runs the test now running again as a
+// child, alone, with the variable set ("NAME=1"), waits at most timeoutMs, checks that the
+// child ended well and answers false. In the child (the variable set) a fault on any thread
+// then ends the process at once with the fault's code, and it answers true: the test goes on.
+bool InTheChildRun(const char* variable, unsigned timeoutMs);
+
 // A fresh empty folder for one test's files, removed with its contents at destruction.
 class ScratchFolder {
 public:

@@ -19,11 +19,17 @@
 #include "components/InstState.h"
 #include "engine/InstInput.h"
 #include "engine/InstOutput.h"
+#include "engine/Link.h"
 #include "engine/Registries.h"
+#include "engine/Schematic.h"
 #include "engine/State.h"
+#include "engine/Synth.h"
 #include "frontpanel/InstEdit.h"
+#include "frontpanel/InstCustomDlg.h"
 #include "frontpanel/InstEditFloatPreset.h"
+#include "frontpanel/InstFileDialog.h"
 #include "tests/support/SchematicBuilder.h"
+#include "tests/support/StreamFixtures.h"
 
 namespace {
 
@@ -71,13 +77,25 @@ std::string FloatText(float value)
 
 }  // namespace
 
+std::vector<LinkText> RootLinkTexts(CSynth* synth)
+{
+    std::vector<LinkText> texts;
+    CLinkArray& links = synth->m_pRoot->GetSchematic()->m_links;
+    for (int i = 0; i < links.GetSize(); ++i) {
+        CLink* link = links.GetAt(i);
+        texts.push_back(TextOf(link->m_pInstOutput->m_pOwner->instId, int(link->m_pInstOutput->m_index),
+                               link->m_pInstInput->m_pOwner->instId, int(link->m_pInstInput->m_index)));
+    }
+    return texts;
+}
+
 float SnapshotParameter(int k)
 {
     // A quarter above the integer, so that float rounding on the way leaves it inside.
     return (float(k) + 0.25f - kOffset) / kScale;
 }
 
-SnapshotSchematic BuildSnapshotSchematic(int extraComponents)
+SnapshotSchematic BuildSnapshotSchematic(int extraComponents, HostDialog dialog)
 {
     RegisterConnectorSymbols();
     RegisterConnectorNames();
@@ -119,6 +137,34 @@ SnapshotSchematic BuildSnapshotSchematic(int extraComponents)
         {name, 0, param, CInstEditFloatPreset::kNameInput},
         {param, 0, scaled, 0}, {factor, 0, scaled, 1}, {scaled, 0, shifted, 0},
         {offset, 0, shifted, 1}, {shifted, 0, toInt, 0}, {toInt, 0, state, 0}};
+    std::vector<Ends> dialogPath;
+    if (dialog != HostDialog::None) {
+        auto* opener = b.Add<CInstEditFloatPreset>(root, FindSymbolById(CInstEditFloatPreset::kTypeId), 2, 56);
+        CInstEdit* openerName = Box(b, "EditSmallString", "Dialog", 2, 64);
+        auto* trigger = b.Add<CInstConv>(root, ToolboxRecord("ConvFloatToTrigger"), 10, 56);
+        dialogPath = {{openerName, 0, opener, CInstEditFloatPreset::kNameInput}, {opener, 0, trigger, 0}};
+        if (dialog == HostDialog::File) {
+            auto* file = b.Add<CInstFileDialog>(root, TableRecord(CInstFileDialog::kTypeId), 18, 56);
+            dialogPath.push_back({trigger, 0, file, CInstFileDialog::kTriggerInput});
+        } else {
+            auto* custom = b.Add<CInstCustomDlg>(root, TableRecord(CInstCustomDlg::kTypeId), 26, 56);
+            CInstEdit* width = Box(b, "EditSmallFloat", "30", 10, 62);
+            CInstEdit* height = Box(b, "EditSmallFloat", "20", 10, 66);
+            CInstEdit* grid = Box(b, "EditSmallFloat", "8", 10, 70);
+            auto* gridInt = b.Add<CInstFloatToInt>(root, FindSymbolById(CInstFloatToInt::kTypeId), 18, 70);
+            dialogPath.insert(dialogPath.end(), {{trigger, 0, custom, CInstCustomDlg::kOpenInput},
+                                                 {width, 0, custom, CInstCustomDlg::kWidthInput},
+                                                 {height, 0, custom, CInstCustomDlg::kHeightInput},
+                                                 {grid, 0, gridInt, 0},
+                                                 {gridInt, 0, custom, CInstCustomDlg::kGridSizeInput}});
+        }
+    }
+    // Every snapshot keeps the dialog's path after the parameter's.
+    const std::vector<Ends> keptPath = [&] {
+        std::vector<Ends> kept = parameterPath;
+        kept.insert(kept.end(), dialogPath.begin(), dialogPath.end());
+        return kept;
+    }();
     auto voicePath = [&](int k) {
         CInst* osc = k % 2 ? saw2 : saw;
         // Snapshot 3 plays without the envelope, snapshot 5 without the volume.
@@ -139,7 +185,7 @@ SnapshotSchematic BuildSnapshotSchematic(int extraComponents)
         links.push_back({mono, 0, right, 0});
         return links;
     };
-    for (const Ends& e : parameterPath)
+    for (const Ends& e : keptPath)
         b.Link(e.from, e.out, e.to, e.in);
     for (const Ends& e : voicePath(0))
         b.Link(e.from, e.out, e.to, e.in);
@@ -148,7 +194,7 @@ SnapshotSchematic BuildSnapshotSchematic(int extraComponents)
     CInstArray& insts = root->GetSchematic()->m_insts;
     for (int k = 0; k < kSnapshotCount; ++k) {
         auto* s = new CState;
-        std::vector<Ends> links = parameterPath;
+        std::vector<Ends> links = keptPath;
         const std::vector<Ends> voice = voicePath(k);
         links.insert(links.end(), voice.begin(), voice.end());
         const size_t kept = k == kBrokenSnapshot ? links.size() - 3 : links.size();

@@ -5,7 +5,7 @@
 // into an int for the State's input. Its seven snapshots each keep the parameter's path and
 // re-wire the voice path; the last one stores a link whose end is missing, so applying it
 // stops there with a message. Optionally the level holds extra plain components and links,
-// for a busy level to draw.
+// for a busy level to draw, or a dialog that a second parameter opens.
 #pragma once
 #include <string>
 #include <vector>
@@ -28,6 +28,17 @@ struct SnapshotSchematic {
     std::vector<std::string> texts[kSnapshotCount];
 };
 
+// A dialog that a second host parameter, "Dialog", opens: the parameter feeds a float-to-
+// trigger converter linked to the dialog's trigger (a file dialog's Trig, a custom dialog's
+// Open, whose Width, Height and GridS come from boxes: 30 x 20 at 8 pixels). Every snapshot
+// keeps those links.
+enum class HostDialog { None, File, Custom };
+constexpr int kDialogParameter = 1;
+
+class CSynth;
+// The synth's root links now, in the level's order.
+std::vector<LinkText> RootLinkTexts(CSynth* synth);
+
 // extraComponents plain two-input components, each linked from the previous one, join the
 // root level beside the voice (they are in no snapshot, so the first switch unlinks them).
-SnapshotSchematic BuildSnapshotSchematic(int extraComponents = 0);
+SnapshotSchematic BuildSnapshotSchematic(int extraComponents = 0, HostDialog dialog = HostDialog::None);

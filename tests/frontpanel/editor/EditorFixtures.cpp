@@ -103,6 +103,33 @@ void CALLBACK ModalScript::Fire(HWND, UINT, UINT_PTR id, DWORD)
     }
 }
 
+namespace {
+BOOL CALLBACK FindVisibleDialog(HWND w, LPARAM found)
+{
+    char name[16] = {};
+    GetClassNameA(w, name, sizeof name);
+    if (std::string(name) == "#32770" && IsWindowVisible(w)) {
+        *reinterpret_cast<HWND*>(found) = w;
+        return FALSE;
+    }
+    return TRUE;
+}
+}  // namespace
+
+HWND ShownDialog()
+{
+    HWND found = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), &FindVisibleDialog, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+std::string TextOf(HWND window)
+{
+    char text[256] = {};
+    GetWindowTextA(window, text, sizeof text);
+    return text;
+}
+
 void MouseDown(CWnd* wnd, int x, int y) { wnd->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y)); }
 void MouseMove(CWnd* wnd, int x, int y) { wnd->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(x, y)); }
 void MouseUp(CWnd* wnd, int x, int y) { wnd->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(x, y)); }
@@ -144,14 +171,16 @@ POINT Body(CInst* inst)
                  int(zoom * (inst->m_y + r->m_extentY + r->m_extentHeight / 2)) + 3};
 }
 
-void ClickDelete(CVstWnd* wnd, CInst* inst)
+void ClickDelete(CVstWnd* wnd, CInst* inst) { ClickActionIcon(wnd, inst, 0); }
+
+void ClickActionIcon(CVstWnd* wnd, CInst* inst, int icon)
 {
     wnd->m_pHoverInst = nullptr;
     const POINT body = Body(inst);
     MouseMove(wnd, body.x, body.y);
     if (wnd->m_pHoverInst != inst)
         return;
-    const int x = wnd->m_hoverBox.left + CVstWnd::kActionIconStep / 2;
+    const int x = wnd->m_hoverBox.left + CVstWnd::kActionIconStep * icon + CVstWnd::kActionIconStep / 2;
     const int y = wnd->m_hoverBox.bottom + 10;
     MouseMove(wnd, x, y);
     MouseDown(wnd, x, y);

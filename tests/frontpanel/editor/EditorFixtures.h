@@ -77,6 +77,10 @@ private:
     UINT_PTR m_timer = 0;
 };
 
+// The visible dialog (window class "#32770") of this thread, or null, and a window's text.
+HWND ShownDialog();
+std::string TextOf(HWND window);
+
 // Left-button and move messages as the mouse sends them, at window pixels.
 void MouseDown(CWnd* wnd, int x, int y);
 void MouseMove(CWnd* wnd, int x, int y);
@@ -96,6 +100,8 @@ POINT Body(CInst* inst);
 // Deletes the component as a user does: hovers over its box, points at its first icon
 // (the red cross) and clicks it. Nothing happens when the hover does not find it.
 void ClickDelete(CVstWnd* wnd, CInst* inst);
+// The same with the icon at that place in the row (0: the red cross, 1: the caption's).
+void ClickActionIcon(CVstWnd* wnd, CInst* inst, int icon);
 
 // Starts the request on another thread while this one holds the GUI lock, gives it far
 // longer than it takes without the lock, runs `underTheLock` still holding it, then lets go

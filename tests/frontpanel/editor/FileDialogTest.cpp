@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 #include "frontpanel/InstFileDialog.h"
+#include "engine/GuiLock.h"
 #include "engine/InstInput.h"
+#include "engine/codegen/EngineMutex.h"
 #include "platform/FileDialog.h"
+#include "platform/MessageBox.h"
 #include "tests/frontpanel/editor/EditorFixtures.h"
 #include "tests/support/RecordingInst.h"
 #include "tests/support/StreamFixtures.h"
@@ -18,32 +22,6 @@ namespace {
 // Control ids of the explorer-style dialog: the file name box and the file type list.
 constexpr int kFileNameBox = 0x47C;
 constexpr int kFileTypeList = 0x470;
-
-BOOL CALLBACK FindVisibleDialog(HWND w, LPARAM found)
-{
-    char name[16] = {};
-    GetClassNameA(w, name, sizeof name);
-    if (std::string(name) == "#32770" && IsWindowVisible(w)) {
-        *reinterpret_cast<HWND*>(found) = w;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-// The visible dialog of this thread, or null.
-HWND OpenFileDialog()
-{
-    HWND found = nullptr;
-    EnumThreadWindows(GetCurrentThreadId(), &FindVisibleDialog, reinterpret_cast<LPARAM>(&found));
-    return found;
-}
-
-std::string TextOf(HWND w)
-{
-    char text[256] = {};
-    GetWindowTextA(w, text, sizeof text);
-    return text;
-}
 
 std::string FirstFileType(HWND dialog)
 {
@@ -57,6 +35,7 @@ struct Seen {
     std::string fileName;
     std::string fileType;
     HWND owner = nullptr;
+    bool mustNotWait = false;
 };
 
 class FileDialog : public testing::Test {
@@ -77,16 +56,17 @@ protected:
     {
         return ModalScript(
             [this, button, name] {
-                HWND d = OpenFileDialog();
+                HWND d = ShownDialog();
                 seen.title = TextOf(d);
                 seen.fileName = TextOf(GetDlgItem(d, kFileNameBox));
                 seen.fileType = FirstFileType(d);
                 seen.owner = GetWindow(d, GW_OWNER);
+                seen.mustNotWait = AfxMustNotWait() || EngineMutex.IsHeldByCallingThread();
                 if (!name.empty())
                     SetDlgItemTextA(d, kFileNameBox, name.c_str());
                 PostMessageA(d, WM_COMMAND, button, 0);
             },
-            [] { return OpenFileDialog() != nullptr; });
+            [] { return ShownDialog() != nullptr; });
     }
 
     EditorRig rig;
@@ -135,17 +115,32 @@ TEST_F(FileDialog, CancellingKeepsThePathAndFiresNothing)
     dialog->TriggerId(filter, 2, CInstFileDialog::kFilterInput); // opens nothing
 }
 
-// A trigger on the host's audio thread never runs a modal loop there: the dialog opens on
-// the editor window's thread when it takes its messages.
-TEST_F(FileDialog, ATriggerOnAnotherThreadOpensTheDialogOnTheWindowsThread)
+// A trigger where nobody may wait for a person never runs a modal loop there: on another
+// thread (the host's audio thread, a graph worker), or on the window's thread inside a host
+// parameter (the engine lock held), the MIDI path or a draw pass (the GUI lock held). The
+// dialog opens from the editor window's messages, where the thread holds neither lock.
+TEST_F(FileDialog, ATriggerWhereNobodyMayWaitOpensTheDialogFromTheWindowsMessages)
 {
-    std::thread audio([this] { dialog->TriggerId(filter, 1, CInstFileDialog::kTriggerInput); });
-    audio.join();
-    EXPECT_EQ(nullptr, OpenFileDialog());
-    ModalScript script = CloseWith(IDCANCEL);
-    PumpMessages();
-    EXPECT_TRUE(script.Ran());
-    EXPECT_EQ("Output File", seen.title);
+    using Fire = std::function<void()>;
+    const struct {
+        const char* where;
+        std::function<void(const Fire&)> around;
+    } rows[] = {
+        {"another thread", [](const Fire& fire) { std::thread(fire).join(); }},
+        {"a host parameter", [](const Fire& fire) { CSingleLock lock(&EngineMutex, true); fire(); }},
+        {"the MIDI path", [](const Fire& fire) { CNoWaitScope midi; fire(); }},
+        {"a draw pass", [](const Fire& fire) { CGuiLock lock; fire(); }},
+    };
+    for (const auto& row : rows) {
+        seen = Seen{};
+        ModalScript script = CloseWith(IDCANCEL);
+        row.around([this] { dialog->TriggerId(filter, 1, CInstFileDialog::kTriggerInput); });
+        EXPECT_FALSE(script.Ran()) << row.where << ": the dialog ran in place";
+        PumpMessages();
+        EXPECT_TRUE(script.Ran()) << row.where;
+        EXPECT_EQ("Output File", seen.title) << row.where;
+        EXPECT_FALSE(seen.mustNotWait) << row.where << ": the dialog ran where nobody may wait";
+    }
 }
 
 TEST(FileDialogFilter, TheFilterIsAlwaysHandedOverAsEndedPairs)
@@ -200,7 +195,7 @@ TEST(FileDialogCases, AnOpenDialogWithoutReadOnlyBoxWhoseConfirmedPathIsPulledAt
     {
         ModalScript script(
             [&] {
-                HWND d = OpenFileDialog();
+                HWND d = ShownDialog();
                 okText = TextOf(GetDlgItem(d, IDOK));
                 fileType = FirstFileType(d);
                 HWND readOnly = GetDlgItem(d, 0x410);
@@ -208,7 +203,7 @@ TEST(FileDialogCases, AnOpenDialogWithoutReadOnlyBoxWhoseConfirmedPathIsPulledAt
                 SetDlgItemTextA(d, kFileNameBox, path.c_str());
                 PostMessageA(d, WM_COMMAND, IDOK, 0);
             },
-            [] { return OpenFileDialog() != nullptr; });
+            [] { return ShownDialog() != nullptr; });
         dialog->TriggerId(nullptr, 1, CInstFileDialog::kTriggerInput);  // the filter input is unlinked
         EXPECT_TRUE(script.Ran());
     }

@@ -51,21 +51,6 @@ int SnapshotAt(int i)
     return int((unsigned(i) * 2654435761u >> 7) % unsigned(kSnapshotCount));
 }
 
-std::vector<LinkText> RootLinks(CSynth* synth)
-{
-    std::vector<LinkText> texts;
-    CLinkArray& links = synth->m_pRoot->GetSchematic()->m_links;
-    for (int i = 0; i < links.GetSize(); ++i) {
-        CLink* link = links.GetAt(i);
-        char text[32];
-        std::snprintf(text, sizeof text, "%d.%d > %d.%d", int(link->m_pInstOutput->m_pOwner->instId),
-                      int(link->m_pInstOutput->m_index), int(link->m_pInstInput->m_pOwner->instId),
-                      int(link->m_pInstInput->m_index));
-        texts.push_back(text);
-    }
-    return texts;
-}
-
 // The texts of the four preset boxes, in the order they were made.
 std::vector<std::string> PresetTexts(CSynth* synth)
 {
@@ -234,7 +219,7 @@ void RunStorm(Switcher switcher, EditorWork work)
 
     EXPECT_EQ(kSwitches, switched.load());
     EXPECT_FALSE(audio.NonFinite()) << "a sample was not finite";
-    EXPECT_EQ(fixture.links[kLastSnapshot], RootLinks(synth));
+    EXPECT_EQ(fixture.links[kLastSnapshot], RootLinkTexts(synth));
     EXPECT_EQ(fixture.texts[kLastSnapshot], PresetTexts(synth));
     EXPECT_TRUE(messages.Saw("CState::SetState> pEnd==NULL"));
     effect->dispatcher(effect, effEditClose, 0, 0, nullptr, 0.0f);

@@ -38,6 +38,7 @@
 #include "tests/frontpanel/editor/EditorFixtures.h"
 #include "tests/frontpanel/edits/EditHarness.h"
 #include "tests/frontpanel/edits/FreedMemory.h"
+#include "tests/support/LevelLinks.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/SchematicArchive.h"
@@ -55,32 +56,6 @@ constexpr int kFrameWidth = 440;
 constexpr int kFrameHeight = 400;
 const char kChildVariable[] = "RAVELBOX_SNAPSHOT_SWITCH_CHILD";
 
-bool InChild() { return GetEnvironmentVariableA(kChildVariable, nullptr, 0) > 0; }
-
-// In the child: an access violation or any other fault on any thread ends the process at
-// once with the fault's code, instead of a debugger that waits for someone.
-LONG WINAPI EndOnFault(EXCEPTION_POINTERS* info)
-{
-    std::fprintf(stderr, "fault 0x%08lX at %p reading %p\n", info->ExceptionRecord->ExceptionCode,
-                 info->ExceptionRecord->ExceptionAddress,
-                 info->ExceptionRecord->NumberParameters > 1
-                     ? reinterpret_cast<void*>(info->ExceptionRecord->ExceptionInformation[1])
-                     : nullptr);
-    std::fflush(stderr);
-    TerminateProcess(GetCurrentProcess(), info->ExceptionRecord->ExceptionCode);
-    return EXCEPTION_EXECUTE_HANDLER;
-}
-
-// Runs the test that calls it again as a child process and expects it to end well.
-void RunThisTestInAChild()
-{
-    const ProgramResult child = RunTestsInChild(CurrentTestFilter(), {std::string(kChildVariable) + "=1"}, kChildWaitMs);
-    ASSERT_TRUE(child.started) << child.err;
-    ASSERT_FALSE(child.timedOut) << "the child did not end: two threads wait on each other";
-    EXPECT_EQ(0u, DWORD(child.exitCode)) << "the child ended with 0x" << std::hex << DWORD(child.exitCode)
-                                         << " (0xC0000005: an access violation; 1: a check failed)";
-}
-
 // ---- The schematic ----
 
 // Root list order, which is also the order of the snapshots' positions.
@@ -94,8 +69,6 @@ const POINT kPlaces[kRootCount] = {{2, 2},   {2, 14},  {30, 14}, {44, 8},  {44, 
 // eighths are exact in a float.
 constexpr float kScaleFactor = 8.0f;
 float ParameterFor(int snapshot) { return float(snapshot) / kScaleFactor; }
-
-using LinkRow = std::tuple<int, int, int, int>;  // start index, output, end index, input
 
 // The links that every snapshot keeps first: the parameter's road to the State component,
 // which a snapshot without it would cut, and the voice ends.
@@ -187,13 +160,7 @@ Built SnapshotArchive()
 
     for (int k = 0; k < kSnapshots; ++k) {
         auto* s = new CState;
-        auto add = [&](BYTE start, int out, BYTE end, int in) {
-            s->m_linkStart[s->m_linkCount] = start;
-            s->m_linkOutput[s->m_linkCount] = BYTE(out);
-            s->m_linkEnd[s->m_linkCount] = end;
-            s->m_linkInput[s->m_linkCount] = BYTE(in);
-            ++s->m_linkCount;
-        };
+        auto add = [&](BYTE start, int out, BYTE end, int in) { StoreLink(*s, start, out, end, in); };
         for (const LinkRow& row : kKeptLinks)
             add(built.ids[std::get<0>(row)], std::get<1>(row), built.ids[std::get<2>(row)], std::get<3>(row));
         if (k == kBrokenSnapshot)
@@ -341,25 +308,7 @@ private:
 };
 
 // The root level's links as (start index, output, end index, input) by root list index.
-std::vector<LinkRow> RootLinks(OpenPlugin& p)
-{
-    std::vector<LinkRow> rows;
-    CSchematic* level = p.Level();
-    auto indexOf = [&](const CInst* inst) {
-        for (int i = 0; i < level->m_insts.GetSize(); ++i)
-            if (level->m_insts.GetAt(i) == inst)
-                return i;
-        return -1;
-    };
-    for (int i = 0; i < level->m_links.GetSize(); ++i) {
-        CLink* link = level->m_links.GetAt(i);
-        rows.emplace_back(link->m_pInstOutput ? indexOf(link->m_pInstOutput->m_pOwner) : -1,
-                          link->m_pInstOutput ? int(link->m_pInstOutput->m_index) : -1,
-                          link->m_pInstInput ? indexOf(link->m_pInstInput->m_pOwner) : -1,
-                          link->m_pInstInput ? int(link->m_pInstInput->m_index) : -1);
-    }
-    return rows;
-}
+std::vector<LinkRow> RootLinks(OpenPlugin& p) { return LevelLinkRows(p.Level()); }
 
 std::string Describe(const std::vector<LinkRow>& rows)
 {
@@ -508,7 +457,6 @@ void EditorRound(OpenPlugin& p, EditorWork work, const std::vector<POINT>& point
 // thousands of switches and a number of rounds are done.
 void Storm(EditorWork work, Switcher switcher)
 {
-    SetUnhandledExceptionFilter(&EndOnFault);
     FreedMemoryWatch watch;
     OpenPlugin p;
     ASSERT_NE(nullptr, p.effect);
@@ -555,8 +503,8 @@ class SnapshotSwitchStorm : public ::testing::TestWithParam<StormRow> {};
 
 TEST_P(SnapshotSwitchStorm, NothingReadFreedEverySampleFiniteAndTheLastSnapshotStands)
 {
-    if (!InChild())
-        return RunThisTestInAChild();
+    if (!InTheChildRun(kChildVariable, kChildWaitMs))
+        return;
     Storm(GetParam().work, GetParam().switcher);
 }
 
@@ -612,9 +560,8 @@ std::vector<DWORD> ShownLevel(HWND hwnd)
 
 TEST(SnapshotSwitch, APaintDuringSwitchesShowsTheLevelAsOneSnapshotOrAnotherLeftIt)
 {
-    if (!InChild())
-        return RunThisTestInAChild();
-    SetUnhandledExceptionFilter(&EndOnFault);
+    if (!InTheChildRun(kChildVariable, kChildWaitMs))
+        return;
     FreedMemoryWatch watch;
     OpenPlugin p;
     ASSERT_NE(nullptr, p.effect);

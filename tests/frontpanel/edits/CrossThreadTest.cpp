@@ -26,6 +26,7 @@
 #include "platform/vst/AEffect.h"
 #include "tests/frontpanel/edits/EditHarness.h"
 #include "tests/support/SchematicArchive.h"
+#include "tests/support/Watchdog.h"
 #include "tools/demo/DemoSchematic.h"
 
 namespace {
@@ -45,38 +46,6 @@ ArchiveBytes ParameterArchive()
     b.Link(small, 0, follower, 0);
     return WriteSchematicArchive(b.Root(), InstrumentHeader(false));
 }
-
-// Ends the program with a message unless it is let go within the time: two threads that
-// wait on each other never come back to fail a test.
-class Watchdog {
-public:
-    explicit Watchdog(const char* what) : m_what(what), m_done(CreateEventA(nullptr, TRUE, FALSE, nullptr))
-    {
-        m_thread = CreateThread(nullptr, 0, &Watch, this, 0, nullptr);
-    }
-    ~Watchdog()
-    {
-        SetEvent(m_done);
-        WaitForSingleObject(m_thread, INFINITE);
-        CloseHandle(m_thread);
-        CloseHandle(m_done);
-    }
-
-private:
-    static DWORD WINAPI Watch(void* self)
-    {
-        auto* dog = static_cast<Watchdog*>(self);
-        if (WaitForSingleObject(dog->m_done, kWatchdogMs) == WAIT_TIMEOUT) {
-            std::fprintf(stderr, "deadlock: %s\n", dog->m_what);
-            std::fflush(stderr);
-            TerminateProcess(GetCurrentProcess(), 3);
-        }
-        return 0;
-    }
-    const char* m_what;
-    HANDLE m_done;
-    HANDLE m_thread = nullptr;
-};
 
 // Takes the thread's messages until the handle is signalled.
 void PumpUntil(HANDLE handle)
@@ -206,7 +175,7 @@ private:
 TEST(CrossThread, ChordsOnTheAudioThreadDoNotWaitForABusyUserInterfaceThread)
 {
     ScopedSchematicFile file(DemoArchive());
-    Watchdog dog("chords with the editor open");
+    Watchdog dog(kWatchdogMs, "chords with the editor open");
     HostWindow host;
     Plugin plugin;
     ASSERT_NE(nullptr, plugin.Effect());
@@ -224,7 +193,7 @@ TEST(CrossThread, ChordsOnTheAudioThreadDoNotWaitForABusyUserInterfaceThread)
 TEST(CrossThread, ClosingAnInstanceWhileAnotherPlaysChordsWithItsEditorOpen)
 {
     ScopedSchematicFile file(DemoArchive());
-    Watchdog dog("an instance closed while another plays with its editor open");
+    Watchdog dog(kWatchdogMs, "an instance closed while another plays with its editor open");
     HostWindow host;
     Plugin playing;
     ASSERT_NE(nullptr, playing.Effect());
@@ -243,7 +212,7 @@ TEST(CrossThread, ClosingAnInstanceWhileAnotherPlaysChordsWithItsEditorOpen)
 TEST(CrossThread, AHostParameterOnAnotherThreadIsKeptAtOnceAndShownLater)
 {
     ScopedSchematicFile file(ParameterArchive());
-    Watchdog dog("a host parameter set on another thread");
+    Watchdog dog(kWatchdogMs, "a host parameter set on another thread");
     HostWindow host;
     Plugin plugin;
     ASSERT_NE(nullptr, plugin.Effect());

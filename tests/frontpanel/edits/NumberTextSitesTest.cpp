@@ -36,6 +36,7 @@
 #include "tests/support/HostLocale.h"
 #include "tests/support/LoadedPlugin.h"
 #include "tests/support/SwitchingLocale.h"
+#include "tests/support/X87ControlWord.h"
 
 namespace {
 
@@ -58,6 +59,9 @@ std::string Bits(float value)
     std::memcpy(&bits, &value, sizeof bits);
     return std::to_string(bits);
 }
+
+// A float exactly, in the hex form.
+std::string Hex(float value) { return RuntimeText("%a", value); }
 
 // A whole number made from the float, inside the int range.
 int Whole(float x) { return int(std::fmod(double(x) * 1000.0, 2.0e9)); }
@@ -304,6 +308,41 @@ TEST_F(NumberTextSites, KeepTheCFormWhileTheHostSwitchesLocales)
     EXPECT_GT(switches, 1000) << "the host's thread hardly switched";
 }
 
+// The reading places: the text to float converter, a float box's text read into its
+// value, and a small box's value asked for as a host asks for it.
+struct ReadingPlaces {
+    explicit ReadingPlaces(EditBench& bench)
+        : fromText(bench.Add<CInstConvStringToFloat>(EditBench::TableRecord(CInstConvStringToFloat::kTypeId))),
+          source(bench.Source(fromText, 0, "stringOutput")),
+          box(bench.Add<CInstEditFloat>(EditBench::ToolboxRecord("EditFloat"))),
+          small(bench.Add<CInstEdit>(EditBench::ToolboxRecord("EditSmallFloat")))
+    {
+    }
+
+    struct Floats {
+        float converted, boxed, small;
+    };
+
+    Floats Read(const std::string& text)
+    {
+        Floats read{};
+        source->m_stringAnswer = CString(text.c_str());
+        read.converted = fromText->GetFloat(TakePassStamp(), 0);
+        box->m_text = CString(text.c_str());
+        box->TextToValue();
+        read.boxed = box->m_value;
+        small->m_text = CString(text.c_str());
+        read.small = -1.0f;
+        EXPECT_TRUE(small->getParameterVSTRight(DWORD(reinterpret_cast<uintptr_t>(&read.small)), 0, 0));
+        return read;
+    }
+
+    CInstConvStringToFloat* fromText;
+    CRecordingInst* source;
+    CInstEditFloat* box;
+    CInstEdit* small;
+};
+
 // The reading places with texts of any length: the number's magnitude is right, zero
 // below the range, and beyond it the float of greatest magnitude or an infinity (the text
 // to float converter gives the largest float of the sign there).
@@ -324,10 +363,7 @@ TEST_F(NumberTextSites, ReadTextsOfAnyLength)
         {"-1" + zeros + "e-100500", -beyond},
         {"0." + std::string(1000000, '0') + "75e1000000", 0.75f},
     };
-    auto* fromText = bench.Add<CInstConvStringToFloat>(EditBench::TableRecord(CInstConvStringToFloat::kTypeId));
-    CRecordingInst* source = bench.Source(fromText, 0, "stringOutput");
-    auto* box = bench.Add<CInstEditFloat>(EditBench::ToolboxRecord("EditFloat"));
-    auto* small = bench.Add<CInstEdit>(EditBench::ToolboxRecord("EditSmallFloat"));
+    ReadingPlaces places(bench);
     auto expectRead = [](float expected, float got, const char* where) {
         if (std::isinf(expected))
             EXPECT_TRUE(std::fabs(got) >= FLT_MAX && std::signbit(got) == std::signbit(expected))
@@ -337,25 +373,51 @@ TEST_F(NumberTextSites, ReadTextsOfAnyLength)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 12) + "... of " + std::to_string(c.text.size()) + " characters");
-        source->m_stringAnswer = CString(c.text.c_str());
-        const float converted = fromText->GetFloat(TakePassStamp(), 0);
+        const ReadingPlaces::Floats read = places.Read(c.text);
         if (std::isinf(c.value))
-            EXPECT_EQ(std::copysign(FLT_MAX, c.value), converted) << "the text to float converter";
+            EXPECT_EQ(std::copysign(FLT_MAX, c.value), read.converted) << "the text to float converter";
         else
-            EXPECT_EQ(c.value, converted) << "the text to float converter";
-        box->m_text = CString(c.text.c_str());
-        box->TextToValue();
-        expectRead(c.value, box->m_value, "a float box");
-        small->m_text = CString(c.text.c_str());
-        float read = -1.0f;
-        EXPECT_TRUE(small->getParameterVSTRight(DWORD(reinterpret_cast<uintptr_t>(&read)), 0, 0));
-        expectRead(c.value, read, "a small box");
+            EXPECT_EQ(c.value, read.converted) << "the text to float converter";
+        expectRead(c.value, read.boxed, "a float box");
+        expectRead(c.value, read.small, "a small box");
     }
 
     auto* intBox = bench.Add<CInstEditInt>(EditBench::ToolboxRecord("EditSmallInt"));
     intBox->m_text = CString((zeros + "42").c_str());
     intBox->TextToValue();
     EXPECT_EQ(42, intBox->m_value) << "an integer box";
+}
+
+// Whatever precision the host left the x87 unit at, the reading places make the float of
+// the nearest double: these texts' nearest doubles lie one unit from a halfway point
+// between floats, and one unit off they make the other float.
+TEST_F(NumberTextSites, ReadTheNearestDoubleWhateverTheX87Precision)
+{
+    struct Case {
+        const char* text;
+        float value;
+    };
+    const Case cases[] = {
+        {"4933719161773e22", 0x1.30105ep+115f},
+        {"4607323395839e22", 0x1.1bf2bep+115f},
+        {"8513221476121292e22", 0x1.002f7ap+126f},
+        {"-8507172247457001e22", -0x1.0000dep+126f},
+    };
+    ReadingPlaces places(bench);
+    for (const Case& c : cases)
+        for (unsigned short word : kX87Precisions) {
+            char name[48];
+            std::snprintf(name, sizeof name, "%s at x87 control word 0x%04X", c.text, word);
+            SCOPED_TRACE(name);
+            ReadingPlaces::Floats read{};
+            {
+                ScopedX87ControlWord precision(word);
+                read = places.Read(c.text);
+            }
+            EXPECT_EQ(Hex(c.value), Hex(read.converted)) << "the text to float converter";
+            EXPECT_EQ(Hex(c.value), Hex(read.boxed)) << "a float box";
+            EXPECT_EQ(Hex(c.value), Hex(read.small)) << "a small box";
+        }
 }
 
 }  // namespace
