@@ -15,171 +15,10 @@
 #include <vector>
 #include "platform/NumberText.h"
 #include "tests/support/CText.h"
+#include "tests/support/ExactDecimal.h"
 #include "tests/support/X87ControlWord.h"
 
 namespace {
-
-// A whole number of any size, least significant 32 bits first; no limb of zero at the top.
-class Whole {
-public:
-    explicit Whole(uint64_t value = 0)
-    {
-        for (; value; value >>= 32)
-            m_limbs.push_back(uint32_t(value));
-    }
-
-    static Whole FromDigits(const std::string& digits)
-    {
-        Whole w;
-        for (size_t i = 0; i < digits.size(); i += 9) {
-            const std::string chunk = digits.substr(i, 9);
-            uint32_t scale = 1;
-            for (size_t n = 0; n < chunk.size(); ++n)
-                scale *= 10;
-            w.MultiplyAdd(scale, uint32_t(std::stoul(chunk)));
-        }
-        return w;
-    }
-
-    void MultiplyAdd(uint32_t factor, uint32_t add)
-    {
-        uint64_t carry = add;
-        for (uint32_t& limb : m_limbs) {
-            carry += uint64_t(limb) * factor;
-            limb = uint32_t(carry);
-            carry >>= 32;
-        }
-        if (carry)
-            m_limbs.push_back(uint32_t(carry));
-    }
-
-    void MultiplyByPowerOfFive(long n)
-    {
-        for (; n > 0; n -= 13) {
-            uint32_t factor = 1;
-            for (long i = 0; i < (n < 13 ? n : 13); ++i)
-                factor *= 5;
-            MultiplyAdd(factor, 0);
-        }
-    }
-
-    void ShiftLeft(long bits)
-    {
-        if (m_limbs.empty() || bits <= 0)
-            return;
-        m_limbs.insert(m_limbs.begin(), size_t(bits / 32), 0u);
-        const int rest = int(bits % 32);
-        if (rest == 0)
-            return;
-        uint32_t carry = 0;
-        for (uint32_t& limb : m_limbs) {
-            const uint32_t out = limb >> (32 - rest);
-            limb = limb << rest | carry;
-            carry = out;
-        }
-        if (carry)
-            m_limbs.push_back(carry);
-    }
-
-    // The decimal digits, "0" for zero.
-    std::string Digits() const
-    {
-        std::vector<uint32_t> limbs = m_limbs;
-        std::string digits;
-        while (!limbs.empty()) {
-            uint64_t rest = 0;
-            for (size_t i = limbs.size(); i-- > 0;) {
-                rest = rest << 32 | limbs[i];
-                limbs[i] = uint32_t(rest / 1000000000u);
-                rest %= 1000000000u;
-            }
-            while (!limbs.empty() && limbs.back() == 0)
-                limbs.pop_back();
-            for (int d = 0; d < 9; ++d, rest /= 10)
-                digits.insert(digits.begin(), char('0' + rest % 10));
-        }
-        const size_t first = digits.find_first_not_of('0');
-        return first == std::string::npos ? "0" : digits.substr(first);
-    }
-
-    bool IsZero() const { return m_limbs.empty(); }
-
-    friend int Compare(const Whole& a, const Whole& b)
-    {
-        if (a.m_limbs.size() != b.m_limbs.size())
-            return a.m_limbs.size() < b.m_limbs.size() ? -1 : 1;
-        for (size_t i = a.m_limbs.size(); i-- > 0;)
-            if (a.m_limbs[i] != b.m_limbs[i])
-                return a.m_limbs[i] < b.m_limbs[i] ? -1 : 1;
-        return 0;
-    }
-
-private:
-    std::vector<uint32_t> m_limbs;
-};
-
-// A text's exact value: digits x 10^exponent.
-struct Decimal {
-    std::string digits;
-    long exponent;
-};
-
-// The sign of digits x 10^exponent - n x 2^k, in whole numbers: both sides multiplied up
-// until no negative power is left.
-int CompareWithDyadic(const Decimal& d, uint64_t n, long k)
-{
-    Whole left = Whole::FromDigits(d.digits);
-    Whole right(n);
-    if (d.exponent >= 0)
-        left.MultiplyByPowerOfFive(d.exponent);
-    else
-        right.MultiplyByPowerOfFive(-d.exponent);
-    const long twos = d.exponent - k;
-    left.ShiftLeft(twos);
-    right.ShiftLeft(-twos);
-    return Compare(left, right);
-}
-
-uint64_t Bits(double x)
-{
-    uint64_t bits;
-    std::memcpy(&bits, &x, sizeof bits);
-    return bits;
-}
-
-// Whether x is the double nearest to the value, ties to the even one: the value lies
-// between the halfway points to x's neighbours. Zero takes what lies below half the least
-// double, the infinity what lies from halfway between the greatest double and 2^1024 on.
-bool IsNearest(const Decimal& value, double x)
-{
-    if (std::signbit(x) || std::isnan(x))
-        return false;
-    if (Whole::FromDigits(value.digits).IsZero())
-        return x == 0.0;
-    if (std::isinf(x))
-        return CompareWithDyadic(value, (1ull << 54) - 1, 970) >= 0;
-    const uint64_t bits = Bits(x);
-    const long biased = long(bits >> 52);
-    const uint64_t m = biased ? (bits & ((1ull << 52) - 1)) | 1ull << 52 : bits;
-    const long k = biased ? biased - 1075 : -1074;
-    const bool even = (m & 1) == 0;
-    const int upper = CompareWithDyadic(value, 2 * m + 1, k - 1);
-    if (upper > 0 || (upper == 0 && !even))
-        return false;
-    if (m == 0)
-        return true;
-    // Below a power of two the neighbour is half as far.
-    const int lower = m == 1ull << 52 && biased > 1 ? CompareWithDyadic(value, 4 * m - 1, k - 2)
-                                                    : CompareWithDyadic(value, 2 * m - 1, k - 1);
-    return lower > 0 || (lower == 0 && even);
-}
-
-std::string Hex(uint64_t bits)
-{
-    char text[24];
-    std::snprintf(text, sizeof text, "0x%016llx", (unsigned long long)bits);
-    return text;
-}
 
 std::string ControlWordName(unsigned short word)
 {
@@ -201,30 +40,30 @@ TEST(DecimalTextsAtAnyX87Precision, ExamplesReadAsTheNearestDouble)
     struct Case {
         const char* text;
         uint64_t bits;
-        Decimal value;
+        DecimalNumber value;
     };
     const Case cases[] = {
-        {"6585918322371e15", 0x45b547be73a5764dull, {"6585918322371", 15}},
-        {"971516e22", 0x45bf643126e6f779ull, {"971516", 22}},
-        {"9715160000000000000000000000", 0x45bf643126e6f779ull, {"971516", 22}},
-        {" \t+971516e22x", 0x45bf643126e6f779ull, {"971516", 22}},
-        {"-6585918322371e15", 0xc5b547be73a5764dull, {"6585918322371", 15}},
-        {"4933719161773e22", 0x47230105d0000001ull, {"4933719161773", 22}},
-        {"4607323395839e22", 0x4721bf2befffffffull, {"4607323395839", 22}},
+        {"6585918322371e15", 0x45b547be73a5764dull, {false, "6585918322371", 15}},
+        {"971516e22", 0x45bf643126e6f779ull, {false, "971516", 22}},
+        {"9715160000000000000000000000", 0x45bf643126e6f779ull, {false, "971516", 22}},
+        {" \t+971516e22x", 0x45bf643126e6f779ull, {false, "971516", 22}},
+        {"-6585918322371e15", 0xc5b547be73a5764dull, {false, "6585918322371", 15}},
+        {"4933719161773e22", 0x47230105d0000001ull, {false, "4933719161773", 22}},
+        {"4607323395839e22", 0x4721bf2befffffffull, {false, "4607323395839", 22}},
     };
     for (const Case& c : cases) {
         double expected;
         std::memcpy(&expected, &c.bits, sizeof expected);
-        EXPECT_TRUE(IsNearest(c.value, std::fabs(expected))) << "the exact check disagrees with the table at " << c.text;
+        EXPECT_TRUE(IsNearestDouble(c.value, std::fabs(expected))) << "the exact check disagrees with the table at " << c.text;
         for (unsigned short word : kX87Precisions)
-            EXPECT_EQ(Hex(c.bits), Hex(Bits(ReadAt(word, c.text)))) << c.text << " at " << ControlWordName(word);
+            EXPECT_EQ(DoubleBits(expected), DoubleBits(ReadAt(word, c.text))) << c.text << " at " << ControlWordName(word);
     }
 }
 
 // A text and its exact value.
 struct TextCase {
     std::string text;
-    Decimal value;
+    DecimalNumber value;
 };
 
 // Whole numbers below 2^53 with 1 to 16 digits times 10^0 to 10^22, written "we" and with
@@ -240,10 +79,10 @@ std::vector<TextCase> WholeTimesPowersOfTen(int count)
             low *= 10;
         const uint64_t high = low * 10 > (1ull << 53) ? (1ull << 53) : low * 10;
         const uint64_t w = low + random() % (high - low);
-        const long e = long(random() % 23);
+        const int e = int(random() % 23);
         const std::string text = std::to_string(w);
-        cases.push_back({text + "e" + std::to_string(e), {text, e}});
-        cases.push_back({text + std::string(size_t(e), '0'), {text, e}});
+        cases.push_back({text + "e" + std::to_string(e), {false, text, e}});
+        cases.push_back({text + std::string(size_t(e), '0'), {false, text, e}});
     }
     return cases;
 }
@@ -283,13 +122,13 @@ std::vector<TextCase> WholeTimesPowersOfTenNearHalfwayPoints(int count)
     std::vector<TextCase> cases;
     while (int(cases.size()) < count) {
         const uint64_t w = random() >> 11;
-        const long e = long(random() % 23);
+        const int e = int(random() % 23);
         uint64_t five = 1;
-        for (long i = 0; i < e; ++i)
+        for (int i = 0; i < e; ++i)
             five *= 5;
         // The powers of two in 10^e move no bit against another.
         if (RoundsOntoAHalfwayPoint(Multiply(w, five)))
-            cases.push_back({std::to_string(w) + "e" + std::to_string(e), {std::to_string(w), e}});
+            cases.push_back({std::to_string(w) + "e" + std::to_string(e), {false, std::to_string(w), e}});
     }
     return cases;
 }
@@ -306,18 +145,18 @@ std::vector<TextCase> RandomTexts(int count)
             d = char('0' + random() % 10);
         const size_t point = size_t(random() % (digits.size() + 1));
         std::string text = digits.substr(0, point) + "." + digits.substr(point);
-        long fraction = long(digits.size() - point);
+        int fraction = int(digits.size() - point);
         if (random() % 8 == 0) {
             text = digits;
             fraction = 0;
         }
-        long written = 0;
+        int written = 0;
         if (random() % 8 != 0) {
-            written = long(random() % 700) - 370;
+            written = int(random() % 700) - 370;
             text += (random() % 2 ? "e" : "E") + std::string(written >= 0 && random() % 2 ? "+" : "") +
                     std::to_string(written);
         }
-        cases.push_back({text, {digits, written - fraction}});
+        cases.push_back({text, {false, digits, written - fraction}});
     }
     return cases;
 }
@@ -344,17 +183,12 @@ std::vector<TextCase> AroundHalfwayPoints(int count)
             continue;
         const long biased = long(bits >> 52);
         const uint64_t m = biased ? (bits & ((1ull << 52) - 1)) | 1ull << 52 : bits;
-        const long k = (biased ? biased - 1075 : -1074) - 1;
-        Whole halfway(2 * m + 1);
-        if (k >= 0)
-            halfway.ShiftLeft(k);
-        else
-            halfway.MultiplyByPowerOfFive(-k); // 2^k = 5^-k x 10^k
-        const Decimal exact{halfway.Digits(), k >= 0 ? 0 : k};
+        const int k = int(biased ? biased - 1075 : -1074) - 1;
+        const DecimalNumber exact = DecimalOfDyadic(2 * m + 1, k);
         const std::string far(9, '0');
-        const Decimal above{exact.digits + far + "1", exact.exponent - 10};
-        const Decimal below{OneLower(exact.digits) + "999999999", exact.exponent - 9};
-        for (const Decimal& d : {exact, above, below})
+        const DecimalNumber above{false, exact.digits + far + "1", exact.exponent - 10};
+        const DecimalNumber below{false, OneLower(exact.digits) + "999999999", exact.exponent - 9};
+        for (const DecimalNumber& d : {exact, above, below})
             cases.push_back({d.digits + "e" + std::to_string(d.exponent), d});
     }
     return cases;
@@ -369,10 +203,10 @@ void ExpectAllNearest(const std::vector<TextCase>& cases)
         std::string shown;
         for (const TextCase& c : cases) {
             const double x = ReadAt(word, c.text);
-            if (IsNearest(c.value, x))
+            if (IsNearestDouble(c.value, x))
                 continue;
             if (++wrong <= 5)
-                shown += "\n  " + c.text.substr(0, 60) + (c.text.size() > 60 ? "..." : "") + " read as " + Hex(Bits(x));
+                shown += "\n  " + c.text.substr(0, 60) + (c.text.size() > 60 ? "..." : "") + " read as " + DoubleBits(x);
         }
         EXPECT_EQ(0, wrong) << wrong << " of " << cases.size() << " texts not read as the nearest double at "
                             << ControlWordName(word) << ", among them:" << shown;
@@ -420,7 +254,7 @@ TEST(DecimalTextsAtAnyX87Precision, FormattedTextsAreTheSameAtEachPrecision)
                     text = CText(format, value);
                 }
                 if (text != expected && ++wrong <= 5)
-                    shown += "\n  " + std::string(format) + " of " + Hex(bits) + " at " + ControlWordName(word) +
+                    shown += "\n  " + std::string(format) + " of " + DoubleBits(x) + " at " + ControlWordName(word) +
                              ": " + text.substr(0, 60) + " for " + expected.substr(0, 60);
             }
         };

@@ -11,6 +11,7 @@
 #include <vector>
 #include "platform/NumberText.h"
 #include "tests/support/ExactDecimal.h"
+#include "tests/support/X87ControlWord.h"
 
 namespace {
 
@@ -20,11 +21,11 @@ struct DecimalText {
     DecimalNumber number;
 };
 
-const unsigned short kPrecisions[] = {kX87Extended, kX87Double};
+const unsigned short kPrecisions[] = {kX87Precision64, kX87Precision53};
 
 std::string PrecisionName(unsigned short word)
 {
-    return word == kX87Extended ? "x87 at 64 bits (0x037F)" : "x87 at 53 bits (0x027F)";
+    return word == kX87Precision64 ? "x87 at 64 bits (0x037F)" : "x87 at 53 bits (0x027F)";
 }
 
 DecimalText WithExponent(bool negative, const std::string& digits, int exponent)
@@ -143,7 +144,7 @@ TEST(TextToDoubleAtX87Precisions, KnownTextsReadTheNearestDouble)
     for (unsigned short precision : kPrecisions) {
         SCOPED_TRACE(PrecisionName(precision));
         ScopedX87ControlWord word(precision);
-        ASSERT_EQ(precision, CurrentX87ControlWord());
+        ASSERT_EQ(precision, X87ControlWord());
         for (const Case& c : cases) {
             SCOPED_TRACE(c.text);
             const double read = TextToDouble(c.text);

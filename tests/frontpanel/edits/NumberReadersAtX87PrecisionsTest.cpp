@@ -20,6 +20,7 @@
 #include "platform/NumberText.h"
 #include "tests/frontpanel/edits/EditHarness.h"
 #include "tests/support/ExactDecimal.h"
+#include "tests/support/X87ControlWord.h"
 
 namespace {
 
@@ -108,7 +109,7 @@ protected:
 TEST_F(NumberReadersAtX87Precisions, EachReaderGivesTheNearestDoubleAsAFloat)
 {
     const std::vector<Reader> readers = Readers();
-    for (unsigned short precision : {kX87Extended, kX87Double}) {
+    for (unsigned short precision : {kX87Precision64, kX87Precision53}) {
         for (const Reader& reader : readers) {
             int wrong = 0;
             std::string shown;
@@ -117,7 +118,7 @@ TEST_F(NumberReadersAtX87Precisions, EachReaderGivesTheNearestDoubleAsAFloat)
                 {
                     ScopedX87ControlWord word(precision);
                     got = reader.read(text);
-                    EXPECT_EQ(precision, CurrentX87ControlWord()) << reader.name << " changed the control word";
+                    EXPECT_EQ(precision, X87ControlWord()) << reader.name << " changed the control word";
                 }
                 // The exact judge needs a guess within a few units of the double; a
                 // float is too far off, so the guess is the platform reader's answer.
