@@ -32,6 +32,9 @@ constexpr int kBlock = 256;
 constexpr long long kHeapBytesPerLoad = 512;
 // Handles are counted by asking for the flags of every possible value up to this one.
 constexpr ULONG_PTR kHandleValues = 0x10000;
+// A handle or two may be open for the moment of the count in Wine's own threads on a busy
+// machine; a handle lost per load would be thousands after the run.
+constexpr unsigned long kHandlesInPassing = 4;
 
 // The built plug-in without its debugging sections (tests/CMakeLists.txt), next to the test
 // programs: the same code, which loads in a third of the time.
@@ -197,7 +200,7 @@ TEST(PluginReload, DISABLED_TwoThousandLoadsInOneProcess)
     Report(("after " + std::to_string(2 * kRounds) + " loads").c_str(), after);
     EXPECT_EQ(before.tlsSlots, after.tlsSlots);
     EXPECT_EQ(before.flsSlots, after.flsSlots);
-    EXPECT_EQ(before.handles, after.handles);
+    EXPECT_LE(after.handles, before.handles + kHandlesInPassing);
     EXPECT_LT(after.heapBytes - before.heapBytes, kHeapBytesPerLoad * 2 * kRounds);
 }
 

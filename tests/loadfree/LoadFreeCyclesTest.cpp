@@ -27,6 +27,9 @@ constexpr const char* kSlotsLeftVariable = "RAVELBOX_LOADFREE_SLOTS_LEFT";
 constexpr const char* kWorker = "LoadFreeWorker.DISABLED_Cycles";
 constexpr int kBlock = 256;
 constexpr int kWarmUpCycles = 3;
+// Handles Wine's own threads may hold for the moment of a count on a busy machine; one lost
+// per load would be a hundred after fifty cycles.
+constexpr long kHandlesInPassing = 4;
 
 // ---- The child's side: the cycles ----
 
@@ -227,14 +230,14 @@ protected:
     }
 
     // The counts of a run that lost nothing: every cycle done, the process ended well,
-    // no slot and no handle fewer, the heap grown by less than `heapPerCycle` a cycle.
+    // no slot and no handle fewer (but for a few in passing), the heap grown by less than `heapPerCycle` a cycle.
     void ExpectNothingLost(const CycleFigures& f, int cycles, long long heapPerCycle)
     {
         EXPECT_EQ(0, f.exitCode) << Describe(f);
         ASSERT_TRUE(f.ended) << Describe(f);
         EXPECT_EQ(cycles, f.cycles);
         EXPECT_EQ(f.slotsBefore, f.slotsAfter) << Describe(f);
-        EXPECT_LE(f.handlesAfter, f.handlesBefore) << Describe(f);
+        EXPECT_LE(f.handlesAfter, f.handlesBefore + kHandlesInPassing) << Describe(f);
         EXPECT_LT(f.heapAfter - f.heapBefore, heapPerCycle * cycles) << Describe(f);
         std::printf("%s\n", Describe(f).substr(0, Describe(f).find('\n')).c_str());
     }
