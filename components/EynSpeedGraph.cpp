@@ -25,8 +25,6 @@ DWORD NewGraphId()
         id = ++GraphIds;
     return id;
 }
-
-EynSpeedKind KindOf(bool both) { return both ? EynSpeedKind::BothOrNone : EynSpeedKind::Largest; }
 }
 
 const CEynSpeedGraph* CEynSpeedGraph::OfBuild(CEynBuildThread& build)
@@ -125,7 +123,7 @@ CEynSpeedGraph::Edge CEynSpeedGraph::AddMember(CInstEynBase* member, CEynBuildTh
     member->m_speedNode = int(m_nodes.size());
     Node node;
     node.member = member;
-    node.both = rule.kind == EynSpeedKind::BothOrNone;
+    node.kind = rule.kind;
     m_nodes.push_back(node);
     return Edge{member->m_speedNode, 0};
 }
@@ -313,7 +311,7 @@ short CEynSpeedGraph::Walk(int root)
     const DWORD mark = ++m_lastMark;
     m_steps.clear();
     m_nodes[size_t(root)].mark = mark;
-    m_steps.push_back(Step{root, 0, CEynSpeedFold(KindOf(m_nodes[size_t(root)].both))});
+    m_steps.push_back(Step{root, 0, CEynSpeedFold(m_nodes[size_t(root)].kind)});
     for (;;) {
         Step& step = m_steps.back();
         const Node& node = m_nodes[size_t(step.node)];
@@ -329,7 +327,7 @@ short CEynSpeedGraph::Walk(int root)
                     speed = input.speed;
                 } else {
                     input.mark = mark;
-                    m_steps.push_back(Step{edge.node, 0, CEynSpeedFold(KindOf(input.both))});
+                    m_steps.push_back(Step{edge.node, 0, CEynSpeedFold(input.kind)});
                     continue;
                 }
             }

@@ -40,7 +40,7 @@ private:
     };
     struct Node {
         CInstEynBase* member;
-        bool both;            // -1 when an input answers -1 (else the largest)
+        EynSpeedKind kind;    // Largest or BothOrNone
         int firstEdge = 0;    // the inputs the rule asks, in index order
         int edges = 0;
         int firstConsumer = 0;  // the nodes that read this one, each once
