@@ -3,7 +3,7 @@
 # right after scripts/winenv is sourced, many times in a row on a fresh Wine prefix and
 # under a CPU load that this script starts itself: every run must end. A run still going
 # after its time is a hang: a desktop process that the program's window started holds the
-# pipe to tail after the program has ended. Takes minutes; run by hand, not by CTest.
+# pipe to tail after the program has ended. CTest runs 20 (about a minute); more by hand.
 #
 # Usage: tests/piped_window_runs.sh [runs [load processes [program]]]
 #   runs: 20 by default; load: busy loops, one per processor by default (0: none);
