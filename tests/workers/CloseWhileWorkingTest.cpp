@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <atomic>
+#include <cstdio>
 #include <string>
 #include <thread>
 #include "platform/vst/AEffect.h"
@@ -19,7 +20,7 @@ namespace {
 
 constexpr const char* kChildVariable = "RAVELBOX_WORKER_CLOSE_CHILD";
 constexpr unsigned kChildWaitMs = 85000;
-constexpr int kCyclesPerCopy = 300;
+constexpr int kCyclesPerCopy = 1000;
 constexpr int kUnloadCycles = 60;
 
 using Entry = AEffect*(VSTCALLBACK*)(audioMasterCallback);
@@ -41,12 +42,13 @@ LoadedCopy Load(const std::string& path)
     if (!copy.module)
         return copy;
     EXPECT_TRUE(PoisonFreesOf(copy.module)) << "no import of free in " << path;
+    EXPECT_TRUE(CountThreadsOf(copy.module)) << "no import of CreateThread in " << path;
     copy.entry = reinterpret_cast<Entry>(GetProcAddress(copy.module, "main"));
     return copy;
 }
 
 // One host session with an instance: opened, the parameter set once or twice (each start
-// of the section fires the first worker), closed 0 to 4 ms later. False when no instance.
+// of the section fires the first worker), closed 0 to 4 ms after the last change. False when no instance.
 bool PlayAndClose(Entry entry, int cycle)
 {
     AEffect* effect = entry(&Host);
@@ -58,9 +60,10 @@ bool PlayAndClose(Entry entry, int cycle)
         Sleep(1);
         effect->setParameter(effect, 0, ChainParameter(cycle + 1));
     }
-    const int wait = cycle % 5;
-    if (wait)
-        Sleep(DWORD(wait));
+    // 0 to 4 ms in steps of about 0.1 ms, spread over the cycles.
+    const double until = NowMs() + double((cycle * 37) % 41) * 0.1;
+    while (NowMs() < until)
+        Sleep(0);
     effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
     return true;
 }
@@ -106,6 +109,9 @@ TEST(WorkersAtClose, TwoPackedCopiesCloseInstancesWhileTheirWorkersRun)
     EXPECT_EQ(kCyclesPerCopy, made[0].load());
     EXPECT_EQ(kCyclesPerCopy, made[1].load());
     EXPECT_GT(PoisonedFrees(), 0);
+    // Most closes come while workers run: each cycle starts at least one.
+    std::printf("%ld worker threads started in %d cycles\n", ThreadsStarted(), 2 * kCyclesPerCopy);
+    EXPECT_GT(ThreadsStarted(), kCyclesPerCopy) << "the parameter started too few workers";
     // Whatever a late worker would still touch is touched in this time.
     Sleep(200);
     for (LoadedCopy& copy : copies)
@@ -130,5 +136,7 @@ TEST(WorkersAtClose, TheLibraryFreedRightAfterTheCloseLeavesNoWorkerRunningInIt)
         // A worker still running in the freed library faults in this time.
         Sleep(DWORD(2 + cycle % 4));
     }
+    std::printf("%ld worker threads started in %d cycles\n", ThreadsStarted(), kUnloadCycles);
+    EXPECT_GT(ThreadsStarted(), kUnloadCycles / 2) << "the parameter started too few workers";
     Sleep(200);
 }

@@ -38,7 +38,7 @@ constexpr int kLinkRounds = 80;
 constexpr POINT kEmptySpot = {590, 440};
 
 enum class Target { FirstSpectrum, UpstreamSection, SecondNorm, TailSection };
-enum class Link { SectionIntoSpectrum, SpectrumIntoNorm };
+enum class Wire { SectionIntoSpectrum, SpectrumIntoNorm };
 
 BYTE IdOf(const WorkerChain& chain, Target target)
 {
@@ -153,7 +153,7 @@ void DeleteWhileWorking(Target target)
     }
 }
 
-void RelinkWhileWorking(Link which)
+void RelinkWhileWorking(Wire which)
 {
     if (!StartChild())
         return;
@@ -164,8 +164,8 @@ void RelinkWhileWorking(Link which)
     WorkingChain working(chain);
     ASSERT_NE(nullptr, working.Wnd());
     CSynth* synth = working.Synth();
-    CInst* from = RootInst(synth, which == Link::SectionIntoSpectrum ? chain.section : chain.fft2);
-    CInst* to = RootInst(synth, which == Link::SectionIntoSpectrum ? chain.fft1 : chain.norm2);
+    CInst* from = RootInst(synth, which == Wire::SectionIntoSpectrum ? chain.section : chain.fft2);
+    CInst* to = RootInst(synth, which == Wire::SectionIntoSpectrum ? chain.fft1 : chain.norm2);
     ASSERT_TRUE(from && to);
     CInstOutput* out = from->m_outputs.GetAt(0);
     CInstInput* in = to->m_inputs.GetAt(0);
@@ -201,5 +201,5 @@ TEST(WorkerEdits, DeletingTheSpectrumComponentWhileItsWorkerRuns) { DeleteWhileW
 TEST(WorkerEdits, DeletingTheSectionUpstreamOfARunningWorker) { DeleteWhileWorking(Target::UpstreamSection); }
 TEST(WorkerEdits, DeletingTheNormThatAWorkerFiresInto) { DeleteWhileWorking(Target::SecondNorm); }
 TEST(WorkerEdits, DeletingTheSectionThatTheLastWorkerFiresInto) { DeleteWhileWorking(Target::TailSection); }
-TEST(WorkerEdits, RemovingAndDrawingTheLinkAWorkerPullsThrough) { RelinkWhileWorking(Link::SectionIntoSpectrum); }
-TEST(WorkerEdits, RemovingAndDrawingTheLinkAWorkerFiresThrough) { RelinkWhileWorking(Link::SpectrumIntoNorm); }
+TEST(WorkerEdits, RemovingAndDrawingTheLinkAWorkerPullsThrough) { RelinkWhileWorking(Wire::SectionIntoSpectrum); }
+TEST(WorkerEdits, RemovingAndDrawingTheLinkAWorkerFiresThrough) { RelinkWhileWorking(Wire::SpectrumIntoNorm); }

@@ -1,12 +1,16 @@
 #include "tests/workers/WorkerSchematics.h"
 
 #include <malloc.h>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include "catalogue/Catalogue.h"
 #include "catalogue/Registration.h"
 #include "components/InstState.h"
 #include "engine/Inst.h"
+#include "engine/InstInput.h"
+#include "engine/InstOutput.h"
+#include "engine/Link.h"
 #include "engine/Registries.h"
 #include "engine/Schematic.h"
 #include "engine/State.h"
@@ -193,6 +197,7 @@ CInst* RootInst(CSynth* synth, BYTE id)
 
 CpuLoad::CpuLoad(int threads)
 {
+    threads = std::max(threads, int(std::thread::hardware_concurrency()));
     for (int i = 0; i < threads; ++i)
         m_threads.emplace_back([this] {
             volatile unsigned spin = 0;
@@ -251,9 +256,9 @@ void __cdecl PoisoningFree(void* block)
         free(oldest);
 }
 
-}  // namespace
-
-bool PoisonFreesOf(HMODULE module)
+// Points the module's import of the function of that library at the replacement; false when
+// the module does not import it.
+bool ReplaceImport(HMODULE module, const char* library, const char* function, DWORD_PTR replacement)
 {
     auto* base = reinterpret_cast<BYTE*>(module);
     auto* dos = reinterpret_cast<IMAGE_DOS_HEADER*>(base);
@@ -263,7 +268,7 @@ bool PoisonFreesOf(HMODULE module)
         return false;
     bool found = false;
     for (auto* d = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + dir.VirtualAddress); d->Name; ++d) {
-        if (_stricmp(reinterpret_cast<const char*>(base + d->Name), "msvcrt.dll") != 0)
+        if (_stricmp(reinterpret_cast<const char*>(base + d->Name), library) != 0)
             continue;
         auto* names = reinterpret_cast<IMAGE_THUNK_DATA*>(base + d->OriginalFirstThunk);
         auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + d->FirstThunk);
@@ -271,16 +276,39 @@ bool PoisonFreesOf(HMODULE module)
             if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal))
                 continue;
             auto* byName = reinterpret_cast<IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
-            if (std::strcmp(reinterpret_cast<const char*>(byName->Name), "free") != 0)
+            if (std::strcmp(reinterpret_cast<const char*>(byName->Name), function) != 0)
                 continue;
             DWORD old;
             VirtualProtect(&slots->u1.Function, sizeof(slots->u1.Function), PAGE_READWRITE, &old);
-            slots->u1.Function = reinterpret_cast<DWORD_PTR>(&PoisoningFree);
+            slots->u1.Function = replacement;
             VirtualProtect(&slots->u1.Function, sizeof(slots->u1.Function), old, &old);
             found = true;
         }
     }
     return found;
 }
+
+std::atomic<long> g_threads{0};
+
+HANDLE WINAPI CountingCreateThread(LPSECURITY_ATTRIBUTES security, SIZE_T stack, LPTHREAD_START_ROUTINE start,
+                                   LPVOID argument, DWORD flags, LPDWORD id)
+{
+    ++g_threads;
+    return CreateThread(security, stack, start, argument, flags, id);
+}
+
+}  // namespace
+
+bool PoisonFreesOf(HMODULE module)
+{
+    return ReplaceImport(module, "msvcrt.dll", "free", reinterpret_cast<DWORD_PTR>(&PoisoningFree));
+}
+
+bool CountThreadsOf(HMODULE module)
+{
+    return ReplaceImport(module, "kernel32.dll", "CreateThread", reinterpret_cast<DWORD_PTR>(&CountingCreateThread));
+}
+
+long ThreadsStarted() { return g_threads.load(); }
 
 long PoisonedFrees() { return g_poisoned.load(); }

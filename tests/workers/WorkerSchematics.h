@@ -46,7 +46,8 @@ float SizeParameter(int i);
 class CSynth;
 CInst* RootInst(CSynth* synth, BYTE id);
 
-// Busy threads for as long as it lives: a machine kept busy beside the host.
+// Busy threads for as long as it lives, at least one per processor: a machine kept busy
+// beside the host.
 class CpuLoad {
 public:
     explicit CpuLoad(int threads = 12);
@@ -67,5 +68,8 @@ std::string WritePackedPlugin(const std::string& path, const ArchiveBytes& archi
 // 0xDD bytes and holds it back from the heap for a while, so that a read of a freed pointer
 // faults and a read of freed data finds the pattern. False when the import is not found.
 bool PoisonFreesOf(HMODULE module);
+// Counts the threads the loaded module starts through CreateThread.
+bool CountThreadsOf(HMODULE module);
+long ThreadsStarted();
 // Blocks poisoned so far.
 long PoisonedFrees();
