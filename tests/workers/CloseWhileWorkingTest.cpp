@@ -73,10 +73,12 @@ struct CopiesOnDisk {
     std::string paths[2];
     CopiesOnDisk()
     {
-        const WorkerChain chain = BuildWorkerChain();
+        // The level deletes its components in its order: against the chain and mixed, a
+        // worker fires into a component already deleted unless the close stopped it first.
+        const ChainOrder orders[2] = {ChainOrder::Against, ChainOrder::Mixed};
         for (int i = 0; i < 2; ++i) {
             paths[i] = folder.Path("Copy" + std::to_string(i + 1) + ".dll");
-            EXPECT_EQ("", WritePackedPlugin(paths[i], chain.archive));
+            EXPECT_EQ("", WritePackedPlugin(paths[i], BuildWorkerChain(orders[i]).archive));
         }
     }
 };

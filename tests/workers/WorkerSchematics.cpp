@@ -76,7 +76,7 @@ void Prepare()
 
 }  // namespace
 
-WorkerChain BuildWorkerChain()
+WorkerChain BuildWorkerChain(ChainOrder order)
 {
     Prepare();
     SchematicBuilder b;
@@ -86,13 +86,25 @@ WorkerChain BuildWorkerChain()
     CInst* start = Make(b, kFloatToInt, 20, 2);
     CInst* length = Box(b, "EditSmallFloat", "32", 12, 16);
     CInst* lengthInt = Make(b, kFloatToInt, 20, 16);
-    CInst* graph2 = Make(b, kGraph2, 20, 28);
-    CInst* section = Make(b, kGraphSection, 30, 10);
-    CInst* fft1 = Make(b, kGraphFFT, 38, 10);
-    CInst* norm1 = Make(b, kGraphNorm, 46, 10);
-    CInst* fft2 = Make(b, kGraphFFT, 54, 10);
-    CInst* norm2 = Make(b, kGraphNorm, 62, 10);
-    CInst* tail = Make(b, kGraphSection, 62, 24);
+    // The graph components in the level's order of the chain, reversed or mixed: the level
+    // deletes its components in that order.
+    struct Place {
+        short type;
+        int x, y;
+    };
+    const Place places[7] = {{kGraph2, 20, 28},    {kGraphSection, 30, 10}, {kGraphFFT, 38, 10}, {kGraphNorm, 46, 10},
+                             {kGraphFFT, 54, 10},  {kGraphNorm, 62, 10},    {kGraphSection, 62, 24}};
+    static const int orders[3][7] = {{0, 1, 2, 3, 4, 5, 6}, {6, 5, 4, 3, 2, 1, 0}, {4, 1, 5, 0, 6, 2, 3}};
+    CInst* made[7] = {};
+    for (int i : orders[int(order)])
+        made[i] = Make(b, places[i].type, places[i].x, places[i].y);
+    CInst* graph2 = made[0];
+    CInst* section = made[1];
+    CInst* fft1 = made[2];
+    CInst* norm1 = made[3];
+    CInst* fft2 = made[4];
+    CInst* norm2 = made[5];
+    CInst* tail = made[6];
     b.Link(pw, 0, scaled, 0);
     b.Link(factor, 0, scaled, 1);
     b.Link(scaled, 0, start, 0);

@@ -23,7 +23,9 @@ struct WorkerChain {
     // Instance ids in the root level.
     BYTE graph2 = 0, section = 0, fft1 = 0, norm1 = 0, fft2 = 0, norm2 = 0, tail = 0;
 };
-WorkerChain BuildWorkerChain();
+// The order of the graph components in the level: along the chain, against it, or mixed.
+enum class ChainOrder { Along, Against, Mixed };
+WorkerChain BuildWorkerChain(ChainOrder order = ChainOrder::Along);
 // The host parameter's value that gives the section the start 1 + (i mod 30): consecutive
 // values of i give different starts, so that each one fills and fires.
 float ChainParameter(int i);
