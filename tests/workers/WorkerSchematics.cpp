@@ -25,6 +25,7 @@
 namespace {
 
 constexpr short kGraph2 = 231, kGraphSection = 255, kGraphStart = 295, kGraphFFT = 185, kGraphNorm = 186;
+constexpr int kSizeStages = 8;
 constexpr short kMultFloat = 37, kFloatToInt = 197, kTSwitchFloat = 147;
 
 // A component of the type id, made as the archive reader makes it (by the factory for table
@@ -145,6 +146,11 @@ SwitchingChain BuildSwitchingChain()
     CInst* scaled = Make(b, kMultFloat, 12, 2);
     CInst* size = Make(b, kFloatToInt, 20, 2);
     CInst* start = Make(b, kGraphStart, 28, 2);
+    // Eight stages of x 1 before the int, so that each pull of the size walks ten links.
+    CInst* one = Box(b, "EditSmallFloat", "1", 2, 44);
+    CInst* stages[kSizeStages];
+    for (int i = 0; i < kSizeStages; ++i)
+        stages[i] = Make(b, kMultFloat, 12 + 7 * i, 44);
     CInst* norms[4];
     for (int i = 0; i < 4; ++i)
         norms[i] = Make(b, kGraphNorm, 38, 2 + 8 * i);
@@ -156,8 +162,8 @@ SwitchingChain BuildSwitchingChain()
     auto* state = static_cast<CInstState*>(Make(b, 149, 64, 12));
     CInst* spare = Make(b, kGraphSection, 50, 30);
 
-    std::vector<Ends> kept = {{pw, 0, scaled, 0},      {thousand, 0, scaled, 1}, {scaled, 0, size, 0},
-                              {size, 0, start, 0},     {index, 0, latch, 0},     {norms[0], 0, latch, 1},
+    std::vector<Ends> kept = {{pw, 0, scaled, 0},      {thousand, 0, scaled, 1}, {scaled, 0, stages[0], 0},
+                              {stages[kSizeStages - 1], 0, size, 0},                  {size, 0, start, 0},     {index, 0, latch, 0},     {norms[0], 0, latch, 1},
                               {latch, 0, tenTimes, 0}, {ten, 0, tenTimes, 1},    {tenTimes, 0, indexInt, 0},
                               {indexInt, 0, state, 0}};
     // The parameters' names are linked by Parameter(); snapshots keep those links too.
@@ -169,6 +175,11 @@ SwitchingChain BuildSwitchingChain()
                          link->m_pInstInput->m_pOwner, int(link->m_pInstInput->m_index)});
     }
     kept.insert(kept.begin(), names.begin(), names.end());
+    for (int i = 0; i < kSizeStages; ++i) {
+        kept.push_back({one, 0, stages[i], 1});
+        if (i > 0)
+            kept.push_back({stages[i - 1], 0, stages[i], 0});
+    }
     for (CInst* norm : norms)
         kept.push_back({start, 0, norm, 0});
     for (size_t i = names.size(); i < kept.size(); ++i)

@@ -30,7 +30,8 @@ WorkerChain BuildWorkerChain(ChainOrder order = ChainOrder::Along);
 // values of i give different starts, so that each one fills and fires.
 float ChainParameter(int i);
 
-// The switch storm's schematic: "Pw" -> x 1000 -> FloatToInt -> GraphStart (the size) -> four
+// The switch storm's schematic: "Pw" -> x 1000 -> eight stages of x 1 -> FloatToInt -> GraphStart
+// (the size) -> four
 // GraphNorms. The first Norm's output triggers a TSwitchFloat that latches host parameter
 // "Index"; its output, x 10 -> FloatToInt, is the State's index. Every snapshot keeps all of
 // that and links one Norm (snapshot k: Norm k mod 4) into a spare GraphSection.

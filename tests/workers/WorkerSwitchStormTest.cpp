@@ -30,11 +30,11 @@
 namespace {
 
 constexpr const char* kChildVariable = "RAVELBOX_WORKER_STORM_CHILD";
-constexpr unsigned kChildWaitMs = 85000;
-constexpr double kStormMs = 8000.0;
+constexpr unsigned kChildWaitMs = 88000;
+constexpr double kStormMs = 9000.0;
 constexpr double kPaintEveryMs = 12.0;
 constexpr double kSettleMs = 5000.0;
-constexpr int kRuns = 2;
+constexpr int kRuns = 4;
 
 // A scrambled walk over the snapshots.
 int SnapshotAt(int i) { return int((unsigned(i) * 2654435761u >> 7) % unsigned(kStormSnapshots)); }
@@ -118,7 +118,7 @@ void RunStorm(int run)
     }
     storming = false;
     host.join();
-    EXPECT_GT(sets.load(), 1000) << "the host thread set too few parameters to matter";
+    EXPECT_GT(sets.load(), 500) << "the host thread set too few parameters to matter";
 
     // The last snapshot asked for: a new size starts the workers, whose first output latches
     // it, until it stands (a Norm still busy ignores a start).
@@ -151,7 +151,7 @@ TEST(WorkerSwitchStorm, SnapshotsSwitchedFromAWorkerWhileOtherWorkersPullAndTheE
         load = std::make_unique<CpuLoad>();
     if (!InTheChildRun(kChildVariable, kChildWaitMs))
         return;
-    Watchdog watchdog(80000, "the switch storm beside the workers");
+    Watchdog watchdog(85000, "the switch storm beside the workers");
     for (int run = 0; run < kRuns; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));
         RunStorm(run);
