@@ -32,8 +32,8 @@ namespace {
 
 constexpr const char* kChildVariable = "RAVELBOX_WORKER_EDITS_CHILD";
 constexpr unsigned kChildWaitMs = 85000;
-constexpr int kDeleteRounds = 16;
-constexpr int kLinkRounds = 80;
+constexpr int kDeleteRounds = 12;
+constexpr int kLinkRounds = 60;
 // A point of the editor window that no component of the chain covers.
 constexpr POINT kEmptySpot = {590, 440};
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <atomic>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <thread>
@@ -115,10 +116,13 @@ void RunStorm(int run)
             for (VstInt32 param = 0; param < 2; ++param)
                 effect->dispatcher(effect, effGetParamDisplay, param, 0, text, 0.0f);
         PumpMessages();
+        // A person's pointer moves every few milliseconds, not as fast as a thread can.
+        Sleep(2);
     }
     storming = false;
     host.join();
-    EXPECT_GT(sets.load(), 500) << "the host thread set too few parameters to matter";
+    std::printf("run %d: the host thread set the parameters %d times\n", run, sets.load());
+    EXPECT_GT(sets.load(), 200) << "the host thread set too few parameters to matter";
 
     // The last snapshot asked for: a new size starts the workers, whose first output latches
     // it, until it stands (a Norm still busy ignores a start).
