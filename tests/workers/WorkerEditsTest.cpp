@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <atomic>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <thread>
@@ -127,6 +128,9 @@ bool StartChild()
         load = std::make_unique<CpuLoad>();
     const bool inChild = InTheChildRun(kChildVariable, kChildWaitMs);
     load.reset();
+    // The workers this program's plug-in code starts are counted, to see that they ran.
+    if (inChild)
+        EXPECT_TRUE(CountThreadsOf(GetModuleHandleA(nullptr)));
     return inChild;
 }
 
@@ -151,6 +155,8 @@ void DeleteWhileWorking(Target target)
         EXPECT_GT(working.Sets(), 10);
         working.Close();
     }
+    std::printf("%ld threads started in %d rounds\n", ThreadsStarted(), kDeleteRounds);
+    EXPECT_GT(ThreadsStarted(), 3 * kDeleteRounds) << "too few workers ran";
 }
 
 void RelinkWhileWorking(Wire which)
@@ -193,6 +199,8 @@ void RelinkWhileWorking(Wire which)
     working.Run(30);
     EXPECT_GT(working.Sets(), 100);
     working.Close();
+    std::printf("%ld threads started\n", ThreadsStarted());
+    EXPECT_GT(ThreadsStarted(), 100) << "too few workers ran";
 }
 
 }  // namespace

@@ -121,7 +121,8 @@ void RunStorm(int run)
     }
     storming = false;
     host.join();
-    std::printf("run %d: the host thread set the parameters %d times\n", run, sets.load());
+    std::printf("run %d: the host thread set the parameters %d times; %ld threads started so far\n", run, sets.load(),
+                ThreadsStarted());
     EXPECT_GT(sets.load(), 200) << "the host thread set too few parameters to matter";
 
     // The last snapshot asked for: a new size starts the workers, whose first output latches
@@ -156,6 +157,8 @@ TEST(WorkerSwitchStorm, SnapshotsSwitchedFromAWorkerWhileOtherWorkersPullAndTheE
     if (!InTheChildRun(kChildVariable, kChildWaitMs))
         return;
     Watchdog watchdog(85000, "the switch storm beside the workers");
+    // The workers this program's plug-in code starts are counted, to see that they ran.
+    EXPECT_TRUE(CountThreadsOf(GetModuleHandleA(nullptr)));
     for (int run = 0; run < kRuns; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));
         RunStorm(run);
