@@ -313,11 +313,18 @@ bool ReplaceImport(HMODULE module, const char* library, const char* function, DW
 
 std::atomic<long> g_threads{0};
 
+// The system's own function, so that a module of this program whose import is replaced does
+// not call itself through it.
+using CreateThreadFunction = HANDLE(WINAPI*)(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE, LPVOID, DWORD,
+                                             LPDWORD);
+const CreateThreadFunction g_createThread =
+    reinterpret_cast<CreateThreadFunction>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "CreateThread"));
+
 HANDLE WINAPI CountingCreateThread(LPSECURITY_ATTRIBUTES security, SIZE_T stack, LPTHREAD_START_ROUTINE start,
                                    LPVOID argument, DWORD flags, LPDWORD id)
 {
     ++g_threads;
-    return CreateThread(security, stack, start, argument, flags, id);
+    return g_createThread(security, stack, start, argument, flags, id);
 }
 
 }  // namespace
