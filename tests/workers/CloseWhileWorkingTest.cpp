@@ -1,6 +1,6 @@
 // A host closes an instance right after setting a parameter that starts its spectrum and
-// normalisation workers: at once or up to 4 ms later, hundreds of times, in two packed copies
-// of the plug-in loaded in one process and driven from two host threads at the same time; and
+// normalisation workers: at once or up to 4 ms later, a thousand times in each of two packed
+// copies of the plug-in loaded in one process and driven from two host threads at once; and
 // a host that frees the library right after the close. Every free the copies make poisons the
 // block, so a worker that reads what its instance freed faults. The cycles run in a child
 // process under a CPU load of this program's own, so that a crash ends the child only and
