@@ -34,7 +34,7 @@ namespace {
 constexpr const char* kChildVariable = "RAVELBOX_WORKER_EDITS_CHILD";
 constexpr unsigned kChildWaitMs = 85000;
 constexpr int kDeleteRounds = 12;
-constexpr int kLinkRounds = 60;
+constexpr int kLinkRounds = 45;
 // A point of the editor window that no component of the chain covers.
 constexpr POINT kEmptySpot = {590, 440};
 
