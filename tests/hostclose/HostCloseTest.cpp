@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -109,9 +110,10 @@ LONG CALLBACK OnFault(EXCEPTION_POINTERS* e)
     const ULONG_PTR address = r->ExceptionInformation[1];
     const ULONG_PTR at = ULONG_PTR(r->ExceptionAddress);
     if ((address >> 16) == 0xDDDD || (at >> 16) == 0xDDDD) {
-        std::fprintf(stderr, "FAULT: a %s of freed memory at 0x%08lx, instruction at 0x%08lx (thread %lu)\n",
+        std::fprintf(stderr,
+                     "FAULT: a %s of freed memory at 0x%08lx, instruction at 0x%08lx (library + 0x%lx) (thread %lu)\n",
                      r->ExceptionInformation[0] == 1 ? "write" : "read", (unsigned long)address,
-                     (unsigned long)at, GetCurrentThreadId());
+                     (unsigned long)at, (unsigned long)(at - g_imageStart), GetCurrentThreadId());
         std::fflush(stderr);
         TerminateProcess(GetCurrentProcess(), kReadOfFreedExit);
     }
@@ -752,6 +754,7 @@ const LoopRow kBoxAndMenuRows[] = {
 };
 
 std::string RowName(const ::testing::TestParamInfo<LoopRow>& info) { return info.param.name; }
+void PrintTo(const LoopRow& row, std::ostream* out) { *out << row.name; }
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, ClosedInsideModalLoop, ::testing::ValuesIn(kDialogRows), RowName);
 INSTANTIATE_TEST_SUITE_P(BoxesAndMenus, ClosedInsideModalLoop, ::testing::ValuesIn(kBoxAndMenuRows), RowName);
@@ -807,13 +810,14 @@ void RunRefireRow(const RefireRow& row)
         stormOver = true;
     });
     std::thread user([&] {
-        // During a storm the user closes what opens now and then; after it, every dialog
-        // left, and then watches that none comes back.
+        // During a storm the user closes what is open, between 0.9 and 1.4 s into it, so that
+        // later triggers may open it again; the triggers of the last 0.6 s find it open.
         if (row.storm) {
             const double start = NowMs();
             while (!stormOver) {
                 ::Sleep(50);
-                if (NowMs() - start > 900)
+                const double t = NowMs() - start;
+                if (t > 900 && t < 1400)
                     for (HWND w : Shown(kind)) {
                         PersonCloses(w);
                         ++closes;
@@ -824,16 +828,19 @@ void RunRefireRow(const RefireRow& row)
             while (!stormOver)
                 ::Sleep(20);
         }
+        // The dialog open when the triggers stop is closed; then none may open again: what
+        // the triggers asked for while it ran is dropped.
+        if (HWND w = WaitShown(kind, 1500)) {
+            PersonCloses(w);
+            GoneWithin(w, 2000);
+        }
         for (int i = 0; i < 12; ++i) {
-            const std::vector<HWND> left = Shown(kind);
-            if (left.empty()) {
-                if (WaitShown(kind, 1500) == nullptr)
-                    break;
-                ++opensAfterStorm;
-                continue;
-            }
-            PersonCloses(left.front());
-            GoneWithin(left.front(), 2000);
+            HWND again = WaitShown(kind, 1500);
+            if (!again)
+                break;
+            ++opensAfterStorm;
+            PersonCloses(again);
+            GoneWithin(again, 2000);
         }
         userDone = true;
     });
@@ -845,8 +852,9 @@ void RunRefireRow(const RefireRow& row)
     watcher.join();
     const int leftOver = int(Shown(kind).size());
 
-    if (!row.storm)
+    if (!row.storm) {
         ASSERT_TRUE(firstAppeared) << "the " << Name(row.loop) << " never appeared";
+    }
     EXPECT_LE(most, 1) << "up to " << most << " " << Name(row.loop) << "s of the component were open at once";
     EXPECT_GE(most, 1) << "no " << Name(row.loop) << " opened at all";
     EXPECT_EQ(0, leftOver) << Name(row.loop) << "s left open after all were closed";
@@ -855,6 +863,8 @@ void RunRefireRow(const RefireRow& row)
     Say("%s: at most %d open at once, %d closed by the user during the storm", row.name, int(most), int(closes));
     CheckNothingWrittenAfterFree(h);
 }
+
+void PrintTo(const RefireRow& row, std::ostream* out) { *out << row.name; }
 
 class FiredWhileOpen : public ::testing::TestWithParam<RefireRow> {};
 
