@@ -252,11 +252,18 @@ void SendMidi(AEffect* effect, int status, int note, int velocity)
 
 // ---- The host ----
 
-enum class Closing { EditorOnly, Instance, InstanceAndLibrary };
+// effEditClose alone; effEditClose and the host's window destroyed, as a host closes the
+// editor; then also the audio stopped and effClose; then also FreeLibrary.
+enum class Closing { EditorOnly, EditorAndWindow, Instance, InstanceAndLibrary };
 
 const char* Name(Closing c)
 {
-    return c == Closing::EditorOnly ? "effEditClose" : c == Closing::Instance ? "effClose" : "effClose and FreeLibrary";
+    switch (c) {
+    case Closing::EditorOnly: return "effEditClose";
+    case Closing::EditorAndWindow: return "effEditClose with the host window destroyed";
+    case Closing::Instance: return "effClose";
+    default: return "effClose and FreeLibrary";
+    }
 }
 
 LRESULT CALLBACK HostWindowProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProcA(w, m, wp, lp); }
@@ -379,6 +386,7 @@ public:
     bool libraryFreed = false;
     std::atomic<bool> closeArmed{false};
     std::atomic<bool> closed{false};
+    std::atomic<bool> closeReturned{false};
     std::atomic<bool> closedInsideLoop{false};
     std::atomic<int> ticksInsideLoop{0};
     std::atomic<long long> blocks{0};
@@ -408,10 +416,14 @@ private:
         if (editorOpen)
             effect->dispatcher(effect, effEditClose, 0, 0, nullptr, 0.0f);
         editorOpen = false;
-        if (m_closing == Closing::EditorOnly)
+        if (m_closing != Closing::EditorOnly) {
+            DestroyWindow(window);
+            window = nullptr;
+        }
+        if (m_closing == Closing::EditorOnly || m_closing == Closing::EditorAndWindow) {
+            closeReturned = true;
             return;
-        DestroyWindow(window);
-        window = nullptr;
+        }
         StopAudio();
         effect->dispatcher(effect, effMainsChanged, 0, 0, nullptr, 0.0f);
         effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
@@ -421,6 +433,7 @@ private:
             libraryFreed = true;
             FreeLibrary(module);
         }
+        closeReturned = true;
         Say("the closing calls returned");
     }
     void Audio()
@@ -685,7 +698,7 @@ void RunLoopRow(const LoopRow& row)
             blocksWhileOpen = h.blocks - before;
             h.ArmClosing(row.closing);
             const double armed = NowMs();
-            while (!h.closed && NowMs() - armed < kLoopEndMs)
+            while (!h.closeReturned && NowMs() - armed < kLoopEndMs)
                 ::Sleep(10);
             endedByClose = GoneWithin(w, kLoopEndMs) && (!dialog || GoneWithin(dialog, kLoopEndMs));
             Say("after the closing calls the %s %s", Name(row.loop), endedByClose ? "is gone" : "is STILL UP");
@@ -708,8 +721,11 @@ void RunLoopRow(const LoopRow& row)
     ASSERT_TRUE(appeared) << "the " << Name(row.loop) << " never appeared";
     EXPECT_GT(blocksWhileOpen, 0) << "the audio thread rendered nothing while it was up";
     EXPECT_TRUE(h.closedInsideLoop) << "the host's timer never ran inside the modal loop";
-    EXPECT_TRUE(endedByClose) << "the " << Name(row.loop) << " stayed up after " << Name(row.closing)
-                              << ": the closing did not end its modal loop";
+    // With the editor closed but its window kept, a dialog may stay for the person to close;
+    // once its owner or the instance goes, the loop ends.
+    if (row.closing != Closing::EditorOnly)
+        EXPECT_TRUE(endedByClose) << "the " << Name(row.loop) << " stayed up after " << Name(row.closing)
+                                  << ": the closing did not end its modal loop";
     if (row.closing == Closing::InstanceAndLibrary) {
         h.Serve([&] { return h.LibraryGone(); }, 3000);
         EXPECT_TRUE(h.LibraryGone()) << "the library is still loaded 3 s after the loop returned";
@@ -729,26 +745,33 @@ TEST_P(ClosedInsideModalLoop, EndsTheLoopAndReadsNothingFreed)
 
 const LoopRow kDialogRows[] = {
     {"FileEditClose", Loop::FileDialog, Closing::EditorOnly},
+    {"FileEditCloseWindow", Loop::FileDialog, Closing::EditorAndWindow},
     {"FileClose", Loop::FileDialog, Closing::Instance},
     {"FileCloseFree", Loop::FileDialog, Closing::InstanceAndLibrary},
     {"CustomEditClose", Loop::CustomDialog, Closing::EditorOnly},
+    {"CustomEditCloseWindow", Loop::CustomDialog, Closing::EditorAndWindow},
     {"CustomClose", Loop::CustomDialog, Closing::Instance},
     {"CustomCloseFree", Loop::CustomDialog, Closing::InstanceAndLibrary},
     {"CaptionEditClose", Loop::CaptionDialog, Closing::EditorOnly},
+    {"CaptionEditCloseWindow", Loop::CaptionDialog, Closing::EditorAndWindow},
     {"CaptionClose", Loop::CaptionDialog, Closing::Instance},
     {"CaptionCloseFree", Loop::CaptionDialog, Closing::InstanceAndLibrary},
 };
 const LoopRow kBoxAndMenuRows[] = {
     {"BoxFromDispatcherEditClose", Loop::BoxFromDispatcher, Closing::EditorOnly},
+    {"BoxFromDispatcherEditCloseWindow", Loop::BoxFromDispatcher, Closing::EditorAndWindow},
     {"BoxFromDispatcherClose", Loop::BoxFromDispatcher, Closing::Instance},
     {"BoxFromDispatcherCloseFree", Loop::BoxFromDispatcher, Closing::InstanceAndLibrary},
     {"BoxFromIdleEditClose", Loop::BoxFromIdle, Closing::EditorOnly},
+    {"BoxFromIdleEditCloseWindow", Loop::BoxFromIdle, Closing::EditorAndWindow},
     {"BoxFromIdleClose", Loop::BoxFromIdle, Closing::Instance},
     {"BoxFromIdleCloseFree", Loop::BoxFromIdle, Closing::InstanceAndLibrary},
     {"RefusalBoxEditClose", Loop::RefusalBox, Closing::EditorOnly},
+    {"RefusalBoxEditCloseWindow", Loop::RefusalBox, Closing::EditorAndWindow},
     {"RefusalBoxClose", Loop::RefusalBox, Closing::Instance},
     {"RefusalBoxCloseFree", Loop::RefusalBox, Closing::InstanceAndLibrary},
     {"SystemMenuEditClose", Loop::DialogSystemMenu, Closing::EditorOnly},
+    {"SystemMenuEditCloseWindow", Loop::DialogSystemMenu, Closing::EditorAndWindow},
     {"SystemMenuClose", Loop::DialogSystemMenu, Closing::Instance},
     {"SystemMenuCloseFree", Loop::DialogSystemMenu, Closing::InstanceAndLibrary},
 };
@@ -767,9 +790,17 @@ struct RefireRow {
     bool storm; // automation for two seconds, or one more trigger 300 ms after the open
 };
 
+std::atomic<int> g_mostOpen{0};
+
 void RunRefireRow(const RefireRow& row)
 {
-    Watchdog watchdog(kWatchdogMs, "the row", kHangExit);
+    Watchdog watchdog(
+        kWatchdogMs,
+        [] {
+            return "HANG: the row did not end in " + std::to_string(kWatchdogMs) + " ms; up to " +
+                   std::to_string(g_mostOpen.load()) + " dialogs of the component were open at once";
+        },
+        kHangExit);
     AddVectoredExceptionHandler(1, &OnFault);
     Host h(DialogOf(row.loop));
     ASSERT_NE(nullptr, h.effect);
@@ -784,6 +815,7 @@ void RunRefireRow(const RefireRow& row)
             const int n = int(Shown(kind).size());
             if (n > most)
                 most = n;
+            g_mostOpen = most.load();
             ::Sleep(5);
         }
     });
