@@ -702,7 +702,16 @@ void RunLoopRow(const LoopRow& row)
                 ::Sleep(10);
             endedByClose = GoneWithin(w, kLoopEndMs) && (!dialog || GoneWithin(dialog, kLoopEndMs));
             Say("after the closing calls the %s %s", Name(row.loop), endedByClose ? "is gone" : "is STILL UP");
-            // What is left is closed as a person would, so that the row can end.
+            // What is left is closed as a person would, so that the row can end: a menu with
+            // Escape (its owner cancels the menu mode), a dialog with Cancel.
+            if (dialog && row.loop == Loop::DialogSystemMenu && IsWindow(w) && IsWindowVisible(w)) {
+                DWORD_PTR answer = 0;
+                PostMessageA(w, WM_KEYDOWN, VK_ESCAPE, 0);
+                ::Sleep(200);
+                if (IsWindow(dialog))
+                    SendMessageTimeoutA(dialog, WM_CANCELMODE, 0, 0, SMTO_NORMAL, 2000, &answer);
+                GoneWithin(w, 2000);
+            }
             for (HWND left : {w, dialog})
                 if (left && IsWindow(left) && IsWindowVisible(left))
                     PersonCloses(left);
