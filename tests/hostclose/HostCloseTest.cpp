@@ -807,7 +807,7 @@ void RunRefireRow(const RefireRow& row)
         kWatchdogMs,
         [] {
             return "HANG: the row did not end in " + std::to_string(kWatchdogMs) + " ms; up to " +
-                   std::to_string(g_mostOpen.load()) + " dialogs of the component were open at once";
+                   std::to_string(g_mostOpen.load()) + " dialogs of the component were open at once\n";
         },
         kHangExit);
     AddVectoredExceptionHandler(1, &OnFault);
