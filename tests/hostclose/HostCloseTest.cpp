@@ -7,9 +7,15 @@
 // ~30 ms timer on its user-interface thread, whose message loop is the host's. A "user"
 // thread finds the plug-in's modal window on the display. Once it is up, the host's timer,
 // dispatched by the plug-in's modal loop, makes the closing calls: effEditClose alone; or
-// effEditClose, the host window destroyed, the audio stopped and effClose; or all that and
-// FreeLibrary. The modal loop must then end, nothing freed may be read or written, the
-// library's code must not run after it is gone, and the process must live on.
+// effEditClose and the host window destroyed; or then also the audio stopped and effClose;
+// or all that and FreeLibrary. Once the loop's owner or the instance has gone the loop must
+// end; nothing freed may be read or written, the library's code must not run after it is
+// gone, and the process must live on. The modal loops: the file, custom and caption
+// dialogs, message boxes shown from a dispatcher call or from idle, a refusal box inside an
+// editing gesture (posted mouse input), and the custom dialog's system menu.
+//
+// A dialog fired again while it is open, once or by automation for two seconds: at most one
+// dialog of the component is up at any moment, and none opens again after the last closes.
 //
 // The library's `free` is replaced in its import table by one that fills the block with 0xDD
 // and keeps it: a read through a freed object then faults at a 0xDDDD.... address, which a
@@ -352,10 +358,9 @@ public:
         f();
         --m_callDepth;
     }
-    int SetParameterFromUi(int index, float value)
+    void SetParameterFromUi(int index, float value)
     {
         Call([&] { effect->setParameter(effect, index, value); });
-        return 0;
     }
     void BeforeNextBlock(std::function<void()> job)
     {
@@ -388,7 +393,6 @@ public:
     std::atomic<bool> closed{false};
     std::atomic<bool> closeReturned{false};
     std::atomic<bool> closedInsideLoop{false};
-    std::atomic<int> ticksInsideLoop{0};
     std::atomic<long long> blocks{0};
 
 private:
@@ -400,8 +404,6 @@ private:
         // Dispatched by a loop other than the host's own: inside a call of the host's, or
         // inside the dispatch of another message than this timer's.
         const bool inside = h->m_callDepth > 0 || (h->m_dispatching != 0 && h->m_dispatching != WM_TIMER);
-        if (inside)
-            ++h->ticksInsideLoop;
         if (inside && h->closeArmed && !h->closed) {
             h->CloseNow();
             return;
