@@ -221,12 +221,33 @@ HostDialog DialogOf(Loop loop)
     }
 }
 
+// Removes the copies that rows which crashed left in the folder, once they are a few minutes
+// old (a row that runs now is younger).
+void RemoveOldCopies(const std::string& dir)
+{
+    WIN32_FIND_DATAA data;
+    HANDLE find = FindFirstFileA((dir + "ravelbox-hostclose-*").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE)
+        return;
+    FILETIME nowFile;
+    GetSystemTimeAsFileTime(&nowFile);
+    const ULONGLONG now = (ULONGLONG(nowFile.dwHighDateTime) << 32) | nowFile.dwLowDateTime;
+    do {
+        const ULONGLONG written = (ULONGLONG(data.ftLastWriteTime.dwHighDateTime) << 32) |
+                                  data.ftLastWriteTime.dwLowDateTime;
+        if (now > written && now - written > 5ULL * 60 * 10000000)
+            DeleteFileA((dir + data.cFileName).c_str());
+    } while (FindNextFileA(find, &data));
+    FindClose(find);
+}
+
 // A copy of the built plug-in with the schematic as its trailer; the path.
 std::string PackedPlugin(HostDialog dialog)
 {
     const SnapshotSchematic schematic = BuildSnapshotSchematic(0, dialog);
     char dir[MAX_PATH];
     GetTempPathA(MAX_PATH, dir);
+    RemoveOldCopies(dir);
     const std::string stem = std::string(dir) + "ravelbox-hostclose-" + std::to_string(GetCurrentProcessId());
     const std::string qvl = stem + ".qvl", plugin = stem + ".dll";
     EXPECT_TRUE(WriteBytes(qvl, std::vector<uint8_t>(schematic.archive.begin(), schematic.archive.end())));
