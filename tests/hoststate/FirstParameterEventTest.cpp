@@ -44,6 +44,8 @@ const FilterCase kFilters[] = {
     {"MinusPoly", Filter::Minus, nullptr, 95},          {"XYToAngle", Filter::Angle, "XYToAngle", 35},
 };
 
+void PrintTo(const FilterCase& c, std::ostream* out) { *out << c.name; }
+
 CInstEdit* Box(SchematicBuilder& b, const char* key, const char* text, float value, int x, int y)
 {
     auto* box = b.Add<CInstEdit>(b.Root(), ToolboxRecord(key), x, y);
@@ -62,15 +64,15 @@ struct Ends {
 // The factor of the product in front of the filter.
 float Factor(Filter f)
 {
-    return f == Filter::Minus ? -10.0f : f == Filter::Angle ? 1.0f : 10.0f;
+    return f == Filter::Minus ? -10.0f : f == Filter::Angle ? 100.0f : 10.0f;
 }
 
-// The parameter value that leads the State to snapshot k (a quarter above k, so that the
-// conversion to int lands on k whatever its rounding).
+// The parameter value (0 to 1) that leads the State to snapshot k (a quarter above k, so
+// that the conversion to int lands on k whatever its rounding).
 float ParameterFor(Filter f, int k)
 {
     if (f == Filter::Angle) // the angle of (x, 1) in degrees is k + 0.25
-        return float(1.0 / std::tan((k + 0.25) * kPi / 180.0));
+        return float(1.0 / std::tan((k + 0.25) * kPi / 180.0) / Factor(f));
     return float((k + 0.25) / 10.0);
 }
 
@@ -137,9 +139,9 @@ VstIntPtr VSTCALLBACK VersionOnly(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr
     return opcode == audioMasterVersion ? 2400 : 0;
 }
 
-enum class Before { Nothing, ParameterText, NoSet };
+enum class Before { Nothing, EarlierSet, NoSet };
 
-// A fresh copy of the plug-in: after main, optionally a parameter text, then the parameter
+// A fresh copy of the plug-in: after main, optionally a set to snapshot 1's value, then the parameter
 // set to snapshot 3's value (unless NoSet), then a note; the loudest sample of the render.
 float LoudestAfterFirstSet(const FilterCase& c, Before before)
 {
@@ -153,10 +155,8 @@ float LoudestAfterFirstSet(const FilterCase& c, Before before)
     AEffect* e = entry ? entry(&VersionOnly) : nullptr;
     float loudest = -1.0f;
     if (e) {
-        if (before == Before::ParameterText) {
-            char text[64] = {};
-            e->dispatcher(e, effGetParamDisplay, 0, 0, text, 0.0f);
-        }
+        if (before == Before::EarlierSet)
+            e->setParameter(e, 0, ParameterFor(c.filter, 1));
         if (before != Before::NoSet)
             e->setParameter(e, 0, ParameterFor(c.filter, kSounding));
         e->dispatcher(e, effMainsChanged, 0, 1, nullptr, 0.0f);
@@ -185,12 +185,12 @@ protected:
     }
 };
 
-// The fixture itself: without a set the voice is silent; after a parameter text was read,
-// the set switches to the sounding snapshot.
-TEST_P(FirstParameterEvent, IsSilentUnsetAndSwitchedByASetAfterAText)
+// The fixture itself: without a set the voice is silent; a set that follows another one
+// switches to the sounding snapshot.
+TEST_P(FirstParameterEvent, IsSilentUnsetAndSwitchedByALaterSet)
 {
     EXPECT_EQ(0.0f, LoudestAfterFirstSet(GetParam(), Before::NoSet));
-    EXPECT_GT(LoudestAfterFirstSet(GetParam(), Before::ParameterText), 0.5f);
+    EXPECT_GT(LoudestAfterFirstSet(GetParam(), Before::EarlierSet), 0.5f);
 }
 
 TEST_P(FirstParameterEvent, TheFirstSetOfAFreshLoadSwitchesTheSnapshot)
