@@ -19,6 +19,8 @@
 #include "components/InstMathOneOverXFloat.h"
 #include "components/InstMultFloat.h"
 #include "components/InstMultPoly.h"
+#include "engine/InstInput.h"
+#include "engine/InstOutput.h"
 #include "engine/Synth.h"
 #include "frontpanel/InstEdit.h"
 #include "frontpanel/InstEditFloatPreset.h"
@@ -52,7 +54,8 @@ CInstEdit* Box(SchematicBuilder& b, const char* key, const char* text, float val
 }
 
 // An envelope of preset boxes (attack, decay, sustain, release) into input 1 of a product
-// whose input 0 the caller links; the product plays through the voice ends.
+// whose input 0 the caller links; the product times the voice's velocity (which brings the
+// voice's code unit to it) plays through the voice ends.
 CInstMultPoly* EnvelopedProduct(SchematicBuilder& b, const VelocityChain& ends)
 {
     auto* envelope = b.Add<CInstADSR>(b.Root(), ToolboxRecord("ADSR"), 30, 20);
@@ -61,7 +64,10 @@ CInstMultPoly* EnvelopedProduct(SchematicBuilder& b, const VelocityChain& ends)
         b.Link(Box(b, "EditSmallFloatPreset", times[i], float(std::atof(times[i])), 16, 20 + 4 * i), 0, envelope, i);
     auto* product = b.Add<CInstMultPoly>(b.Root(), ToolboxRecord("Mult"), 38, 8);
     b.Link(envelope, 0, product, 1);
-    b.Link(product, 0, ends.mono, 0);
+    auto* voiced = b.Add<CInstMultPoly>(b.Root(), ToolboxRecord("Mult"), 46, 8);
+    b.Link(product, 0, voiced, 0);
+    b.Link(ends.notes, CInstNoteToGF::kVelOutput, voiced, 1);
+    b.Link(voiced, 0, ends.mono, 0);
     return product;
 }
 
@@ -137,7 +143,8 @@ ArchiveBytes OverflowingTexts()
 
 // The schematic editor over a level whose constants are all 1.0 and whose links run in
 // every direction: from a centre sum out to eight sums around it and back from eight boxes
-// beyond them, a link back into the component itself, and one whose ends meet.
+// beyond them, a link back into the component itself, and pairs of sums whose link runs
+// 0, 1, 2, 3, 5 and 8 grid units in each of eight directions (the first with no length).
 ArchiveBytes LinksInEveryDirection()
 {
     Registered();
@@ -154,11 +161,20 @@ ArchiveBytes LinksInEveryDirection()
         b.Link(Box(b, "EditSmallFloat", "1.0", 1.0f, 60 + 26 * d[0], 40 + 22 * d[1]), 0, ring, 1);
     }
     b.Link(centre, 0, centre, 1);
-    // The output pin of the first at (4, 2) from its corner, the input pin of the second
-    // at (0, 2): placed 4 apart, the link has no length.
-    auto* meetFrom = b.Add<CInstAdd>(b.Root(), add, 100, 70);
-    auto* meetTo = b.Add<CInstAdd>(b.Root(), add, 104, 70);
-    b.Link(meetFrom, 0, meetTo, 0);
+    const int lengths[] = {0, 1, 2, 3, 5, 8};
+    int row = 0;
+    for (int length : lengths) {
+        for (int k = 0; k < (length ? 8 : 1); ++k, ++row) {
+            const int x = 110 + 30 * (row % 6), y = 10 + 24 * (row / 6);
+            auto* from = b.Add<CInstAdd>(b.Root(), add, x, y);
+            auto* to = b.Add<CInstAdd>(b.Root(), add, x, y);
+            // The sum moved so that its input 0 lies the length away from the first's output.
+            to->m_x += from->GetOutput(0)->GetX() - to->GetInput(0)->GetX() + length * around[k][0];
+            to->m_y += from->GetOutput(0)->GetY() - to->GetInput(0)->GetY() + length * around[k][1];
+            b.Link(Box(b, "EditSmallFloat", "1.0", 1.0f, x - 8, y), 0, from, 0);
+            b.Link(from, 0, to, 0);
+        }
+    }
     return WriteSchematicArchive(b.Root(), InstrumentHeader(false));
 }
 
@@ -245,6 +261,7 @@ TEST_P(FloatStateSessions, SessionRunsAsInTheDefaultStateAndLeavesTheHostsState)
         SessionRecord record;
         RunSession(dll, Variable(kDefaultVariable).empty() ? state : kDefaultFloatState, session.plan, record);
         DeleteFileA(dll.c_str());
+        if (getenv("DUMPREC")) { int nf=0; float pk=0; for (float v: record.left) { if(!std::isfinite(v)) nf++; else pk=std::fmax(pk,std::fabs(v)); } fprintf(stderr,"nonfinite %d peak %g calls %d\n",nf,pk,record.calls); for (auto&t: record.texts) fprintf(stderr,"%s\n",t.c_str()); }
         ASSERT_TRUE(record.Write(Variable(kRecordVariable)));
         return;
     }
