@@ -100,6 +100,28 @@ HWND MakeFrame(int width, int height)
                          r.bottom - r.top, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
 }
 
+// The call now running, for the report of an exception raised inside it.
+const char* volatile g_currentCall = "";
+
+bool IsFloatException(DWORD code)
+{
+    return (code >= 0xC000008D && code <= 0xC0000093) || code == 0xC00002B4 || code == 0xC00002B5;
+}
+
+// A floating-point exception ends the process at once with its code and names the call it
+// came from; nothing of the plug-in or the system gets to unwind through it.
+LONG CALLBACK EndOnFloatException(EXCEPTION_POINTERS* info)
+{
+    const DWORD code = info->ExceptionRecord->ExceptionCode;
+    if (!IsFloatException(code))
+        return EXCEPTION_CONTINUE_SEARCH;
+    std::fprintf(stderr, "floating-point exception 0x%08lX at %p in %s\n", code,
+                 info->ExceptionRecord->ExceptionAddress, g_currentCall);
+    std::fflush(stderr);
+    TerminateProcess(GetCurrentProcess(), code);
+    return EXCEPTION_CONTINUE_SEARCH;
+}
+
 // The host: every call into the plug-in goes through Call, which loads the host's state
 // before it and notes afterwards what the call changed.
 class Host {
@@ -122,6 +144,7 @@ public:
     {
         using Result = decltype(f());
         ++m_record.calls;
+        g_currentCall = what;
         LoadFloatState(m_state.x87, m_state.mxcsr);
         if constexpr (std::is_void_v<Result>) {
             f();
@@ -305,10 +328,12 @@ std::string PackedPlugin(const ArchiveBytes& archive, const std::string& stem)
 void RunSession(const std::string& dll, const HostFloatState& state, const SessionPlan& plan, SessionRecord& record)
 {
     LoadFloatState(kOwnX87, kOwnMxcsr);
+    void* handler = AddVectoredExceptionHandler(1, &EndOnFloatException);
     Host host(state, record);
     HMODULE module = host.Call("LoadLibrary", [&] { return LoadLibraryA(dll.c_str()); });
     if (!module) {
         record.texts.push_back("no library");
+        RemoveVectoredExceptionHandler(handler);
         return;
     }
     auto entry = reinterpret_cast<VstPluginMainProc>(GetProcAddress(module, "main"));
@@ -316,6 +341,7 @@ void RunSession(const std::string& dll, const HostFloatState& state, const Sessi
     if (!e) {
         record.texts.push_back("no instance");
         host.Call("FreeLibrary", [&] { return FreeLibrary(module); });
+        RemoveVectoredExceptionHandler(handler);
         return;
     }
     host.Text("record " + std::to_string(e->numParams) + " " + std::to_string(e->numInputs) + " " +
@@ -403,6 +429,7 @@ void RunSession(const std::string& dll, const HostFloatState& state, const Sessi
     if (frame)
         host.Call("DestroyWindow", [&] { return DestroyWindow(frame); });
     host.Call("FreeLibrary", [&] { return FreeLibrary(module); });
+    RemoveVectoredExceptionHandler(handler);
 }
 
 std::string FirstDifference(const SessionRecord& reference, const SessionRecord& other)

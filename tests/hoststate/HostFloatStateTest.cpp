@@ -261,7 +261,6 @@ TEST_P(FloatStateSessions, SessionRunsAsInTheDefaultStateAndLeavesTheHostsState)
         SessionRecord record;
         RunSession(dll, Variable(kDefaultVariable).empty() ? state : kDefaultFloatState, session.plan, record);
         DeleteFileA(dll.c_str());
-        if (getenv("DUMPREC")) { int nf=0; float pk=0; for (float v: record.left) { if(!std::isfinite(v)) nf++; else pk=std::fmax(pk,std::fabs(v)); } fprintf(stderr,"nonfinite %d peak %g calls %d\n",nf,pk,record.calls); for (auto&t: record.texts) fprintf(stderr,"%s\n",t.c_str()); }
         ASSERT_TRUE(record.Write(Variable(kRecordVariable)));
         return;
     }
@@ -280,7 +279,7 @@ TEST_P(FloatStateSessions, SessionRunsAsInTheDefaultStateAndLeavesTheHostsState)
     ASSERT_TRUE(child.recorded) << session.name << " in host state " << state.name << " (x87 0x" << std::hex
                                 << state.x87 << ", MXCSR 0x" << state.mxcsr << "): the host " << Ending(child)
                                 << "\n"
-                                << child.run.out << child.run.err;
+                                << child.run.err;
     EXPECT_TRUE(child.record.stateChanges.empty())
         << child.record.stateChanges.size() << " calls (of " << child.record.calls
         << ") left the host's state changed:" << Changes(child.record);
