@@ -222,7 +222,9 @@ void ReadParameters(Host& host, AEffect* e)
         host.Text(Dispatched(host, e, "effGetParamName", effGetParamName, i));
         host.Text(Dispatched(host, e, "effGetParamDisplay", effGetParamDisplay, i));
         host.Text(Dispatched(host, e, "effGetParamLabel", effGetParamLabel, i));
-        const float value = host.Call("getParameter", [&] { return e->getParameter(e, i); });
+        // Stored inside the call, so that the result leaves the x87 stack before the check.
+        float value = 0.0f;
+        host.Call("getParameter", [&] { value = e->getParameter(e, i); });
         host.Text("getParameter " + std::to_string(i) + " " + BitsOf(value));
     }
 }

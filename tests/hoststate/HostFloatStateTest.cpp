@@ -15,6 +15,9 @@
 #include "components/InstAdd.h"
 #include "components/InstConv.h"
 #include "components/InstEynOneOverX.h"
+#include "components/InstEynPower2.h"
+#include "components/InstEynTable.h"
+#include "components/InstEynToInt.h"
 #include "components/InstFloatToPoly.h"
 #include "components/InstMathOneOverXFloat.h"
 #include "components/InstMultFloat.h"
@@ -103,6 +106,21 @@ ArchiveBytes ReciprocalOfZero()
     auto* exit = p.Dyn<CInstEynOut>();
     p.b.Link(inverse, 0, exit, 0);
     p.b.Link(exit, 0, EnvelopedProduct(p.b, p.ends), 0);
+    return p.Archive();
+}
+
+// A Dyn voice of the members whose results depend on the processor's modes: the phase as
+// an x87 power of two, and as a sine table index converted to int, summed and scaled.
+ArchiveBytes DynPowerAndTable()
+{
+    Registered();
+    DynPatch p;
+    CInst* phase = p.Phase(p.FrequencyEntry());
+    CInst* power = p.Op<CInstEynPower2>(phase);
+    CInst* index = p.Op<CInstEynToInt>(p.Op<CInstEynMult>(phase, p.Value(65536.0f)));
+    auto* sine = p.Dyn<CInstEynTable>(nullptr, 172);
+    p.b.Link(index, 0, sine, 0);
+    p.Exit(p.Op<CInstEynMult>(p.Op<CInstEynAdd>(power, sine), p.Value(0.25f)));
     return p.Archive();
 }
 
@@ -196,6 +214,7 @@ const SessionCase kSessions[] = {
     {"Demo", &DemoArchive, Plan(140000, true)},
     {"InfinityTimesEnvelope", &InfinityTimesEnvelope, Plan(60000, false)},
     {"ReciprocalOfZero", &ReciprocalOfZero, Plan(60000, false)},
+    {"DynPowerAndTable", &DynPowerAndTable, Plan(60000, false)},
     {"OverflowingTexts", &OverflowingTexts, Plan(30000, false)},
     {"LinksInEveryDirection", &LinksInEveryDirection, Plan(30000, true)},
 };
@@ -298,7 +317,8 @@ std::string RowName(const ::testing::TestParamInfo<Row>& info)
 FLOAT_STATE_SESSION(0, Demo);
 FLOAT_STATE_SESSION(1, InfinityTimesEnvelope);
 FLOAT_STATE_SESSION(2, ReciprocalOfZero);
-FLOAT_STATE_SESSION(3, OverflowingTexts);
-FLOAT_STATE_SESSION(4, LinksInEveryDirection);
+FLOAT_STATE_SESSION(3, DynPowerAndTable);
+FLOAT_STATE_SESSION(4, OverflowingTexts);
+FLOAT_STATE_SESSION(5, LinksInEveryDirection);
 
 }  // namespace
