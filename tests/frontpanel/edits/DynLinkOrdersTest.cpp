@@ -1,0 +1,478 @@
+// Dyn groups played through the plug-in's entry with their links written in many orders:
+// what a group plays must not depend on the order in which its links were drawn or stored.
+// Each patch is built again for every order and its links are attached in that order, so
+// the level's link list and every connector's list follow it.
+//
+// The heard voice of every patch is modelled here lane by lane in 32-bit floats: a phase
+// that a delay carries from tick to tick and that steps by 1/64 (the lane frequency's entry
+// takes part, weighed by zero), its sine from the 65,536-entry table, times the Dyn
+// envelope (attack, decay, sustain, release as the envelope's steps give them), times the
+// gain. Lanes without a note hold an idle envelope and add nothing to the mix-down.
+//
+// Speeds, as the walk gives them within one request: a member reached again answers 2, a
+// loop therefore ends where it started, and a two-input member answers -1 only when both
+// inputs do, otherwise the larger. A member takes part in its group only when each of its
+// inputs, asked with a fresh request, gives a stream; a member that gives a stream to its
+// consumers but takes no part itself fills no slot, and its consumers read zeros there.
+//
+// The patches: a DynToMono that nothing pulls, reading members of the heard group; a sum of
+// the heard voice and a diamond DynAdd(U, U) over a square root without an input; the same
+// with DynAdd(Sqrt(U), 1/x(U)); the same with a loop D = DynDelay(DynAdd(D, U)); and a
+// generated set of groups (shared members, members with no stream, loops, unpulled
+// DynToMono exits, nested groups, members inside a module behind its ports), played in
+// several orders, and with the editor open while notes sound, where links are taken away
+// and drawn again, against fresh instances of the same links.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <numeric>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+#include "components/InstEynADSR.h"
+#include "components/InstEynAdd.h"
+#include "components/InstEynDelay.h"
+#include "components/InstEynFloat.h"
+#include "components/InstEynIn.h"
+#include "components/InstEynMult.h"
+#include "components/InstEynOneOverX.h"
+#include "components/InstEynOut.h"
+#include "components/InstEynSqrt.h"
+#include "components/InstEynTable.h"
+#include "components/InstEynToInt.h"
+#include "components/InstEynToMono.h"
+#include "components/InstEynWrap.h"
+#include "engine/InstInput.h"
+#include "engine/InstOutput.h"
+#include "engine/Synth.h"
+#include "tests/frontpanel/edits/PlayedInstance.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/SignalMeasures.h"
+
+namespace {
+
+constexpr int kNote = 69;
+constexpr int kHeldBlocks = 6;
+constexpr int kAfterBlocks = 4;
+constexpr float kStep = 0.015625f;  // the phase's step a tick: a sine of 64 ticks
+constexpr float kGain = 0.4f;
+constexpr float kTimes[4] = {0.001f, 0.002f, 0.6f, 0.003f};  // attack, decay, sustain, release
+constexpr short kSineTypeId = 172;
+// What the plug-in plays may differ from the model by the rounding of the envelope's steps
+// and of the table's entries.
+constexpr double kModelTolerance = 2e-6;
+
+// ---------------------------------------------------------------------------------------
+// The model of the heard voice.
+
+float SineEntry(int i)
+{
+    const long double twoPi = (long double)(2.0 * 3.141592653589793);
+    return float(sinl((long double)i * twoPi * (1.0L / 65536.0L)));
+}
+
+// The envelope of one lane, its note struck before tick 0 and let go before tick `held`.
+class EnvelopeModel {
+public:
+    EnvelopeModel()
+    {
+        m_a = float(1.0 / (double(kTimes[0]) * 44100.0));
+        m_d = float(1.0 / (double(kTimes[1]) * 44100.0));
+        m_s = kTimes[2];
+        m_r = float(double(kTimes[2]) / (double(kTimes[3]) * 44100.0));
+    }
+    float Tick(bool released)
+    {
+        if (released && !m_releasedOnce) {
+            m_stage = 4.5f;
+            m_releasedOnce = true;
+        }
+        const bool attack = m_stage >= 1.0f && m_stage < 2.0f;
+        const bool decay = m_stage >= 2.0f && m_stage < 3.0f;
+        const bool release = m_stage >= 4.0f && m_stage < 5.0f;
+        const bool alive = m_stage < 5.0f;
+        float level = m_level;
+        if (attack)
+            level = level + m_a;
+        if (decay)
+            level = level - m_d;
+        if (release)
+            level = level + -m_r;
+        if (attack && level >= 1.0f)
+            m_stage = m_stage + 1.0f;
+        if (decay && level < m_s)
+            m_stage = m_stage + 1.0f;
+        if (release && level <= 0.0f)
+            m_stage = m_stage + 1.0f;
+        m_level = alive ? level : 0.0f;
+        return m_level;
+    }
+
+private:
+    float m_a, m_d, m_s, m_r;
+    float m_level = 0.0f;
+    float m_stage = 1.5f;
+    bool m_releasedOnce = false;
+};
+
+// The samples of the probe phrase: sine(phase) x envelope x gain, tick by tick.
+std::vector<float> ModelPhrase()
+{
+    const int held = kHeldBlocks * kPlayedBlock;
+    const int total = (kHeldBlocks + kAfterBlocks) * kPlayedBlock;
+    EnvelopeModel envelope;
+    float delayed = 0.0f;
+    std::vector<float> samples;
+    for (int t = 0; t < total; ++t) {
+        const float sum = delayed + kStep;
+        const float phase = sum >= 1.0f ? sum - 1.0f : sum;
+        delayed = phase;
+        const int index = int(std::lrint(phase * 65536.0f)) & 0xFFFF;
+        const float env = envelope.Tick(t >= held);
+        samples.push_back(SineEntry(index) * env * kGain);
+    }
+    return samples;
+}
+
+// ---------------------------------------------------------------------------------------
+// Patches whose links are attached in a chosen order.
+
+struct LinkSpec {
+    CInst* from;
+    int out;
+    CInst* to;
+    int in;
+};
+
+class OrderedPatch {
+public:
+    OrderedPatch() { p.Builder().RegisterPortRecords({"dynInput", "dynOutput"}); }
+
+    // The index of the link in this patch's list.
+    int Link(CInst* from, int out, CInst* to, int in)
+    {
+        links.push_back(LinkSpec{from, out, to, in});
+        return int(links.size()) - 1;
+    }
+    template <typename T>
+    T* Dyn(bool inView = false, short typeId = T::kTypeId)
+    {
+        T* member = p.Add<T>(TableRecord(typeId), inView);
+        if (inView)
+            shown.insert(member);
+        return member;
+    }
+    template <typename T>
+    T* Op(CInst* x, CInst* y = nullptr, bool inView = false)
+    {
+        T* op = Dyn<T>(inView);
+        if (x)
+            Link(x, 0, op, 0);
+        if (y)
+            Link(y, 0, op, 1);
+        return op;
+    }
+    CInst* Value(float value, bool inView = false)
+    {
+        CInst* leaf = Dyn<CInstEynFloat>(inView);
+        Link(p.NumberBox(value), 0, leaf, 0);
+        return leaf;
+    }
+    // The archive with the links attached in the order given; `leftOut` is not attached.
+    ArchiveBytes Archive(const std::vector<int>& order, int leftOut = -1)
+    {
+        for (int k : order)
+            if (k != leftOut)
+                p.Link(links[size_t(k)].from, links[size_t(k)].out, links[size_t(k)].to, links[size_t(k)].in);
+        return p.Archive();
+    }
+
+    PlayedPatch p;
+    std::vector<LinkSpec> links;
+    std::set<const CInst*> shown;  // members that stand where the editor shows them
+};
+
+// The heard voice and the members that other paths read.
+struct Voice {
+    CInst* entry;
+    CInst* phase;
+    CInst* phaseSum;
+    CInst* sine;
+    CInst* envelope;
+    CInst* voice;  // sine x envelope
+};
+
+Voice LiveVoice(OrderedPatch& op, bool inView = false)
+{
+    Voice v;
+    v.entry = op.Dyn<CInstEynIn>(inView);
+    op.Link(op.p.Ends().notes, CInstNoteToGF::kFreqOutput, v.entry, 0);
+    CInst* step = op.Op<CInstEynAdd>(op.Op<CInstEynMult>(v.entry, op.Value(0.0f)), op.Value(kStep));
+    CInst* previous = op.Dyn<CInstEynDelay>();
+    v.phaseSum = op.Op<CInstEynAdd>(previous, step, inView);
+    v.phase = op.Op<CInstEynWrap>(v.phaseSum, op.Value(1.0f), inView);
+    op.Link(v.phase, 0, previous, 0);
+    CInst* index = op.Op<CInstEynToInt>(op.Op<CInstEynMult>(v.phase, op.Value(65536.0f)));
+    v.sine = op.Dyn<CInstEynTable>(inView, kSineTypeId);
+    op.Link(index, 0, v.sine, 0);
+    v.envelope = op.Dyn<CInstEynADSR>(inView);
+    for (int i = 0; i < 4; ++i)
+        op.Link(op.p.NumberBox(kTimes[i]), 0, v.envelope, i);
+    v.voice = op.Op<CInstEynMult>(v.sine, v.envelope, inView);
+    return v;
+}
+
+// The input times the gain into the exit that the mix-down adopts.
+CInstEynOut* HeardExit(OrderedPatch& op, CInst* input, bool inView = false)
+{
+    CInst* scaled = op.Op<CInstEynMult>(input, op.Value(kGain), inView);
+    CInstEynOut* exit = op.Op<CInstEynOut>(scaled, nullptr, inView);
+    op.Link(exit, 0, op.p.Ends().mono, 0);
+    return exit;
+}
+
+// A patch as a function that builds it and answers the links whose orders are tried.
+using Shape = std::function<std::vector<int>(OrderedPatch&)>;
+
+// The order of every link for the k-th try: the links in a shuffle of the seed, where the
+// places of the chosen links take the permutation of them.
+std::vector<int> OrderFor(size_t count, const std::vector<int>& chosen, const std::vector<int>& permutation,
+                          unsigned seed)
+{
+    std::vector<int> order(count);
+    std::iota(order.begin(), order.end(), 0);
+    if (seed)
+        std::shuffle(order.begin(), order.end(), std::mt19937(seed));
+    size_t next = 0;
+    for (int& k : order)
+        if (std::find(chosen.begin(), chosen.end(), k) != chosen.end())
+            k = permutation[next++];
+    return order;
+}
+
+// The probe phrase of a fresh instance: one block to build the outputs, then the note held
+// for kHeldBlocks, let go, kAfterBlocks more; then played until the unit is gone.
+std::vector<float> PlayFresh(const ArchiveBytes& archive)
+{
+    PlayedInstance play(archive, false);
+    if (!play.Effect()) {
+        ADD_FAILURE() << "the instance";
+        return {};
+    }
+    play.Blocks(1);
+    std::vector<float> played = play.Probe(kNote, kHeldBlocks, kAfterBlocks);
+    EXPECT_EQ(0, play.m_nonFinite) << "samples that are not finite numbers";
+    return played;
+}
+
+void ExpectOnlyStartupMessages(const MessageRecorder& messages)
+{
+    for (const std::string& text : messages.Texts())
+        if (text != "Invalid signature")
+            ADD_FAILURE() << "message: " << text;
+}
+
+// Where the samples first differ from the model by more than the tolerance, or "".
+std::string AgainstModel(const std::vector<float>& played, const std::vector<float>& model)
+{
+    if (played.size() != model.size())
+        return "lengths " + std::to_string(played.size()) + " and " + std::to_string(model.size());
+    for (size_t i = 0; i < played.size(); ++i)
+        if (!(std::fabs(double(played[i]) - double(model[i])) <= kModelTolerance))
+            return "sample " + std::to_string(i) + ": played " + std::to_string(played[i]) + ", model " +
+                   std::to_string(model[i]);
+    return "";
+}
+
+std::string OrderText(const std::vector<int>& permutation)
+{
+    std::string text;
+    for (int k : permutation)
+        text += (text.empty() ? "" : ",") + std::to_string(k);
+    return text;
+}
+
+// Plays the shape with every order of its chosen links, each placed among the others by a
+// shuffle of its own, and answers how many orders played the model: all must, bit for bit
+// alike.
+void ExpectEveryOrderPlaysTheModel(const Shape& shape, const std::vector<float>& model)
+{
+    std::vector<int> chosen;
+    size_t count = 0;
+    {
+        OrderedPatch probe;
+        chosen = shape(probe);
+        count = probe.links.size();
+    }
+    std::vector<int> permutation = chosen;
+    std::sort(permutation.begin(), permutation.end());
+    std::vector<float> first;
+    int tried = 0, silent = 0, offModel = 0, apart = 0;
+    std::string firstSilent, firstOff, firstApart;
+    unsigned seed = 0;
+    do {
+        MessageRecorder messages;
+        OrderedPatch patch;
+        shape(patch);
+        const std::vector<float> played = PlayFresh(patch.Archive(OrderFor(count, chosen, permutation, seed)));
+        const std::string name = "order " + OrderText(permutation) + " seed " + std::to_string(seed);
+        ++seed;
+        ++tried;
+        if (Peak(played, 0, played.size()) == 0.0) {
+            if (!silent++)
+                firstSilent = name;
+        } else {
+            const std::string where = AgainstModel(played, model);
+            if (!where.empty() && !offModel++)
+                firstOff = name + ": " + where;
+        }
+        std::string where;
+        if (first.empty())
+            first = played;
+        else if (!SameBits(first, played, &where) && !apart++)
+            firstApart = name + ": " + where;
+        for (const std::string& text : messages.Texts())
+            if (text != "Invalid signature")
+                ADD_FAILURE() << name << ": message: " << text;
+    } while (std::next_permutation(permutation.begin(), permutation.end()));
+    EXPECT_EQ(0, silent) << "of " << tried << " orders, silent for the whole phrase; the first: " << firstSilent;
+    EXPECT_EQ(0, offModel) << "of " << tried << " orders, off the model; the first: " << firstOff;
+    EXPECT_EQ(0, apart) << "of " << tried << " orders, not bit for bit the first order's samples; the first: "
+                        << firstApart;
+}
+
+// ---------------------------------------------------------------------------------------
+// The patches of the single cases.
+
+// The heard voice alone.
+std::vector<int> VoiceAlone(OrderedPatch& op)
+{
+    const Voice v = LiveVoice(op);
+    const int before = int(op.links.size());
+    HeardExit(op, v.voice);
+    std::vector<int> chosen;
+    for (int k = before; k < int(op.links.size()); ++k)
+        chosen.push_back(k);
+    return chosen;
+}
+
+// Beside the heard group, DynToMono(DynMult(DynAdd(sine, phase), envelope)), which nothing
+// pulls: it reads two members of the heard group and its envelope.
+std::vector<int> UnpulledToMono(OrderedPatch& op)
+{
+    const Voice v = LiveVoice(op);
+    HeardExit(op, v.voice);
+    CInstEynAdd* sum = op.Dyn<CInstEynAdd>();
+    const int sineToSum = op.Link(v.sine, 0, sum, 0);
+    op.Link(v.phase, 0, sum, 1);
+    CInstEynMult* shaped = op.Dyn<CInstEynMult>();
+    op.Link(sum, 0, shaped, 0);
+    const int envelopeToSide = op.Link(v.envelope, 0, shaped, 1);
+    CInstEynToMono* side = op.Dyn<CInstEynToMono>();
+    const int intoSide = op.Link(shaped, 0, side, 0);
+    // The links out of the shared members into the heard group, and the heard exit's link
+    // into the mix-down.
+    int sineToVoice = -1, envelopeToVoice = -1, exitToMix = -1;
+    for (int k = 0; k < int(op.links.size()); ++k) {
+        const LinkSpec& l = op.links[size_t(k)];
+        if (l.from == v.sine && l.to == v.voice)
+            sineToVoice = k;
+        if (l.from == v.envelope && l.to == v.voice)
+            envelopeToVoice = k;
+        if (l.to == op.p.Ends().mono)
+            exitToMix = k;
+    }
+    return {sineToVoice, sineToSum, envelopeToVoice, envelopeToSide, intoSide, exitToMix};
+}
+
+// The heard voice plus a member with no stream of its own, into the heard exit; `dead`
+// builds the member, recording the links whose orders are tried.
+std::vector<int> VoicePlus(OrderedPatch& op, const std::function<CInst*(OrderedPatch&, std::vector<int>&)>& dead)
+{
+    const Voice v = LiveVoice(op);
+    std::vector<int> chosen;
+    CInst* member = dead(op, chosen);
+    CInstEynAdd* sum = op.Dyn<CInstEynAdd>();
+    chosen.push_back(op.Link(v.voice, 0, sum, 0));
+    chosen.push_back(op.Link(member, 0, sum, 1));
+    HeardExit(op, sum);
+    return chosen;
+}
+
+// DynAdd(U, U), U a square root without an input.
+CInst* Diamond(OrderedPatch& op, std::vector<int>& chosen)
+{
+    CInst* u = op.Dyn<CInstEynSqrt>();
+    CInstEynAdd* add = op.Dyn<CInstEynAdd>();
+    chosen.push_back(op.Link(u, 0, add, 0));
+    chosen.push_back(op.Link(u, 0, add, 1));
+    return add;
+}
+// DynAdd(Sqrt(U), 1/x(U)).
+CInst* RootAndReciprocal(OrderedPatch& op, std::vector<int>& chosen)
+{
+    CInst* u = op.Dyn<CInstEynSqrt>();
+    CInstEynSqrt* root = op.Dyn<CInstEynSqrt>();
+    CInstEynOneOverX* reciprocal = op.Dyn<CInstEynOneOverX>();
+    chosen.push_back(op.Link(u, 0, root, 0));
+    chosen.push_back(op.Link(u, 0, reciprocal, 0));
+    CInstEynAdd* add = op.Dyn<CInstEynAdd>();
+    op.Link(root, 0, add, 0);
+    op.Link(reciprocal, 0, add, 1);
+    return add;
+}
+// D = DynDelay(DynAdd(D, U)).
+CInst* LoopOverNothing(OrderedPatch& op, std::vector<int>& chosen)
+{
+    CInst* u = op.Dyn<CInstEynSqrt>();
+    CInstEynDelay* d = op.Dyn<CInstEynDelay>();
+    CInstEynAdd* add = op.Dyn<CInstEynAdd>();
+    chosen.push_back(op.Link(d, 0, add, 0));
+    chosen.push_back(op.Link(u, 0, add, 1));
+    chosen.push_back(op.Link(add, 0, d, 0));
+    return d;
+}
+
+}  // namespace
+
+TEST(DynLinkOrders, TheHeardVoiceAlonePlaysTheModelInEveryOrderOfItsExitsLinks)
+{
+    ExpectEveryOrderPlaysTheModel(VoiceAlone, ModelPhrase());
+}
+
+TEST(DynLinkOrders, AToMonoThatNothingPullsLeavesTheHeardGroupItsSoundInEveryOrder)
+{
+    const std::vector<float> model = ModelPhrase();
+    ExpectEveryOrderPlaysTheModel(UnpulledToMono, model);
+    // And bit for bit what the heard group plays without the DynToMono beside it.
+    OrderedPatch alone;
+    VoiceAlone(alone);
+    std::vector<int> order(alone.links.size());
+    std::iota(order.begin(), order.end(), 0);
+    const std::vector<float> withoutSide = PlayFresh(alone.Archive(order));
+    OrderedPatch beside;
+    UnpulledToMono(beside);
+    std::vector<int> sideOrder(beside.links.size());
+    std::iota(sideOrder.begin(), sideOrder.end(), 0);
+    std::string where;
+    EXPECT_TRUE(SameBits(withoutSide, PlayFresh(beside.Archive(sideOrder)), &where)) << where;
+}
+
+TEST(DynLinkOrders, ADiamondOverAMemberWithNoStreamAddsNothingToTheHeardVoiceInEveryOrder)
+{
+    ExpectEveryOrderPlaysTheModel([](OrderedPatch& op) { return VoicePlus(op, Diamond); }, ModelPhrase());
+}
+
+TEST(DynLinkOrders, ARootAndAReciprocalOfOneMemberWithNoStreamAddNothingInEveryOrder)
+{
+    ExpectEveryOrderPlaysTheModel([](OrderedPatch& op) { return VoicePlus(op, RootAndReciprocal); }, ModelPhrase());
+}
+
+TEST(DynLinkOrders, ALoopThroughADelayOverAMemberWithNoStreamAddsNothingInEveryOrder)
+{
+    ExpectEveryOrderPlaysTheModel([](OrderedPatch& op) { return VoicePlus(op, LoopOverNothing); }, ModelPhrase());
+}
