@@ -297,8 +297,7 @@ std::string OrderText(const std::vector<int>& permutation)
 }
 
 // Plays the shape with every order of its chosen links, each placed among the others by a
-// shuffle of its own, and answers how many orders played the model: all must, bit for bit
-// alike.
+// shuffle of its own: every order must play the model, and all of them the same bits.
 void ExpectEveryOrderPlaysTheModel(const Shape& shape, const std::vector<float>& model)
 {
     std::vector<int> chosen;
@@ -475,4 +474,346 @@ TEST(DynLinkOrders, ARootAndAReciprocalOfOneMemberWithNoStreamAddNothingInEveryO
 TEST(DynLinkOrders, ALoopThroughADelayOverAMemberWithNoStreamAddsNothingInEveryOrder)
 {
     ExpectEveryOrderPlaysTheModel([](OrderedPatch& op) { return VoicePlus(op, LoopOverNothing); }, ModelPhrase());
+}
+
+namespace {
+
+// ---------------------------------------------------------------------------------------
+// Generated groups.
+
+struct Pin {
+    CInst* inst;
+    int out;
+};
+
+// Builds a random group around the heard voice: products and means of members (so that
+// every value stays within -1 and 1), delays, loops through a delay, sines of members,
+// members with no stream (a square root without an input, diamonds over it, sums that read
+// it), members inside a module behind a dynInput and a dynOutput port, entries fed by the
+// exit of a nested group, and DynToMono exits that nothing pulls; the heard exit reads a
+// mean of the voice and two members, times the envelope.
+class GroupGenerator {
+public:
+    GroupGenerator(OrderedPatch& op, unsigned seed, bool inView) : m_op(op), m_rng(seed), m_inView(inView) {}
+
+    std::string Build()
+    {
+        const Voice v = LiveVoice(m_op, m_inView);
+        m_envelope = v.envelope;
+        m_half = m_op.Value(0.5f);
+        m_scale = m_op.Value(65536.0f);
+        m_pool = {{v.voice, 0}, {v.sine, 0}, {v.phase, 0}, {v.envelope, 0}, {v.phaseSum, 0}};
+        const int steps = 6 + int(m_rng() % 7);
+        for (int i = 0; i < steps; ++i)
+            Step(int(m_rng() % 10));
+        const Pin mean = Mean(Mean({v.voice, 0}, Pick()), Pick());
+        HeardExit(m_op, Op<CInstEynMult>(mean, {m_envelope, 0}, true).inst, Shown());
+        return m_text;
+    }
+
+private:
+    bool Shown() { return m_inView && m_shown++ < 12; }
+    Pin Pick() { return m_pool[m_rng() % m_pool.size()]; }
+    template <typename T>
+    Pin Op(Pin x, Pin y = {nullptr, 0}, bool maybeShown = true)
+    {
+        T* op = m_op.Dyn<T>(maybeShown && Shown());
+        if (x.inst)
+            m_op.Link(x.inst, x.out, op, 0);
+        if (y.inst)
+            m_op.Link(y.inst, y.out, op, 1);
+        return {op, 0};
+    }
+    Pin Mean(Pin a, Pin b) { return Op<CInstEynMult>(Op<CInstEynAdd>(a, b), {m_half, 0}); }
+    Pin NoStream() { return Op<CInstEynSqrt>({nullptr, 0}, {nullptr, 0}, false); }
+    void Step(int kind)
+    {
+        switch (kind) {
+        case 0:
+            m_text += "product ";
+            m_pool.push_back(Op<CInstEynMult>(Pick(), Pick()));
+            break;
+        case 1:
+            m_text += "mean ";
+            m_pool.push_back(Mean(Pick(), Pick()));
+            break;
+        case 2:
+            m_text += "delay ";
+            m_pool.push_back(Op<CInstEynDelay>(Pick()));
+            break;
+        case 3: {
+            m_text += "loop ";
+            Pin d = Op<CInstEynDelay>({nullptr, 0});
+            const Pin a = Pick();
+            const Pin sum = m_rng() % 2 ? Op<CInstEynAdd>(d, a) : Op<CInstEynAdd>(a, d);
+            const Pin mean = Op<CInstEynMult>(sum, {m_half, 0});
+            m_op.Link(mean.inst, 0, d.inst, 0);
+            m_pool.push_back(d);
+            m_pool.push_back(mean);
+            break;
+        }
+        case 4: {
+            m_text += "diamond ";
+            const Pin u = NoStream();
+            if (m_rng() % 2)
+                m_pool.push_back(Op<CInstEynAdd>(u, u));
+            else
+                m_pool.push_back(Op<CInstEynAdd>(Op<CInstEynSqrt>(u), Op<CInstEynOneOverX>(u)));
+            break;
+        }
+        case 5: {
+            m_text += "sine ";
+            const Pin index = Op<CInstEynToInt>(Op<CInstEynMult>(Pick(), {m_scale, 0}));
+            CInstEynTable* sine = m_op.Dyn<CInstEynTable>(Shown(), kSineTypeId);
+            m_op.Link(index.inst, 0, sine, 0);
+            m_pool.push_back({sine, 0});
+            break;
+        }
+        case 6:
+            m_text += "module ";
+            m_pool.push_back(Module(Pick()));
+            break;
+        case 7: {
+            m_text += "tomono ";
+            const Pin shaped = Op<CInstEynMult>(Op<CInstEynAdd>(Pick(), Pick()), {m_envelope, 0});
+            Op<CInstEynToMono>(shaped);
+            break;
+        }
+        case 8: {
+            m_text += "nested ";
+            const Pin exit = Op<CInstEynOut>(Pick());
+            m_pool.push_back(Op<CInstEynIn>(exit));
+            break;
+        }
+        case 9:
+            m_text += "sum-with-nothing ";
+            m_pool.push_back(m_rng() % 2 ? Op<CInstEynAdd>(Pick(), NoStream()) : Op<CInstEynAdd>(NoStream(), Pick()));
+            break;
+        }
+    }
+    // (x + 0.25) x 0.5 inside a module of its own, x coming in through a dynInput port.
+    Pin Module(Pin x)
+    {
+        SchematicBuilder& b = m_op.p.Builder();
+        CInstModule* module = b.AddModule(b.Root(), 250, 2 + 6 * m_modules++);
+        CInstAllIn* in = b.AddInputPort(module, "dynInput");
+        CInstAllOut* out = b.AddOutputPort(module, "dynOutput");
+        module->RebuildConnectors();
+        auto value = [&](float v) {
+            CInstEynFloat* leaf = b.Add<CInstEynFloat>(module, TableRecord(CInstEynFloat::kTypeId));
+            m_op.Link(AddNumberBox(b, v, module), 0, leaf, 0);
+            return leaf;
+        };
+        CInstEynAdd* sum = b.Add<CInstEynAdd>(module, TableRecord(CInstEynAdd::kTypeId));
+        CInstEynMult* mean = b.Add<CInstEynMult>(module, TableRecord(CInstEynMult::kTypeId));
+        m_op.Link(x.inst, x.out, module, 0);
+        m_op.Link(in, 0, sum, 0);
+        m_op.Link(value(0.25f), 0, sum, 1);
+        m_op.Link(sum, 0, mean, 0);
+        m_op.Link(value(0.5f), 0, mean, 1);
+        m_op.Link(mean, 0, out, 0);
+        return {module, 0};
+    }
+
+    OrderedPatch& m_op;
+    std::mt19937 m_rng;
+    bool m_inView;
+    int m_shown = 0;
+    int m_modules = 0;
+    CInst* m_envelope = nullptr;
+    CInst* m_half = nullptr;
+    CInst* m_scale = nullptr;
+    std::vector<Pin> m_pool;
+    std::string m_text;
+};
+
+std::vector<int> Identity(size_t n)
+{
+    std::vector<int> order(n);
+    std::iota(order.begin(), order.end(), 0);
+    return order;
+}
+std::vector<int> Shuffled(size_t n, unsigned seed)
+{
+    std::vector<int> order = Identity(n);
+    std::shuffle(order.begin(), order.end(), std::mt19937(seed));
+    return order;
+}
+
+constexpr unsigned kGeneratedGroups = 14;
+constexpr int kOrdersEach = 4;
+constexpr unsigned kEditedGroups = 5;
+
+}  // namespace
+
+TEST(DynGeneratedOrders, EveryGeneratedGroupPlaysTheSameBitsInEveryOrderOfItsLinks)
+{
+    int sounding = 0;
+    for (unsigned seed = 1; seed <= kGeneratedGroups; ++seed) {
+        MessageRecorder messages;
+        std::string text;
+        size_t count = 0;
+        {
+            OrderedPatch probe;
+            text = GroupGenerator(probe, seed, false).Build();
+            count = probe.links.size();
+        }
+        SCOPED_TRACE("group " + std::to_string(seed) + ": " + text);
+        std::vector<float> first;
+        for (int k = 0; k < kOrdersEach; ++k) {
+            OrderedPatch patch;
+            GroupGenerator(patch, seed, false).Build();
+            std::vector<int> order = k == 1 ? Identity(count) : Shuffled(count, seed * 100 + unsigned(k));
+            if (k == 1)
+                std::reverse(order.begin(), order.end());
+            else if (k == 0)
+                order = Identity(count);
+            const std::vector<float> played = PlayFresh(patch.Archive(order));
+            std::string where;
+            if (k == 0) {
+                first = played;
+                sounding += Peak(played, 0, played.size()) > 0.0;
+            } else
+                EXPECT_TRUE(SameBits(first, played, &where)) << "order " << k << " against the links' own order: " << where;
+        }
+        ExpectOnlyStartupMessages(messages);
+    }
+    EXPECT_GT(sounding, int(kGeneratedGroups) / 2) << "most generated groups sound";
+}
+
+namespace {
+
+// Hold a note across the edit, let it go, and play until its unit is gone.
+template <typename Edit>
+void EditWhileANoteSounds(PlayedInstance& play, Edit edit)
+{
+    play.Midi(0x90, kNote + 7, 100);
+    play.Blocks(2);
+    edit();
+    play.Blocks(2);
+    play.Midi(0x80, kNote + 7, 0);
+    play.Blocks(2);
+    EXPECT_TRUE(play.Drain());
+}
+
+// A link by the grid places of its ends.
+struct PlacedLink {
+    POINT from;
+    int out;
+    POINT to;
+    int in;
+};
+
+CInstInput* InputAt(PlayedInstance& play, const PlacedLink& link)
+{
+    CInst* to = play.At(link.to);
+    return to ? to->GetInput(link.in) : nullptr;
+}
+
+// The link taken away in the editor while a note sounds, then drawn again while another
+// sounds: a note after each edit plays what a fresh instance of the same links plays, bit
+// for bit; after it is drawn again it stands last in the level's list, in another order
+// than the fresh instance's. `model`, when given, is what the group plays without the link.
+void ExpectEditsPlayFreshLoads(const std::function<void(OrderedPatch&)>& build, int edited,
+                               const std::vector<float>* model)
+{
+    MessageRecorder messages;
+    size_t count = 0;
+    PlacedLink link{};
+    {
+        OrderedPatch probe;
+        build(probe);
+        count = probe.links.size();
+        const LinkSpec& spec = probe.links[size_t(edited)];
+        link = PlacedLink{PlayedPatch::PlaceOf(spec.from), spec.out, PlayedPatch::PlaceOf(spec.to), spec.in};
+    }
+    std::vector<float> withLink, withoutLink;
+    {
+        OrderedPatch patch;
+        build(patch);
+        withLink = PlayFresh(patch.Archive(Identity(count)));
+    }
+    {
+        OrderedPatch patch;
+        build(patch);
+        withoutLink = PlayFresh(patch.Archive(Identity(count), edited));
+    }
+    if (model) {
+        const std::string where = AgainstModel(withoutLink, *model);
+        EXPECT_TRUE(where.empty()) << "a fresh instance without the link, against the model: " << where;
+    }
+    OrderedPatch patch;
+    build(patch);
+    PlayedInstance play(patch.Archive(Identity(count)), true);
+    ASSERT_NE(nullptr, play.Effect());
+    ASSERT_NE(nullptr, play.Window());
+    CInstInput* input = InputAt(play, link);
+    ASSERT_NE(nullptr, input) << "the link's input end stands where the patch put it";
+    CInst* producer = play.At(link.from);
+    ASSERT_NE(nullptr, producer);
+    play.Blocks(1);
+    std::string where;
+    EXPECT_TRUE(SameBits(withLink, play.Probe(kNote, kHeldBlocks, kAfterBlocks), &where))
+        << "before any edit, against a fresh instance: " << where;
+
+    EditWhileANoteSounds(play, [&] { play.TakeAwayLinkInto(input); });
+    const std::vector<float> afterTakingAway = play.Probe(kNote, kHeldBlocks, kAfterBlocks);
+    EXPECT_TRUE(SameBits(withoutLink, afterTakingAway, &where))
+        << "the link taken away, against a fresh instance without it: " << where;
+    if (model) {
+        const std::string off = AgainstModel(afterTakingAway, *model);
+        EXPECT_TRUE(off.empty()) << "the link taken away, against the model: " << off;
+    }
+    EditWhileANoteSounds(play, [&] { play.DrawLink(producer->GetOutput(link.out), input); });
+    EXPECT_TRUE(SameBits(withLink, play.Probe(kNote, kHeldBlocks, kAfterBlocks), &where))
+        << "the link drawn again, against a fresh instance with it: " << where;
+    EXPECT_EQ(0, play.m_nonFinite) << "samples that are not finite numbers, the held notes' among them";
+    ExpectOnlyStartupMessages(messages);
+}
+
+}  // namespace
+
+TEST(DynEditsInOrders, ALinkOfAGeneratedGroupTakenAwayAndDrawnAgainWhileNotesSoundPlaysAsFreshInstances)
+{
+    for (unsigned seed = 1; seed <= kEditedGroups; ++seed) {
+        std::string text;
+        std::vector<int> candidates;
+        {
+            OrderedPatch probe;
+            text = GroupGenerator(probe, seed + 1000, true).Build();
+            for (int k = 0; k < int(probe.links.size()); ++k) {
+                const LinkSpec& l = probe.links[size_t(k)];
+                if (probe.shown.count(l.from) && probe.shown.count(l.to))
+                    candidates.push_back(k);
+            }
+        }
+        SCOPED_TRACE("group " + std::to_string(seed + 1000) + ": " + text);
+        ASSERT_FALSE(candidates.empty());
+        const int edited = candidates[std::mt19937(seed)() % candidates.size()];
+        SCOPED_TRACE("edited link " + std::to_string(edited));
+        ExpectEditsPlayFreshLoads([seed](OrderedPatch& op) { GroupGenerator(op, seed + 1000, true).Build(); }, edited,
+                                  nullptr);
+    }
+}
+
+TEST(DynEditsInOrders, AMemberReadTwiceThatLosesItsInputInTheEditorLeavesItsSumReadingZeros)
+{
+    // heard = voice + 0.25 x (R + R), R = Sqrt(0.25). Without R's input, R + R takes no part
+    // and its reader reads zeros: the heard voice alone, not what R + R held before.
+    int edited = -1;
+    auto build = [&edited](OrderedPatch& op) {
+        const Voice v = LiveVoice(op);
+        CInst* source = op.Value(0.25f, true);
+        CInstEynSqrt* root = op.Dyn<CInstEynSqrt>(true);
+        edited = op.Link(source, 0, root, 0);
+        CInst* twice = op.Op<CInstEynAdd>(root, root, true);
+        CInst* quarter = op.Op<CInstEynMult>(twice, op.Value(0.25f));
+        HeardExit(op, op.Op<CInstEynAdd>(v.voice, quarter));
+    };
+    {
+        OrderedPatch probe;
+        build(probe);
+    }
+    const std::vector<float> model = ModelPhrase();
+    ExpectEditsPlayFreshLoads(build, edited, &model);
 }
