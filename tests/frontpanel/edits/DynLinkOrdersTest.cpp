@@ -668,9 +668,9 @@ std::vector<int> Shuffled(size_t n, unsigned seed)
     return order;
 }
 
-constexpr unsigned kGeneratedGroups = 60;
+constexpr unsigned kGeneratedGroups = 200;
 constexpr int kOrdersEach = 6;
-constexpr unsigned kEditedGroups = 16;
+constexpr unsigned kEditedGroups = 40;
 
 }  // namespace
 
