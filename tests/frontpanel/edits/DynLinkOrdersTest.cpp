@@ -29,6 +29,8 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <map>
+#include <type_traits>
 #include <numeric>
 #include <random>
 #include <set>
@@ -120,24 +122,148 @@ private:
     bool m_releasedOnce = false;
 };
 
-// The samples of the probe phrase: sine(phase) x envelope x gain, tick by tick.
-std::vector<float> ModelPhrase()
+// The heard voice's members, tick by tick, for the probe phrase.
+struct VoiceSeries {
+    std::vector<float> phaseSum, phase, sine, envelope, voice;
+};
+VoiceSeries ModelVoice()
 {
     const int held = kHeldBlocks * kPlayedBlock;
     const int total = (kHeldBlocks + kAfterBlocks) * kPlayedBlock;
     EnvelopeModel envelope;
     float delayed = 0.0f;
-    std::vector<float> samples;
+    VoiceSeries v;
     for (int t = 0; t < total; ++t) {
         const float sum = delayed + kStep;
         const float phase = sum >= 1.0f ? sum - 1.0f : sum;
         delayed = phase;
         const int index = int(std::lrint(phase * 65536.0f)) & 0xFFFF;
         const float env = envelope.Tick(t >= held);
-        samples.push_back(SineEntry(index) * env * kGain);
+        v.phaseSum.push_back(sum);
+        v.phase.push_back(phase);
+        v.sine.push_back(SineEntry(index));
+        v.envelope.push_back(env);
+        v.voice.push_back(SineEntry(index) * env);
     }
+    return v;
+}
+
+// The samples of the probe phrase: sine(phase) x envelope x gain, tick by tick.
+std::vector<float> ModelPhrase()
+{
+    std::vector<float> samples = ModelVoice().voice;
+    for (float& x : samples)
+        x = x * kGain;
     return samples;
 }
+
+// A generated group as the model sees it: the heard voice's members as given series,
+// values, the operators, delays, entries fed by nested exits. Speeds by the walk; a member
+// takes part when each input, asked afresh, gives a stream; a member that takes no part
+// reads as zeros; a nested exit whose input gives no stream gives zeros.
+enum class MKind { Base, Float, Add, Mult, Delay, Sqrt, OneOverX, ToInt, Sine, Out, In };
+struct MNode {
+    MKind kind;
+    int in[2] = {-1, -1};
+    int series = 0;     // Base: 0 voice, 1 sine, 2 phase, 3 envelope, 4 phase sum
+    float value = 0.0f; // Float
+};
+
+class GroupModel {
+public:
+    std::vector<MNode> nodes;
+
+    short Fresh(int n) const
+    {
+        std::vector<char> reached(nodes.size(), 0);
+        return Walk(n, reached);
+    }
+    bool TakesPart(int n) const
+    {
+        const MNode& node = nodes[size_t(n)];
+        auto gives = [&](int i) { return node.in[i] != -1 && Fresh(node.in[i]) != -1; };
+        switch (node.kind) {
+        case MKind::Add: case MKind::Mult: return gives(0) && gives(1);
+        case MKind::Delay: case MKind::Sqrt: case MKind::OneOverX: return gives(0);
+        default: return true;
+        }
+    }
+    // The member's value at every tick of the phrase.
+    std::vector<float> Play(int n)
+    {
+        const VoiceSeries v = ModelVoice();
+        const std::vector<float>* base[5] = {&v.voice, &v.sine, &v.phase, &v.envelope, &v.phaseSum};
+        m_base = base;
+        m_part.assign(nodes.size(), 0);
+        m_gives.assign(nodes.size(), 0);
+        for (size_t k = 0; k < nodes.size(); ++k) {
+            m_part[k] = TakesPart(int(k));
+            m_gives[k] = nodes[k].in[0] != -1 && Fresh(nodes[k].in[0]) != -1;
+        }
+        m_previous.assign(nodes.size(), 0.0f);
+        std::vector<float> out;
+        for (m_t = 0; m_t < int(v.voice.size()); ++m_t) {
+            m_now.assign(nodes.size(), 0.0f);
+            m_done.assign(nodes.size(), 0);
+            out.push_back(Value(n));
+            // A delay's value of the next tick is its input's value of this one.
+            std::vector<float> next(nodes.size(), 0.0f);
+            for (size_t k = 0; k < nodes.size(); ++k)
+                if (nodes[k].kind == MKind::Delay && m_part[k])
+                    next[k] = Value(nodes[k].in[0]);
+            m_previous = next;
+        }
+        return out;
+    }
+
+private:
+    short Walk(int n, std::vector<char>& reached) const
+    {
+        const MNode& node = nodes[size_t(n)];
+        switch (node.kind) {
+        case MKind::Base: case MKind::Float: case MKind::Out: case MKind::In: return 2;
+        default: break;
+        }
+        if (reached[size_t(n)])
+            return 2;
+        reached[size_t(n)] = 1;
+        auto ask = [&](int i) -> short { return node.in[i] == -1 ? -1 : Walk(node.in[i], reached); };
+        if (node.kind == MKind::Add || node.kind == MKind::Mult) {
+            const short a = ask(0), b = ask(1);
+            return a == -1 && b == -1 ? -1 : std::max(a, b);
+        }
+        return ask(0);
+    }
+    float Value(int n)
+    {
+        if (n == -1 || !m_part[size_t(n)])
+            return 0.0f;
+        if (m_done[size_t(n)])
+            return m_now[size_t(n)];
+        const MNode& node = nodes[size_t(n)];
+        float x = 0.0f;
+        switch (node.kind) {
+        case MKind::Base: x = (*m_base[node.series])[size_t(m_t)]; break;
+        case MKind::Float: x = node.value; break;
+        case MKind::Add: x = Value(node.in[0]) + Value(node.in[1]); break;
+        case MKind::Mult: x = Value(node.in[0]) * Value(node.in[1]); break;
+        case MKind::Delay: x = m_previous[size_t(n)]; break;
+        case MKind::ToInt: x = float(std::lrint(Value(node.in[0]))); break;
+        case MKind::Sine: x = SineEntry(int(Value(node.in[0])) & 0xFFFF); break;
+        case MKind::Out: x = m_gives[size_t(n)] ? Value(node.in[0]) : 0.0f; break;
+        case MKind::In: x = Value(node.in[0]); break;
+        case MKind::Sqrt: case MKind::OneOverX: x = 0.0f; break;  // only ever over no stream
+        }
+        m_done[size_t(n)] = 1;
+        m_now[size_t(n)] = x;
+        return x;
+    }
+
+    const std::vector<float>* const* m_base = nullptr;
+    std::vector<char> m_part, m_gives, m_done;
+    std::vector<float> m_now, m_previous;
+    int m_t = 0;
+};
 
 // ---------------------------------------------------------------------------------------
 // Patches whose links are attached in a chosen order.
@@ -528,19 +654,72 @@ public:
     {
         const Voice v = LiveVoice(m_op, m_inView);
         m_envelope = v.envelope;
-        m_half = m_op.Value(0.5f);
-        m_scale = m_op.Value(65536.0f);
+        CInst* const base[5] = {v.voice, v.sine, v.phase, v.envelope, v.phaseSum};
+        for (int i = 0; i < 5; ++i) {
+            MNode node{MKind::Base};
+            node.series = i;
+            Node(base[i], node);
+        }
+        m_half = Constant(0.5f);
+        m_scale = Constant(65536.0f);
         m_pool = {{v.voice, 0}, {v.sine, 0}, {v.phase, 0}, {v.envelope, 0}, {v.phaseSum, 0}};
         const int steps = 6 + int(m_rng() % 7);
         for (int i = 0; i < steps; ++i)
             Step(int(m_rng() % 10));
         const Pin mean = Mean(Mean({v.voice, 0}, Pick()), Pick());
-        HeardExit(m_op, Op<CInstEynMult>(mean, {m_envelope, 0}, true).inst, Shown());
+        const Pin heard = Op<CInstEynMult>(mean, {m_envelope, 0}, true);
+        HeardExit(m_op, heard.inst, Shown());
+        // The exit's gain, as HeardExit adds it.
+        MNode gain{MKind::Float};
+        gain.value = kGain;
+        m_model.nodes.push_back(gain);
+        MNode scaled{MKind::Mult};
+        scaled.in[0] = Id(heard);
+        scaled.in[1] = int(m_model.nodes.size()) - 1;
+        m_model.nodes.push_back(scaled);
+        m_heard = int(m_model.nodes.size()) - 1;
         return m_text;
     }
+    // What the heard exit plays in the model.
+    std::vector<float> Model() { return m_model.Play(m_heard); }
 
 private:
     bool Shown() { return m_inView && m_shown++ < 12; }
+    int Node(const CInst* inst, const MNode& node)
+    {
+        m_model.nodes.push_back(node);
+        m_id[inst] = int(m_model.nodes.size()) - 1;
+        return m_id[inst];
+    }
+    int Id(Pin p) const { return p.inst ? m_id.at(p.inst) : -1; }
+    CInst* Constant(float value)
+    {
+        CInst* leaf = m_op.Value(value);
+        MNode node{MKind::Float};
+        node.value = value;
+        Node(leaf, node);
+        return leaf;
+    }
+    template <typename T>
+    static MKind KindOf()
+    {
+        if constexpr (std::is_same_v<T, CInstEynAdd>)
+            return MKind::Add;
+        else if constexpr (std::is_same_v<T, CInstEynMult>)
+            return MKind::Mult;
+        else if constexpr (std::is_same_v<T, CInstEynDelay>)
+            return MKind::Delay;
+        else if constexpr (std::is_same_v<T, CInstEynSqrt>)
+            return MKind::Sqrt;
+        else if constexpr (std::is_same_v<T, CInstEynOneOverX>)
+            return MKind::OneOverX;
+        else if constexpr (std::is_same_v<T, CInstEynToInt>)
+            return MKind::ToInt;
+        else if constexpr (std::is_same_v<T, CInstEynOut>)
+            return MKind::Out;
+        else
+            return MKind::In;
+    }
     Pin Pick() { return m_pool[m_rng() % m_pool.size()]; }
     template <typename T>
     Pin Op(Pin x, Pin y = {nullptr, 0}, bool maybeShown = true)
@@ -550,6 +729,12 @@ private:
             m_op.Link(x.inst, x.out, op, 0);
         if (y.inst)
             m_op.Link(y.inst, y.out, op, 1);
+        if constexpr (!std::is_same_v<T, CInstEynToMono>) {
+            MNode node{KindOf<T>()};
+            node.in[0] = Id(x);
+            node.in[1] = Id(y);
+            Node(op, node);
+        }
         return {op, 0};
     }
     Pin Mean(Pin a, Pin b) { return Op<CInstEynMult>(Op<CInstEynAdd>(a, b), {m_half, 0}); }
@@ -576,6 +761,7 @@ private:
             const Pin sum = m_rng() % 2 ? Op<CInstEynAdd>(d, a) : Op<CInstEynAdd>(a, d);
             const Pin mean = Op<CInstEynMult>(sum, {m_half, 0});
             m_op.Link(mean.inst, 0, d.inst, 0);
+            m_model.nodes[size_t(Id(d))].in[0] = Id(mean);
             m_pool.push_back(d);
             m_pool.push_back(mean);
             break;
@@ -594,6 +780,9 @@ private:
             const Pin index = Op<CInstEynToInt>(Op<CInstEynMult>(Pick(), {m_scale, 0}));
             CInstEynTable* sine = m_op.Dyn<CInstEynTable>(Shown(), kSineTypeId);
             m_op.Link(index.inst, 0, sine, 0);
+            MNode node{MKind::Sine};
+            node.in[0] = Id(index);
+            Node(sine, node);
             m_pool.push_back({sine, 0});
             break;
         }
@@ -640,6 +829,16 @@ private:
         m_op.Link(sum, 0, mean, 0);
         m_op.Link(value(0.5f), 0, mean, 1);
         m_op.Link(mean, 0, out, 0);
+        // The ports carry x in and the mean out.
+        MNode quarter{MKind::Float}, half{MKind::Float}, add{MKind::Add}, product{MKind::Mult};
+        quarter.value = 0.25f;
+        half.value = 0.5f;
+        const int q = Node(nullptr, quarter), h = Node(nullptr, half);
+        add.in[0] = Id(x);
+        add.in[1] = q;
+        product.in[0] = Node(sum, add);
+        product.in[1] = h;
+        Node(module, product);
         return {module, 0};
     }
 
@@ -653,6 +852,9 @@ private:
     CInst* m_scale = nullptr;
     std::vector<Pin> m_pool;
     std::string m_text;
+    GroupModel m_model;
+    std::map<const CInst*, int> m_id;
+    int m_heard = -1;
 };
 
 std::vector<int> Identity(size_t n)
@@ -674,16 +876,19 @@ constexpr unsigned kEditedGroups = 40;
 
 }  // namespace
 
-TEST(DynGeneratedOrders, EveryGeneratedGroupPlaysTheSameBitsInEveryOrderOfItsLinks)
+TEST(DynGeneratedOrders, EveryGeneratedGroupPlaysTheModelAndTheSameBitsInEveryOrderOfItsLinks)
 {
-    int sounding = 0;
+    int sounding = 0, offModel = 0;
     for (unsigned seed = 1; seed <= kGeneratedGroups; ++seed) {
         MessageRecorder messages;
         std::string text;
         size_t count = 0;
+        std::vector<float> model;
         {
             OrderedPatch probe;
-            text = GroupGenerator(probe, seed, false).Build();
+            GroupGenerator generator(probe, seed, false);
+            text = generator.Build();
+            model = generator.Model();
             count = probe.links.size();
         }
         SCOPED_TRACE("group " + std::to_string(seed) + ": " + text);
@@ -701,6 +906,10 @@ TEST(DynGeneratedOrders, EveryGeneratedGroupPlaysTheSameBitsInEveryOrderOfItsLin
             if (k == 0) {
                 first = played;
                 sounding += Peak(played, 0, played.size()) > 0.0;
+                where = AgainstModel(played, model);
+                if (!where.empty())
+                    ++offModel;
+                EXPECT_TRUE(where.empty()) << "against the model: " << where;
             } else
                 EXPECT_TRUE(SameBits(first, played, &where)) << "order " << k << " against the links' own order: " << where;
         }
@@ -708,6 +917,7 @@ TEST(DynGeneratedOrders, EveryGeneratedGroupPlaysTheSameBitsInEveryOrderOfItsLin
     }
     // The heard exit reads a quarter of the voice, whatever else its mean reads.
     EXPECT_EQ(int(kGeneratedGroups), sounding) << "generated groups that sound";
+    EXPECT_EQ(0, offModel) << "generated groups off the model";
 }
 
 namespace {
