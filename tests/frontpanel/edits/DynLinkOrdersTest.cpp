@@ -1056,3 +1056,38 @@ TEST(DynEditsInOrders, AMemberReadTwiceThatLosesItsInputInTheEditorLeavesItsSumR
     const std::vector<float> model = ModelPhrase();
     ExpectEditsPlayFreshLoads(build, edited, &model);
 }
+
+TEST(DynLinkOrders, WithTheEditorOpenAToMonoThatNothingPullsShowsNothingAndTakesNoSound)
+{
+    // The first 24 orders of the side group's links, each instance with its editor open and
+    // idled after the phrase, so that queued messages are shown.
+    const std::vector<float> model = ModelPhrase();
+    std::vector<int> chosen;
+    size_t count = 0;
+    {
+        OrderedPatch probe;
+        chosen = UnpulledToMono(probe);
+        count = probe.links.size();
+    }
+    std::vector<int> permutation = chosen;
+    std::sort(permutation.begin(), permutation.end());
+    for (int k = 0; k < 24; ++k, std::next_permutation(permutation.begin(), permutation.end())) {
+        SCOPED_TRACE("order " + OrderText(permutation));
+        MessageRecorder messages;
+        OrderedPatch patch;
+        UnpulledToMono(patch);
+        PlayedInstance play(patch.Archive(OrderFor(count, chosen, permutation, unsigned(k))), true);
+        ASSERT_NE(nullptr, play.Effect());
+        ASSERT_NE(nullptr, play.Window());
+        play.Blocks(1);
+        const std::vector<float> played = Phrase(play);
+        for (int i = 0; i < 3; ++i) {
+            play.Effect()->dispatcher(play.Effect(), effEditIdle, 0, 0, nullptr, 0.0f);
+            PumpMessages();
+        }
+        const std::string where = AgainstModel(played, model);
+        EXPECT_TRUE(where.empty()) << "against the model: " << where;
+        ExpectOnlyStartupMessages(messages);
+    }
+    g_unitsKept = 0;
+}
