@@ -387,71 +387,60 @@ CInst* DynValue(SchematicBuilder& b, float value)
     return leaf;
 }
 
+// Where the values overflow or become infinite or NaN.
+enum class Overflowing { Samples, Texts };
+
 constexpr short kFloatToStringTypeId = 26;
 constexpr short kTableSineTypeId = 172;
 
-// The left output plays a Dyn group that rounds (a table index made by DynToInt) and
-// computes with x87 code (DynPower2), with a host parameter as the volume. The right output
-// plays what the Parts make infinite or NaN: a box whose text is "1e999" as a stream times an
-// envelope (infinity times zero at every voice's start), and a Dyn group's reciprocal of a
-// DynFloat 0. The parameter's display is its value times 1e38 times 1e38, and its label
-// 0.5 x 1e38 x 1e38: both overflow.
-ArchiveBytes OverflowSchematic()
+// For texts, a Dyn group that rounds (a table index made by DynToInt) and computes with x87
+// code (DynPower2), with a host parameter as the volume, plays on both outputs; the
+// parameter's display is its value times 1e38 times 1e38, and its label 0.5 x 1e38 x 1e38:
+// both overflow. For samples, the outputs play what is infinite or NaN: a box whose text is
+// "1e999" as a stream times an envelope (infinity times zero at every voice's start), plus
+// a Dyn group's reciprocal of a DynFloat 0, times the velocity.
+ArchiveBytes OverflowSchematic(Overflowing where)
 {
     SchematicBuilder b;
     CInstModule* root = b.Root();
-    // MIDI in, note to voice; a mix-down for each output.
-    auto* midi = b.Add<CInstMidiExtIn>(root, ToolboxRecord("MidiExtIn"));
-    auto* notes = b.Add<CInstNoteToGF>(root, TableRecord(CInstNoteToGF::kTypeId));
-    auto* mono = b.Add<CInstPolyToMono>(root, ToolboxRecord("PolyToMono"));
-    auto* hotMono = b.Add<CInstPolyToMono>(root, ToolboxRecord("PolyToMono"));
-    auto* left = b.Add<CInstLeftOut>(root, ToolboxRecord("LeftOut"));
-    auto* right = b.Add<CInstRightOut>(root, ToolboxRecord("RightOut"));
-    b.Link(midi, 0, notes, 0);
-    b.Link(mono, 0, left, 0);
-    b.Link(hotMono, 0, right, 0);
-
+    VelocityChain ends = BuildVoiceEnds(b);
     auto* param = b.Add<CInstEditFloatPreset>(root, TableRecord(CInstEditFloatPreset::kTypeId));
     b.Link(TextBox(b, "EditSmallString", "Hot"), 0, param, CInstEditFloatPreset::kNameInput);
-    CInst* huge = AddNumberBox(b, 1e38f);
-    auto* scaled = b.Add<CInstMultFloat>(root, ToolboxRecord("MultFloat"));
-    b.Link(param, 0, scaled, 0);
-    b.Link(huge, 0, scaled, 1);
-    auto* twice = b.Add<CInstMultFloat>(root, ToolboxRecord("MultFloat"));
-    b.Link(scaled, 0, twice, 0);
-    b.Link(huge, 0, twice, 1);
-    auto* display = b.Add<CInstConv>(root, TableRecord(kFloatToStringTypeId));
-    b.Link(twice, 0, display, 0);
-    b.Link(display, 0, param, CInstEditFloatPreset::kDisplayInput);
-    auto* half = b.Add<CInstMultFloat>(root, ToolboxRecord("MultFloat"));
-    b.Link(AddNumberBox(b, 0.5f), 0, half, 0);
-    b.Link(huge, 0, half, 1);
-    auto* halfTwice = b.Add<CInstMultFloat>(root, ToolboxRecord("MultFloat"));
-    b.Link(half, 0, halfTwice, 0);
-    b.Link(huge, 0, halfTwice, 1);
-    auto* label = b.Add<CInstConv>(root, TableRecord(kFloatToStringTypeId));
-    b.Link(halfTwice, 0, label, 0);
-    b.Link(label, 0, param, CInstEditFloatPreset::kLabelInput);
+    if (where == Overflowing::Texts) {
+        CInst* huge = AddNumberBox(b, 1e38f);
+        const auto product = [&](CInst* x) {
+            auto* once = b.Add<CInstMultFloat>(root, ToolboxRecord("MultFloat"));
+            b.Link(x, 0, once, 0);
+            b.Link(huge, 0, once, 1);
+            auto* twice = b.Add<CInstMultFloat>(root, ToolboxRecord("MultFloat"));
+            b.Link(once, 0, twice, 0);
+            b.Link(huge, 0, twice, 1);
+            auto* text = b.Add<CInstConv>(root, TableRecord(kFloatToStringTypeId));
+            b.Link(twice, 0, text, 0);
+            return text;
+        };
+        b.Link(product(param), 0, param, CInstEditFloatPreset::kDisplayInput);
+        b.Link(product(AddNumberBox(b, 0.5f)), 0, param, CInstEditFloatPreset::kLabelInput);
 
-    // Left: 2^phase plus a sine read at round(phase x 65536), times the parameter.
-    auto* frequency = Dyn<CInstEynIn>(b);
-    b.Link(notes, CInstNoteToGF::kFreqOutput, frequency, 0);
-    auto* previous = Dyn<CInstEynDelay>(b);
-    CInst* step = DynOp<CInstEynMult>(b, frequency, DynValue(b, 0.5f));
-    CInst* phase = DynOp<CInstEynWrap>(b, DynOp<CInstEynAdd>(b, previous, step), DynValue(b, 1.0f));
-    b.Link(phase, 0, previous, 0);
-    CInst* power = DynOp<CInstEynPower2>(b, phase);
-    CInst* index = DynOp<CInstEynToInt>(b, DynOp<CInstEynMult>(b, phase, DynValue(b, 65536.0f)));
-    auto* sine = b.Add<CInstEynTable>(root, TableRecord(kTableSineTypeId));
-    b.Link(index, 0, sine, 0);
-    auto* volume = Dyn<CInstEynFloat>(b);
-    b.Link(param, 0, volume, 0);
-    CInst* voice = DynOp<CInstEynMult>(b, DynOp<CInstEynAdd>(b, power, sine), volume);
-    auto* exit = Dyn<CInstEynOut>(b);
-    b.Link(voice, 0, exit, 0);
-    b.Link(exit, 0, mono, 0);
-
-    // Right: infinity times an envelope, plus 1/0 in a Dyn group of its own.
+        // 2^phase plus a sine read at round(phase x 65536), times the parameter.
+        auto* frequency = Dyn<CInstEynIn>(b);
+        b.Link(ends.notes, CInstNoteToGF::kFreqOutput, frequency, 0);
+        auto* previous = Dyn<CInstEynDelay>(b);
+        CInst* step = DynOp<CInstEynMult>(b, frequency, DynValue(b, 0.5f));
+        CInst* phase = DynOp<CInstEynWrap>(b, DynOp<CInstEynAdd>(b, previous, step), DynValue(b, 1.0f));
+        b.Link(phase, 0, previous, 0);
+        CInst* power = DynOp<CInstEynPower2>(b, phase);
+        CInst* index = DynOp<CInstEynToInt>(b, DynOp<CInstEynMult>(b, phase, DynValue(b, 65536.0f)));
+        auto* sine = b.Add<CInstEynTable>(root, TableRecord(kTableSineTypeId));
+        b.Link(index, 0, sine, 0);
+        auto* volume = Dyn<CInstEynFloat>(b);
+        b.Link(param, 0, volume, 0);
+        CInst* voice = DynOp<CInstEynMult>(b, DynOp<CInstEynAdd>(b, power, sine), volume);
+        auto* exit = Dyn<CInstEynOut>(b);
+        b.Link(voice, 0, exit, 0);
+        b.Link(exit, 0, ends.mono, 0);
+        return WriteSchematicArchive(root, InstrumentHeader());
+    }
     CInstEdit* infinite = TextBox(b, "EditSmallFloat", "1e999");
     auto* infiniteStream = b.Add<CInstFloatToPoly>(root, ToolboxRecord("FloatToPoly"));
     b.Link(infinite, 0, infiniteStream, 0);
@@ -468,7 +457,11 @@ ArchiveBytes OverflowSchematic()
     auto* sum = b.Add<CInstAdd>(root, ToolboxRecord("AddPoly"));
     b.Link(shaped, 0, sum, 0);
     b.Link(poleExit, 0, sum, 1);
-    b.Link(sum, 0, hotMono, 0);
+    // Times the velocity, so that every note plays a voice.
+    auto* played = b.Add<CInstMultPoly>(root, ToolboxRecord("Mult"));
+    b.Link(sum, 0, played, 0);
+    b.Link(ends.notes, CInstNoteToGF::kVelOutput, played, 1);
+    b.Link(played, 0, ends.mono, 0);
     return WriteSchematicArchive(root, InstrumentHeader());
 }
 
@@ -654,12 +647,20 @@ TEST_F(HostFloatState, TheDemoSoundsAndReadsTheSameInEveryHostState)
     ExpectSessionsAsTheReference(Pack(demo, "RavelboxDemo.dll"));
 }
 
-TEST_F(HostFloatState, InfiniteNanAndOverflowingValuesEndNoHostAndAreTheSameInEveryState)
+TEST_F(HostFloatState, InfiniteAndNanSamplesEndNoHostAndAreTheSameInEveryState)
 {
     MessageRecorder messages;
-    const ArchiveBytes archive = OverflowSchematic();
+    const ArchiveBytes archive = OverflowSchematic(Overflowing::Samples);
     ASSERT_FALSE(archive.empty()) << (messages.Texts().empty() ? "" : messages.Texts()[0]);
-    ExpectSessionsAsTheReference(Pack(archive, "RavelboxOverflow.dll"));
+    ExpectSessionsAsTheReference(Pack(archive, "RavelboxSamples.dll"));
+}
+
+TEST_F(HostFloatState, OverflowingParameterTextsEndNoHostAndAreTheSameInEveryState)
+{
+    MessageRecorder messages;
+    const ArchiveBytes archive = OverflowSchematic(Overflowing::Texts);
+    ASSERT_FALSE(archive.empty()) << (messages.Texts().empty() ? "" : messages.Texts()[0]);
+    ExpectSessionsAsTheReference(Pack(archive, "RavelboxTexts.dll"));
 }
 
 TEST_F(HostFloatState, TheEditorPaintsLinksOfEveryDirectionInEveryHostState)
