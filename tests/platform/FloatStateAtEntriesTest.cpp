@@ -5,6 +5,7 @@
 // again when the call returns.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <windows.h>
 #include "platform/Dialog.h"
 #include "platform/FloatState.h"
@@ -28,7 +29,9 @@ bool IsPluginState(const FloatState& seen)
 {
     if (IsPluginState(seen))
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << std::hex << "x87 0x" << seen.x87 << ", MXCSR 0x" << seen.mxcsr;
+    char text[48];
+    std::snprintf(text, sizeof text, "x87 0x%04X, MXCSR 0x%04X", seen.x87, seen.mxcsr);
+    return ::testing::AssertionFailure() << text;
 }
 
 class RecordingWnd : public CWnd {
