@@ -1,4 +1,4 @@
 #include "engine/PassStamp.h"
 
-std::atomic<UINT> PassStampCounter{0u};
-std::atomic<UINT> AuxStampCounter{0u};
+std::atomic<UINT> PassStampCounter{kFirstPassStamp};
+std::atomic<UINT> AuxStampCounter{kFirstPassStamp};

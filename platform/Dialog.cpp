@@ -4,6 +4,7 @@
 
 #include "platform/App.h"
 #include "platform/Exceptions.h"
+#include "platform/FloatState.h"
 #include "platform/MessageBox.h"
 
 namespace {
@@ -36,6 +37,7 @@ void CDialog::EndDialog(int result)
 
 INT_PTR CALLBACK CDialog::DialogProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    const CPluginFloatState floatState;
     auto* dialog = static_cast<CDialog*>(::GetPropA(hWnd, kDialogObjectProperty));
     if (message == WM_INITDIALOG) {
         dialog = reinterpret_cast<CDialog*>(lParam);

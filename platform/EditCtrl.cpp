@@ -1,6 +1,7 @@
 #include "platform/EditCtrl.h"
 
 #include "platform/App.h"
+#include "platform/FloatState.h"
 
 namespace {
 // The window property that names a control's object, and the private message that has
@@ -37,6 +38,7 @@ BOOL CEdit::Create(DWORD style, const RECT& rect, HWND parent, UINT id, const ch
 
 LRESULT CALLBACK CEdit::ControlProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    const CPluginFloatState floatState;
     auto* edit = static_cast<CEdit*>(::GetPropA(hWnd, kEditObjectProperty));
     if (message == kShowKeptTextMessage) {
         if (edit && edit->m_hWnd == hWnd)

@@ -1,5 +1,7 @@
 #include "platform/Thread.h"
 
+#include "platform/FloatState.h"
+
 CWinThread::~CWinThread()
 {
     if (m_hThread)
@@ -8,6 +10,7 @@ CWinThread::~CWinThread()
 
 DWORD WINAPI CWinThread::Run(LPVOID self)
 {
+    const CPluginFloatState floatState;
     CWinThread* thread = static_cast<CWinThread*>(self);
     UINT result = thread->m_pfnThreadProc(thread->m_pThreadParams);
     if (thread->m_bAutoDelete)

@@ -5,6 +5,7 @@
 #include <vector>
 #include "platform/App.h"
 #include "platform/Exceptions.h"
+#include "platform/FloatState.h"
 #include "platform/MessageBox.h"
 
 LRESULT CALLBACK LibraryWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -63,6 +64,7 @@ const MessageMap CWnd::s_messageMap = {nullptr, kNoEntries};
 // Messages before WM_NCCREATE find no object yet; those after WM_NCDESTROY none any more.
 LRESULT CALLBACK LibraryWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    const CPluginFloatState floatState;
     CWnd* wnd = CWnd::FromHandlePermanent(hWnd);
     if (!wnd && message == WM_NCCREATE) {
         auto* create = reinterpret_cast<CREATESTRUCTA*>(lParam);

@@ -7,6 +7,7 @@
 #include "engine/wiring/VstSynth.h"
 #include "platform/App.h"
 #include "platform/Exceptions.h"
+#include "platform/FloatState.h"
 #include "platform/MessageBox.h"
 
 namespace {
@@ -61,6 +62,7 @@ AEffect* MakeInstance(audioMasterCallback audioMaster)
 
 extern "C" AEffect* RavelboxMain(audioMasterCallback audioMaster)
 {
+    const CPluginFloatState floatState;
     // The host creates instances on its user-interface thread: the messages that the audio
     // path had to leave waiting are shown there.
     AfxSetUserInterfaceThread(GetCurrentThreadId());

@@ -6,6 +6,7 @@
 #include <windows.h>
 #include "engine/wiring/PluginEntry.h"
 #include "platform/App.h"
+#include "platform/FloatState.h"
 
 // What the statically linked runtime keeps past an unload, given back by the library entry
 // below: the threads library's TLS index (taken on its first use, made visible to us when
@@ -53,6 +54,7 @@ void ReleaseRuntimeLeftovers(HANDLE module)
 // while the process goes on, what the runtime leaves behind.
 extern "C" BOOL WINAPI RavelboxLibraryEntry(HANDLE module, DWORD reason, LPVOID reserved)
 {
+    const CPluginFloatState floatState;
     const BOOL result = DllMainCRTStartup(module, reason, reserved);
     if (reason == DLL_PROCESS_DETACH && !reserved)
         ReleaseRuntimeLeftovers(module);

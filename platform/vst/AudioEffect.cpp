@@ -1,6 +1,7 @@
 #include "platform/vst/AudioEffect.h"
 
 #include "platform/vst/AEffEditor.h"
+#include "platform/FloatState.h"
 
 AudioEffect::AudioEffect(audioMasterCallback audioMaster, VstInt32 numPrograms, VstInt32 numParams)
     : audioMaster(audioMaster), numPrograms(numPrograms), numParams(numParams)
@@ -164,12 +165,14 @@ static AudioEffect* EffectOf(AEffect* e)
 VstIntPtr VSTCALLBACK AudioEffect::DispatchEffectClass(AEffect* e, VstInt32 opcode, VstInt32 index,
                                                       VstIntPtr value, void* ptr, float opt)
 {
+    const CPluginFloatState floatState;
     AudioEffect* effect = EffectOf(e);
     return effect ? effect->dispatcher(opcode, index, value, ptr, opt) : 0;
 }
 
 void VSTCALLBACK AudioEffect::ProcessClass(AEffect* e, float** inputs, float** outputs, VstInt32 sampleFrames)
 {
+    const CPluginFloatState floatState;
     if (AudioEffect* effect = EffectOf(e))
         effect->process(inputs, outputs, sampleFrames);
 }
@@ -177,18 +180,21 @@ void VSTCALLBACK AudioEffect::ProcessClass(AEffect* e, float** inputs, float** o
 void VSTCALLBACK AudioEffect::ProcessReplacingClass(AEffect* e, float** inputs, float** outputs,
                                                    VstInt32 sampleFrames)
 {
+    const CPluginFloatState floatState;
     if (AudioEffect* effect = EffectOf(e))
         effect->processReplacing(inputs, outputs, sampleFrames);
 }
 
 void VSTCALLBACK AudioEffect::SetParameterClass(AEffect* e, VstInt32 index, float value)
 {
+    const CPluginFloatState floatState;
     if (AudioEffect* effect = EffectOf(e))
         effect->setParameter(index, value);
 }
 
 float VSTCALLBACK AudioEffect::GetParameterClass(AEffect* e, VstInt32 index)
 {
+    const CPluginFloatState floatState;
     AudioEffect* effect = EffectOf(e);
     return effect ? effect->getParameter(index) : 0.0f;
 }

@@ -20,13 +20,32 @@ TEST(PassStamp, TakingAStampReturnsTheCounterAndRaisesIt)
     EXPECT_EQ(s + 2, PassStampCounter.load());
 }
 
-TEST(PassStamp, WrapsFromTheLargestValueToZero)
+// The values the components' once-per-stamp filters start at are never handed out: after
+// the last stamp comes 1, and a counter found at a start value hands out 1.
+TEST(PassStamp, NeverHandsOutAValueThatAFilterStartsAt)
 {
-    UINT saved = PassStampCounter.load();
-    PassStampCounter = 0xFFFFFFFFu;
-    EXPECT_EQ(0xFFFFFFFFu, TakePassStamp());
-    EXPECT_EQ(0u, TakePassStamp());
-    PassStampCounter = saved;
+    const struct {
+        UINT counter;
+        UINT first, second, after;
+    } kCases[] = {
+        {0xFFFFFFFDu, 0xFFFFFFFDu, 1u, 2u},
+        {0xFFFFFFFEu, 1u, 2u, 3u},
+        {0xFFFFFFFFu, 1u, 2u, 3u},
+        {0u, 1u, 2u, 3u},
+        {0xFFFFFFFCu, 0xFFFFFFFCu, 0xFFFFFFFDu, 1u},
+    };
+    for (std::atomic<UINT>* counter : {&PassStampCounter, &AuxStampCounter}) {
+        const UINT saved = counter->load();
+        for (const auto& c : kCases) {
+            *counter = c.counter;
+            const UINT first = TakeStamp(*counter);
+            const UINT second = TakeStamp(*counter);
+            EXPECT_EQ(c.first, first) << std::hex << c.counter;
+            EXPECT_EQ(c.second, second) << std::hex << c.counter;
+            EXPECT_EQ(c.after, counter->load()) << std::hex << c.counter;
+        }
+        *counter = saved;
+    }
 }
 
 TEST(PassStamp, StampsTakenOnSeveralThreadsAreAllDistinct)

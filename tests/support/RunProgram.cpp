@@ -158,10 +158,12 @@ LONG WINAPI EndOnFault(EXCEPTION_POINTERS* info)
 }
 }  // namespace
 
+void EndProcessOnFault() { SetUnhandledExceptionFilter(&EndOnFault); }
+
 bool InTheChildRun(const char* variable, unsigned timeoutMs)
 {
     if (GetEnvironmentVariableA(variable, nullptr, 0) > 0) {
-        SetUnhandledExceptionFilter(&EndOnFault);
+        EndProcessOnFault();
         return true;
     }
     const ProgramResult child = RunTestsInChild(CurrentTestFilter(), {std::string(variable) + "=1"}, timeoutMs);

@@ -41,6 +41,9 @@ std::string CurrentTestFilter();
 // child ended well and answers false. In the child (the variable set) a fault on any thread
 // then ends the process at once with the fault's code, and it answers true: the test goes on.
 bool InTheChildRun(const char* variable, unsigned timeoutMs);
+// From now on a fault on any thread of this program ends it at once with the fault's code
+// (what InTheChildRun sets up in the child), instead of a debugger that waits for someone.
+void EndProcessOnFault();
 
 // A fresh empty folder for one test's files, removed with its contents at destruction.
 class ScratchFolder {
