@@ -1,7 +1,9 @@
 // CInstEyn21: the base of the two-input Dyn operators, which combine the slots of inputs 0
-// and 1 into their own slot with the instructions of AssembleOp. Unless both inputs give a
-// stream the operator gives none (speed -1) and takes no part in the group, so no consumer
-// reads a slot it never took.
+// and 1 into their own slot with the instructions of AssembleOp. The operator gives a
+// stream unless neither input does (the larger of their speeds). When only one input gives
+// a stream the operator takes no slot and emits nothing of its own: it passes that input
+// through, and its consumers read that input's slot, so a branch without a stream beside
+// one with a stream adds nothing.
 #pragma once
 #include "components/InstEynBase.h"
 
@@ -24,8 +26,12 @@ protected:
     void EndPass(CDynCode* unit, BYTE* buffer, int* pPosition) override;
     void End2Pass(CDynCode* unit, BYTE* buffer, int* pPosition) override;
     void DataPass(CDynCode* unit) override;
+    int* LayoutWord(int k) override;
 
 private:
-    // Both inputs give a stream, each asked with a fresh stamp.
-    bool BothLinked();
+    static constexpr int kNoStream = -1;
+    static constexpr int kBothStreams = 2;
+    // Which inputs give a stream, each asked with a fresh stamp: kBothStreams, the index
+    // of the only one, or kNoStream.
+    int Streams();
 };

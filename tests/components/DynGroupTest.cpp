@@ -150,10 +150,23 @@ TEST(DynGroup, UnlinkedInputsGiveNoStreamAndReadZeros)
 {
     MessageRecorder rec;
     {
-        // A two-input operator with one input linked: no stream, no slot, and the exit's
-        // result row stays 0.
+        // A two-input operator with one input linked answers that input's speed and passes
+        // it through: it takes no slot of its own, and the exit reads the entry's slot.
         DynGroup g;
-        CInstEynAdd* add = g.Op<CInstEynAdd>(g.In({1, 2, 3, 4}));
+        CInstEynIn* in = g.In({1, 2, 3, 4});
+        CInstEynAdd* add = g.Op<CInstEynAdd>(in);
+        EXPECT_EQ(add->GetSpeedLeft(TakePassStamp(), 0), 2);
+        CInstEynOut* out = g.Out(add);
+        const CCodeClosure closure = g.Pull(out);
+        EXPECT_EQ(in->m_resultSlot, 0x20);
+        EXPECT_EQ(add->GetEbpOutLeft(0), 0x20);
+        EXPECT_EQ(out->m_exit.m_blockSize, 0x40);
+        EXPECT_EQ(g.Tick(closure), (std::array<float, 4>{1, 2, 3, 4}));
+    }
+    {
+        // Neither input linked: no stream, no slot, and the exit's result row stays 0.
+        DynGroup g;
+        CInstEynAdd* add = g.Op<CInstEynAdd>(nullptr);
         EXPECT_EQ(add->GetSpeedLeft(TakePassStamp(), 0), -1);
         CInstEynOut* out = g.Out(add);
         const CCodeClosure closure = g.Pull(out);
