@@ -335,7 +335,7 @@ TEST(DynGroup, ExitsInTheProcessBufferFollowOneAnother)
     EXPECT_EQ(g.Tick(b), (std::array<float, 4>{5, 6, 7, 8}));
 }
 
-TEST(DynGroup, AMemberOfTwoExitsBelongsToTheFirst)
+TEST(DynGroup, AMemberOfTwoExitsIsLaidOutInBoth)
 {
     MessageRecorder rec;
     DynGroup g;
@@ -348,15 +348,17 @@ TEST(DynGroup, AMemberOfTwoExitsBelongsToTheFirst)
     const CCodeClosure a = g.Pull(first);
     const int fill = g.Unit()->codeSize;
     const CCodeClosure b = g.Pull(second);
-    EXPECT_TRUE(rec.Saw("CInstEynBase::PrepareEbpsLeft> member of another exit's group"));
-    // The second exit's block holds only its header; nothing was written behind it.
-    EXPECT_EQ(second->m_exit.m_blockSize, 0x20);
-    EXPECT_EQ(g.Unit()->codeSize, fill + 0x20);
-    EXPECT_EQ(g.Tick(b), (std::array<float, 4>{0, 0, 0, 0}));
+    EXPECT_TRUE(rec.Texts().empty());
+    // The second exit lays the whole group out in a block of its own: the entry, the value
+    // and the sum behind the header.
+    EXPECT_EQ(second->m_exit.m_blockSize, 0x60);
+    EXPECT_EQ(g.Unit()->codeSize, fill + 0x60);
+    EXPECT_EQ(g.Tick(b), (std::array<float, 4>{11, 12, 13, 14}));
     EXPECT_EQ(g.Tick(a), (std::array<float, 4>{11, 12, 13, 14}));
-    // A further unit at the first exit still initialises the shared members.
+    // A further unit at either exit initialises the shared members in its block.
     g.NewUnit();
     EXPECT_EQ(g.Tick(g.Pull(first)), (std::array<float, 4>{11, 12, 13, 14}));
+    EXPECT_EQ(g.Tick(g.Pull(second)), (std::array<float, 4>{11, 12, 13, 14}));
 }
 
 namespace {
@@ -589,7 +591,8 @@ TEST(DynGroup, AUnitMadeAfterAnEditPlaysTheGroupAsItNowStands)
         bool newCode;
     } rows[] = {
         {"the reciprocal deleted", Edit::DeleteMember, {0, 0, 0, 0}, true},
-        {"the link of the 1.0 taken away", Edit::TakeLinkAway, {0, 0, 0, 0}, true},
+        {"the link of the 1.0 taken away: the sum passes the entry through", Edit::TakeLinkAway,
+         {1, 1 / 2.0f, 1 / 3.0f, 1 / 4.0f}, true},
         {"the link of the 1.0 drawn again", Edit::DrawLinkAgain, built, false},
         {"a square root added before the reciprocal", Edit::AddMember,
          {1 / 1.41421356f, 1 / 1.73205081f, 1 / 2.0f, 1 / 2.23606798f}, true},
@@ -1049,7 +1052,9 @@ TEST(DynGroup, SpeedsAskedWithinABuildAnswerAsOutsideOneInWhateverOrder)
     short outside[kMembers];
     for (size_t i = 0; i < kMembers; ++i)
         outside[i] = members[i]->GetSpeedLeft(TakePassStamp(), 0);
-    EXPECT_EQ(outside[1], -1) << "the loop reads a root of nothing";
+    EXPECT_EQ(outside[0], -1) << "a root of nothing";
+    EXPECT_EQ(outside[1], 2) << "the loop ends at the delay; the root of nothing beside it adds no -1";
+    EXPECT_EQ(outside[2], 2);
     EXPECT_EQ(outside[5], 2);
 
     const std::vector<std::vector<size_t>> orders = {
