@@ -393,3 +393,48 @@ TEST(DynLoops, AMonoExitsUnitsEachReadTheirOwnBlockOfAnExitFedBackIntoItself)
         unit->Release();
     EXPECT_EQ(mono->Count(), 0);
 }
+
+TEST(DynLoops, MembersSharedByANestedGroupAndItsOuterGroupPlayInBothWhicheverExitBuildsFirst)
+{
+    // A value read by an inner group and by the outer group that reads the inner exit
+    // through an entry; and an entry of a counter's exit read by the counter's own group and
+    // by a second group. The exit pulled first builds the other one from its entry's data
+    // pass; each exit lays the shared members out in its own block.
+    for (bool innerFirst : {false, true}) {
+        for (bool swapped : {false, true}) {
+            SCOPED_TRACE(std::string(innerFirst ? "inner exit pulled first" : "outer exit pulled first") +
+                         (swapped ? ", the sum's inputs swapped" : ""));
+            MessageRecorder rec;
+            DynGroup g;
+            CInstEynFloat* half = Constant(g, 0.5f);
+            CInstEynOut* inner = g.Out(g.Op<CInstEynMult>(g.In({1, 2, 3, 4}), half));
+            CInstEynIn* entry = EntryOf(g, inner);
+            CInstEynOut* outer = g.Out(swapped ? g.Op<CInstEynAdd>(half, entry) : g.Op<CInstEynAdd>(entry, half));
+            const CCodeClosure first = g.Pull(innerFirst ? inner : outer);
+            const CCodeClosure second = g.Pull(innerFirst ? outer : inner);
+            const CCodeClosure& innerPair = innerFirst ? first : second;
+            const CCodeClosure& outerPair = innerFirst ? second : first;
+            ASSERT_NE(innerPair.code, 0u);
+            ASSERT_NE(outerPair.code, 0u);
+            EXPECT_EQ(g.Tick(outerPair), (Row{1.0f, 1.5f, 2.0f, 2.5f}));
+            EXPECT_EQ(g.Tick(innerPair), (Row{0.5f, 1.0f, 1.5f, 2.0f}));
+            EXPECT_TRUE(rec.Texts().empty()) << rec.Texts().front();
+        }
+    }
+    for (bool counterFirst : {false, true}) {
+        SCOPED_TRACE(counterFirst ? "the counter pulled first" : "the second group pulled first");
+        MessageRecorder rec;
+        DynGroup g;
+        CInstEynOut* counter = g.Out(nullptr);
+        CInstEynIn* entry = EntryOf(g, counter);
+        g.Link(g.Op<CInstEynAdd>(entry, Constant(g, 1)), counter, 0);
+        CInstEynOut* doubled = g.Out(g.Op<CInstEynMult>(entry, Constant(g, 2)));
+        if (counterFirst)
+            ASSERT_NE(g.Pull(counter).code, 0u);
+        const CCodeClosure closure = g.Pull(doubled);
+        ASSERT_NE(closure.code, 0u);
+        // The counter's routine runs once a tick, from the second group's call.
+        EXPECT_EQ(Ticks(g, closure, 4), (Values{2, 4, 6, 8}));
+        EXPECT_TRUE(rec.Texts().empty()) << rec.Texts().front();
+    }
+}
