@@ -6,31 +6,15 @@
 
 CEynSpeedRule CInstEyn21::SpeedRule() const { return CEynSpeedRule{EynSpeedKind::Largest, 2}; }
 
-int CInstEyn21::Streams()
+bool CInstEyn21::BothLinked()
 {
-    const bool stream0 = InputSpeed(0) != -1;
-    const bool stream1 = InputSpeed(1) != -1;
-    if (stream0 && stream1)
-        return kBothStreams;
-    return stream0 ? 0 : stream1 ? 1 : kNoStream;
+    const bool linked0 = InputSpeed(0) != -1;
+    return InputSpeed(1) != -1 && linked0;
 }
 
 void CInstEyn21::SlotPass(UINT stamp, int* pNextSlot)
 {
-    const int streams = Streams();
-    if (streams == kNoStream)
-        return;
-    if (streams != kBothStreams) {
-        // The input alone passes through: the consumers read its slot.
-        if (stamp == m_slotStamp)
-            return;
-        m_slotStamp = stamp;
-        CInstInput* in = GetInput(streams);
-        in->PrepareEbpsLeft(stamp, pNextSlot);
-        m_resultSlot = in->GetEbpOutLeft();
-        return;
-    }
-    if (!TakeSlots(stamp, pNextSlot, kRowBytes))
+    if (!BothLinked() || !TakeSlots(stamp, pNextSlot, kRowBytes))
         return;
     PassSlots(stamp, pNextSlot);
     m_inputSlot0 = InputSlot(0, pNextSlot);
@@ -39,13 +23,8 @@ void CInstEyn21::SlotPass(UINT stamp, int* pNextSlot)
 
 void CInstEyn21::CodePass(CDynCode* unit, BYTE* buffer, int* pPosition)
 {
-    const int streams = Streams();
-    if (streams == kNoStream || !TakeCompile())
+    if (!BothLinked() || !TakeCompile())
         return;
-    if (streams != kBothStreams) {
-        PassCode(streams, unit, buffer, pPosition);
-        return;
-    }
     PassCode(1, unit, buffer, pPosition);
     PassCode(0, unit, buffer, pPosition);
     CGlobal::Assemble1("movaps xmm0,dword ptr[ebp+i1]", m_inputSlot0, buffer, pPosition);
@@ -55,33 +34,20 @@ void CInstEyn21::CodePass(CDynCode* unit, BYTE* buffer, int* pPosition)
 
 void CInstEyn21::EndPass(CDynCode* unit, BYTE* buffer, int* pPosition)
 {
-    const int streams = Streams();
-    if (streams == kBothStreams) {
+    if (BothLinked())
         CInstEynBase::EndPass(unit, buffer, pPosition);
-    } else if (streams != kNoStream && !m_bEndEmitted) {
-        m_bEndEmitted = true;
-        GetInput(streams)->GetDynCodeEndLeft(unit, buffer, pPosition);
-    }
 }
 
 void CInstEyn21::End2Pass(CDynCode* unit, BYTE* buffer, int* pPosition)
 {
-    const int streams = Streams();
-    if (streams == kBothStreams) {
+    if (BothLinked())
         CInstEynBase::End2Pass(unit, buffer, pPosition);
-    } else if (streams != kNoStream && !m_bEnd2Emitted) {
-        m_bEnd2Emitted = true;
-        GetInput(streams)->GetDynCodeEnd2Left(unit, buffer, pPosition);
-    }
 }
 
 void CInstEyn21::DataPass(CDynCode* unit)
 {
-    const int streams = Streams();
-    if (streams == kBothStreams)
+    if (BothLinked())
         ResultRowData(unit);
-    else if (streams != kNoStream && TakeUnit(unit))
-        GetInput(streams)->InitDataLeft(unit);
 }
 
 int* CInstEyn21::LayoutWord(int k) { return k == 0 ? &m_inputSlot0 : &m_inputSlot1; }

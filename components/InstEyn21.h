@@ -1,9 +1,8 @@
 // CInstEyn21: the base of the two-input Dyn operators, which combine the slots of inputs 0
-// and 1 into their own slot with the instructions of AssembleOp. The operator gives a
-// stream unless neither input does (the larger of their speeds). When only one input gives
-// a stream the operator takes no slot and emits nothing of its own: it passes that input
-// through, and its consumers read that input's slot, so a branch without a stream beside
-// one with a stream adds nothing.
+// and 1 into their own slot with the instructions of AssembleOp. The operator answers the
+// larger of its inputs' speeds (-1 only when both answer -1), but takes part in the group
+// (slot, code, data) only when each input, asked with a fresh stamp, gives a stream: a
+// consumer of one that takes no part reads a row of zeros for it.
 #pragma once
 #include "components/InstEynBase.h"
 
@@ -29,9 +28,6 @@ protected:
     int* LayoutWord(int k) override;
 
 private:
-    static constexpr int kNoStream = -1;
-    static constexpr int kBothStreams = 2;
-    // Which inputs give a stream, each asked with a fresh stamp: kBothStreams, the index
-    // of the only one, or kNoStream.
-    int Streams();
+    // Both inputs give a stream, each asked with a fresh stamp.
+    bool BothLinked();
 };

@@ -6,6 +6,7 @@
 // laid out again after its links were drawn again, and an edit in another synth.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -150,18 +151,18 @@ TEST(DynGroup, UnlinkedInputsGiveNoStreamAndReadZeros)
 {
     MessageRecorder rec;
     {
-        // A two-input operator with one input linked answers that input's speed and passes
-        // it through: it takes no slot of its own, and the exit reads the entry's slot.
+        // A two-input operator with one input linked answers that input's speed, but takes
+        // no part: no slot, and the exit, which finds its input without a slot, keeps its
+        // result row at 0.
         DynGroup g;
-        CInstEynIn* in = g.In({1, 2, 3, 4});
-        CInstEynAdd* add = g.Op<CInstEynAdd>(in);
+        CInstEynAdd* add = g.Op<CInstEynAdd>(g.In({1, 2, 3, 4}));
         EXPECT_EQ(add->GetSpeedLeft(TakePassStamp(), 0), 2);
         CInstEynOut* out = g.Out(add);
         const CCodeClosure closure = g.Pull(out);
-        EXPECT_EQ(in->m_resultSlot, 0x20);
-        EXPECT_EQ(add->GetEbpOutLeft(0), 0x20);
-        EXPECT_EQ(out->m_exit.m_blockSize, 0x40);
-        EXPECT_EQ(g.Tick(closure), (std::array<float, 4>{1, 2, 3, 4}));
+        EXPECT_EQ(add->m_resultSlot, kDynNoSlot);
+        EXPECT_EQ(add->GetEbpOutLeft(0), kDynNoSlot);
+        EXPECT_EQ(out->m_exit.m_blockSize, 0x20);
+        EXPECT_EQ(g.Tick(closure), (std::array<float, 4>{0, 0, 0, 0}));
     }
     {
         // Neither input linked: no stream, no slot, and the exit's result row stays 0.
@@ -571,10 +572,13 @@ const ExitKindRow kExitKinds[] = {
     {"DynToMono", EditedGroup::Exit::ToMono},
 };
 
+const float kInfinity = std::numeric_limits<float>::infinity();
+
 void ExpectLanes(const std::array<float, 4>& lanes, const std::array<float, 4>& expected)
 {
     for (size_t i = 0; i < 4; ++i)
-        EXPECT_TRUE(expected[i] == 0.0f ? lanes[i] == 0.0f : NearEstimate(lanes[i], expected[i]))
+        EXPECT_TRUE(expected[i] == 0.0f || expected[i] == kInfinity ? lanes[i] == expected[i]
+                                                                      : NearEstimate(lanes[i], expected[i]))
             << "lane " << i << ": " << lanes[i] << " instead of " << expected[i];
 }
 
@@ -591,8 +595,9 @@ TEST(DynGroup, AUnitMadeAfterAnEditPlaysTheGroupAsItNowStands)
         bool newCode;
     } rows[] = {
         {"the reciprocal deleted", Edit::DeleteMember, {0, 0, 0, 0}, true},
-        {"the link of the 1.0 taken away: the sum passes the entry through", Edit::TakeLinkAway,
-         {1, 1 / 2.0f, 1 / 3.0f, 1 / 4.0f}, true},
+        // The sum still answers the entry's speed but takes no part: the reciprocal reads
+        // zeros.
+        {"the link of the 1.0 taken away", Edit::TakeLinkAway, {kInfinity, kInfinity, kInfinity, kInfinity}, true},
         {"the link of the 1.0 drawn again", Edit::DrawLinkAgain, built, false},
         {"a square root added before the reciprocal", Edit::AddMember,
          {1 / 1.41421356f, 1 / 1.73205081f, 1 / 2.0f, 1 / 2.23606798f}, true},

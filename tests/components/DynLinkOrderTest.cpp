@@ -4,8 +4,10 @@
 // that nothing pulls, reading two of the live members and the envelope, or a branch that
 // gives no stream for the speed walk's own reasons (a square root without an input read
 // twice, a loop through a delay, ...). The group must play exactly what its live part
-// alone plays, whatever the order of the links: a branch without a stream adds nothing,
-// and an exit that shares members takes nothing from another. The DynToMono's own routine
+// alone plays, whatever the order of the links: such a branch answers 2 to the sum's walk
+// and takes no part itself, so the sum reads zeros for it; an exit that shares members
+// takes nothing from another. A sum whose other input is the square root itself takes no
+// part, and the group is silent in every order. The DynToMono's own routine
 // plays, pulled by hand, what it plays when it is the only exit.
 #include <gtest/gtest.h>
 
@@ -243,7 +245,8 @@ CInst* LoopWithADeadMember(LivePatch& p)
     p.b.Link(sum, 0, delay, 0);
     return delay;
 }
-// U itself, beside the live sum: the sum of the two passes the live side through.
+// U itself, beside the live sum: the sum of the two answers the live side's speed but
+// takes no part, so the exit's product reads zeros for it.
 CInst* DeadMemberItself(LivePatch& p) { return p.Dyn<CInstEynSqrt>(); }
 // A product of the dead sum and the loop, summed with the live side.
 CInst* ProductOfDeadBranches(LivePatch& p)
@@ -263,20 +266,22 @@ TEST(DynLinkOrder, ABranchWithoutAStreamBesideTheLiveSumAddsNothingInAnyOrder)
     ASSERT_GE(expected.tail, 0);
     ASSERT_GT(Peak(expected.samples, 0, expected.samples.size()), 0.2);
 
+    const std::vector<float> silence(expected.samples.size(), 0.0f);
     const struct {
         const char* name;
         DeadBranch make;
         bool deadFirst;
+        bool live;  // else the sum takes no part and the group is silent
     } rows[] = {
-        {"live + DynAdd(U, U)", SumOfOneDeadMemberTwice, false},
-        {"DynAdd(U, U) + live", SumOfOneDeadMemberTwice, true},
-        {"live + DynAdd(Sqrt(U), 1/x(U))", SumOfTwoPathsFromADeadMember, false},
-        {"DynAdd(Sqrt(U), 1/x(U)) + live", SumOfTwoPathsFromADeadMember, true},
-        {"live + D, D = DynDelay(DynAdd(D, U))", LoopWithADeadMember, false},
-        {"D + live, D = DynDelay(DynAdd(D, U))", LoopWithADeadMember, true},
-        {"live + U", DeadMemberItself, false},
-        {"U + live", DeadMemberItself, true},
-        {"live + DynAdd(U, U) x D", ProductOfDeadBranches, false},
+        {"live + DynAdd(U, U)", SumOfOneDeadMemberTwice, false, true},
+        {"DynAdd(U, U) + live", SumOfOneDeadMemberTwice, true, true},
+        {"live + DynAdd(Sqrt(U), 1/x(U))", SumOfTwoPathsFromADeadMember, false, true},
+        {"DynAdd(Sqrt(U), 1/x(U)) + live", SumOfTwoPathsFromADeadMember, true, true},
+        {"live + D, D = DynDelay(DynAdd(D, U))", LoopWithADeadMember, false, true},
+        {"D + live, D = DynDelay(DynAdd(D, U))", LoopWithADeadMember, true, true},
+        {"live + DynAdd(U, U) x D", ProductOfDeadBranches, false, true},
+        {"live + U", DeadMemberItself, false, false},
+        {"U + live", DeadMemberItself, true, false},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -290,7 +295,7 @@ TEST(DynLinkOrder, ABranchWithoutAStreamBesideTheLiveSumAddsNothingInAnyOrder)
             orders.Apply(n);
             MessageRecorder rec;
             const Played played = PlayArchive(patch.Archive());
-            EXPECT_EQ(FirstDifference(played.samples, expected.samples), "")
+            EXPECT_EQ(FirstDifference(played.samples, row.live ? expected.samples : silence), "")
                 << "peak " << Peak(played.samples, 0, played.samples.size());
             EXPECT_GE(played.tail, 0) << "the voice ends";
             EXPECT_TRUE(Shown(rec).empty()) << Shown(rec).front();

@@ -155,14 +155,14 @@ TEST(DynOperatorLanes, PowerOfTwoSeesTheInputOfThisTickWhenAnEarlierConsumerPlac
 
 TEST(DynOperatorLanes, AMemberBehindAProducerWithoutASlotReadsZerosInsideTheBlock)
 {
-    // The phase comes through a square root without an input, which takes no slot; the
-    // saw still plays from its note input and reads phase index 0.
+    // The phase comes through a sum with one input unlinked, which takes no slot; the saw
+    // still plays from its note input and reads phase index 0.
     MessageRecorder rec;
     BuildNoteSawTablesOnce();
     DynGroup g;
     CInstEynSaw* saw = g.Member<CInstEynSaw>();
-    CInstEynSqrt* none = g.Member<CInstEynSqrt>();
-    CInstEynToInt* phase = g.Op<CInstEynToInt>(none);
+    CInstEynAdd* half = g.Op<CInstEynAdd>(g.In({100, 200, 300, 400}));
+    CInstEynToInt* phase = g.Op<CInstEynToInt>(half);
     g.Link(phase, saw, 0);
     g.Link(g.Op<CInstEynToInt>(g.In({60, 61, 62, 63})), saw, 1);
     CInstEynOut* out = g.Out(saw);

@@ -4,9 +4,9 @@
 // entries, values and exits 2; an unlinked input gives no stream (-1), and a two-input
 // operator, like the saw, answers the larger of its inputs' speeds (-1 only when both
 // answer -1). From those speeds the model tells which members take part in their exit's
-// group (the passes' own speed tests: a two-input operator takes part when both inputs give
-// a stream, and passes the one input through that alone gives one) and computes the lanes
-// each exit plays, lane by lane with the instructions the members emit. Hand-made groups and generated ones (members shared by several paths, members that
+// group (the passes' own speed tests: a two-input operator takes part when both inputs,
+// asked afresh, give a stream) and computes the lanes each exit plays, lane by lane with
+// the instructions the members emit. Hand-made groups and generated ones (members shared by several paths, members that
 // give no stream, saws and the other two-input members, diamonds, loops through a delay,
 // an entry fed by another group's exit, members inside a module) are built with the real
 // components; their members' speeds, asked outside and inside a build, the slots they
@@ -138,17 +138,7 @@ public:
         default: return true;
         }
     }
-    // For a two-input operator that takes no part: the input that alone gives a stream,
-    // which it passes through; else kNone.
-    int Through(int n) const
-    {
-        const Node& node = m_g[size_t(n)];
-        if (!TwoInputOperator(node.kind))
-            return kNone;
-        const bool g0 = node.in[0] != kNone && Fresh(node.in[0]) != -1;
-        const bool g1 = node.in[1] != kNone && Fresh(node.in[1]) != -1;
-        return g0 == g1 ? kNone : g0 ? 0 : 1;
-    }
+
     // The members that the exit's slot pass reaches and that take part: the pass goes on to
     // a member's inputs only through a member that takes part, and stops at entries.
     std::vector<char> Participants(int exit) const
@@ -158,12 +148,8 @@ public:
             if (n == kNone || visited[size_t(n)])
                 return;
             visited[size_t(n)] = 1;
-            if (!TakesPart(n)) {
-                const int through = Through(n);
-                if (through != kNone)
-                    visit(m_g[size_t(n)].in[through]);
+            if (!TakesPart(n))
                 return;
-            }
             part[size_t(n)] = 1;
             const Node& node = m_g[size_t(n)];
             if (node.kind == Kind::In)
@@ -250,10 +236,8 @@ private:
         const Node& node = m_g[size_t(n)];
         if (node.kind == Kind::Out)
             return m_model.Plays(n) ? Input(n, 0) : Lanes{};
-        if (!m_part[size_t(n)]) {
-            const int through = m_model.Through(n);
-            return through == kNone ? Lanes{} : Input(n, through);
-        }
+        if (!m_part[size_t(n)])
+            return Lanes{};
         Lanes r{};
         switch (node.kind) {
         case Kind::In:
@@ -832,16 +816,6 @@ TEST(DynSpeedWalk, TheMembersThatTakePartAreThoseTheModelsPassesReach)
         for (size_t n = 0; n < c.graph.size(); ++n) {
             if (!reached[n] || c.graph[n].kind == Kind::Out)
                 continue;
-            const int through = part[n] ? kNone : model.Through(int(n));
-            if (through != kNone) {
-                // The consumers read the slot of the input passed through.
-                const int slot = built.Member(int(n))->m_resultSlot;
-                const int passed = built.Member(c.graph[n].in[through])->m_resultSlot;
-                if (slot != passed)
-                    found.Add(c.name, c.graph, "member " + std::to_string(n) + " passes slot " + std::to_string(slot) +
-                                                   ", its input has " + std::to_string(passed));
-                continue;
-            }
             const bool hasSlot = built.Member(int(n))->m_resultSlot != kDynNoSlot;
             if (hasSlot != bool(part[n]))
                 found.Add(c.name, c.graph, "member " + std::to_string(n) + (hasSlot ? " took a slot" : " took no slot") +
