@@ -356,6 +356,25 @@ void CInstEynBase::PassCode(int input, CDynCode* unit, BYTE* buffer, int* pPosit
         in->GetDynCodeLeft(unit, buffer, pPosition);
 }
 
+void CInstEynBase::PassCodeLater(CDynCode* unit, BYTE* buffer, int* pPosition)
+{
+    if (CEynBuildThread* build = CEynBuildScope::Innermost())
+        build->deferredCode.push_back(this);
+    else
+        PassCode(0, unit, buffer, pPosition);
+}
+
+void CInstEynBase::EmitDeferredCode(CDynCode* unit, BYTE* buffer, int* pPosition)
+{
+    CEynBuildThread* build = CEynBuildScope::Innermost();
+    if (!build)
+        return;
+    // Each pass may put off more.
+    for (size_t i = 0; i < build->deferredCode.size(); ++i)
+        build->deferredCode[i]->PassCode(0, unit, buffer, pPosition);
+    build->deferredCode.clear();
+}
+
 int CInstEynBase::InputSlot(int i, int* pNextSlot)
 {
     CInstInput* in = GetInput(i);
@@ -453,7 +472,10 @@ void CInstEynBase::LayOutGroup(CDynCode* unit, CCodeBufferList& buffers, CEynExi
     record.m_inputSlot = linked ? in->GetEbpOutLeft() : kDynNoSlot;
     CSectionCode code;
     if (linked)
-        code.body = [&](BYTE* base, int* at) { in->GetDynCodeLeft(unit, base, at); };
+        code.body = [&](BYTE* base, int* at) {
+            in->GetDynCodeLeft(unit, base, at);
+            EmitDeferredCode(unit, base, at);
+        };
     // A member without a slot leaves the result row at its zeros.
     code.resultSlot = record.m_inputSlot;
     if (in)

@@ -35,6 +35,8 @@ struct CEynBuildThread {
     std::unique_ptr<CEynSpeedGraph> graph;
     bool graphMade = false;             // made, or found unable to stand for the group
     CEynBuildThread* pOuter = nullptr;  // the build this one is nested in
+    // Members whose inputs' code the body emits after the rest of it (the delays).
+    std::vector<CInstEynBase*> deferredCode;
 };
 
 // How a member answers a speed request: -1, 2 whatever the stamp, or from its first
@@ -180,6 +182,9 @@ protected:
     void PassSlots(UINT stamp, int* pNextSlot);
     void PassData(CDynCode* unit);
     void PassCode(int input, CDynCode* unit, BYTE* buffer, int* pPosition);
+    // Input 0's code pass once the body has emitted what it reaches otherwise; now when no
+    // build is under way.
+    void PassCodeLater(CDynCode* unit, BYTE* buffer, int* pPosition);
     // Input i's result slot. An unlinked input, or a producer without a slot, reads a row of
     // zeros that the member takes in the same slot pass.
     int InputSlot(int i, int* pNextSlot);
@@ -217,6 +222,8 @@ private:
     // the one written last is kept; another is written behind it. When it cannot be written,
     // an exit that had no routine yet has none, and one that had gets the zeroed row.
     void LayOutGroup(CDynCode* unit, CCodeBufferList& buffers, CEynExitRecord& record, CString* listing);
+    // The code passes put off by PassCodeLater, until none is left.
+    static void EmitDeferredCode(CDynCode* unit, BYTE* buffer, int* pPosition);
     // What the member took in the group's last layout goes: its slots and compile flags.
     void ClearLayout();
 

@@ -15,6 +15,7 @@
 #include "components/InstEynFloat.h"
 #include "components/InstEynMult.h"
 #include "components/InstEynOneOverX.h"
+#include "components/InstEynWrap.h"
 #include "tests/components/DynFixture.h"
 #include "tests/support/MessageRecorder.h"
 
@@ -433,6 +434,27 @@ TEST(DynLoops, MembersSharedByANestedGroupAndItsOuterGroupPlayInBothWhicheverExi
         ASSERT_NE(closure.code, 0u);
         // The counter's routine runs once a tick, from the second group's call.
         EXPECT_EQ(Ticks(g, closure, 4), (Values{2, 4, 6, 8}));
+        EXPECT_TRUE(rec.Texts().empty()) << rec.Texts().front();
+    }
+}
+
+TEST(DynLoops, ALoopComputesEachMemberAfterItsInputsWhereverTheRoutineEntersIt)
+{
+    // sum = delay + 0.25, phase = wrap(sum, 1), delay = delay(phase): read at the sum, the
+    // routine enters the loop at the sum, whose inputs lead through the delay to the wrap;
+    // the wrap still reads the sum of this tick.
+    for (bool atSum : {true, false}) {
+        SCOPED_TRACE(atSum ? "the exit reads the sum" : "the exit reads the wrap");
+        MessageRecorder rec;
+        DynGroup g;
+        CInstEynDelay* delay = g.Member<CInstEynDelay>();
+        CInstEynAdd* sum = g.Op<CInstEynAdd>(delay, Constant(g, 0.25f));
+        CInstEynWrap* phase = g.Op<CInstEynWrap>(sum, Constant(g, 1.0f));
+        g.Link(phase, delay, 0);
+        const CCodeClosure closure = g.Pull(g.Out(atSum ? static_cast<CInst*>(sum) : phase));
+        ASSERT_NE(closure.code, 0u);
+        EXPECT_EQ(Ticks(g, closure, 6), atSum ? (Values{0.25f, 0.5f, 0.75f, 1.0f, 0.25f, 0.5f})
+                                              : (Values{0.25f, 0.5f, 0.75f, 0.0f, 0.25f, 0.5f}));
         EXPECT_TRUE(rec.Texts().empty()) << rec.Texts().front();
     }
 }

@@ -434,10 +434,13 @@ TEST(CompiledGroupEdits, EveryMemberTypeDeletedWhileANotePlaysLeavesEverySampleF
         {"DynIn", Head::Entry, Role::EnvelopeEntry},
         {"DynOut", Head::Entry, Role::Exit},
         {"DynAdd", Head::Entry, Role::Sum},
-        {"DynMult", Head::Entry, Role::Scale},
+        // The gate: the exit then reads nothing and gives its zeroed row. (The head's product
+        // deleted would leave the sum with one input: it takes no part, the reciprocal reads
+        // zeros for it and gives infinity, as the operator does for 0.)
+        {"DynMult", Head::Entry, Role::Gate},
         // The 1.0 of the head's product: the product still answers the head's speed but takes
-        // no part, and the sum adds the offset to zeros. (Without the offset the reciprocal
-        // would read zeros and give infinity, as the operator does for 0.)
+        // no part, and the sum adds the offset to zeros. (Without the offset the sum would
+        // take no part, and the reciprocal of its zeros is infinite.)
         {"DynFloat", Head::Entry, Role::Unit},
         {"DynToInt", Head::ToInt, Role::Head},
         {"DynDelay", Head::Delay, Role::Head},
@@ -485,7 +488,9 @@ TEST(CompiledGroupEdits, ALinkOfTheGroupTakenAwayAndDrawnAgainLeavesEverySampleF
         int input;
     } rows[] = {
         {"the sum into the reciprocal", Role::Sum, Role::Reciprocal, 0},
-        {"the head's product into the sum", Role::Scale, Role::Sum, 0},
+        // Links of the product, not of the sum: the sum without one input would take no part,
+        // and the reciprocal of its zeros is infinite.
+        {"the entry into the head's product", Role::EnvelopeEntry, Role::Scale, 0},
         {"the 1.0 into the head's product", Role::Unit, Role::Scale, 1},
         {"the reciprocal into the gate", Role::Reciprocal, Role::Gate, 0},
         {"the velocity's entry into the gate", Role::VelocityEntry, Role::Gate, 1},
