@@ -49,7 +49,7 @@ bool CEynSpeedGraph::Make(CEynBuildThread& build)
     if (!build.exit)
         return false;
     Edge edge;
-    if (!Resolve(const_cast<CInstEynBase*>(build.exit)->GetInput(0), build, &edge))
+    if (!Resolve(const_cast<CInstEynBase*>(build.exit)->GetInput(0), &edge))
         return false;
     // Nodes are added while their consumers' inputs are resolved: index, not reference.
     for (size_t k = 0; k < m_nodes.size(); ++k) {
@@ -57,7 +57,7 @@ bool CEynSpeedGraph::Make(CEynBuildThread& build)
         const CEynSpeedRule rule = member->SpeedRule();
         const int first = int(m_edges.size());
         for (int i = 0; i < rule.inputs; ++i) {
-            if (!Resolve(member->GetInput(i), build, &edge))
+            if (!Resolve(member->GetInput(i), &edge))
                 return false;
             m_edges.push_back(edge);
         }
@@ -80,7 +80,7 @@ bool CEynSpeedGraph::Make(CEynBuildThread& build)
 
 // The producer behind the input as a speed request reaches it: through module outputs
 // and input ports to a member; an unlinked input or a missing connector answers -1.
-bool CEynSpeedGraph::Resolve(CInstInput* in, CEynBuildThread& build, Edge* edge)
+bool CEynSpeedGraph::Resolve(CInstInput* in, Edge* edge)
 {
     for (int hop = 0; hop < kMaxHops; ++hop) {
         CLink* link = in && in->GetLinkCount() > 0 ? in->GetLink(0) : nullptr;
@@ -91,7 +91,7 @@ bool CEynSpeedGraph::Resolve(CInstInput* in, CEynBuildThread& build, Edge* edge)
             return true;
         }
         if (auto* member = dynamic_cast<CInstEynBase*>(owner)) {
-            *edge = AddMember(member, build);
+            *edge = AddMember(member);
             return true;
         }
         if (auto* module = dynamic_cast<CInstModule*>(owner)) {
@@ -107,13 +107,11 @@ bool CEynSpeedGraph::Resolve(CInstInput* in, CEynBuildThread& build, Edge* edge)
     return false;
 }
 
-// A member another exit keeps answers -1; one that answers the same to every stamp is no node.
-CEynSpeedGraph::Edge CEynSpeedGraph::AddMember(CInstEynBase* member, CEynBuildThread& build)
+// A member that answers the same to every stamp is no node.
+CEynSpeedGraph::Edge CEynSpeedGraph::AddMember(CInstEynBase* member)
 {
     if (member->m_speedGraph == m_id)
         return Edge{member->m_speedNode, 0};
-    if (!member->Serves(&build))
-        return Edge{-1, -1};
     const CEynSpeedRule rule = member->SpeedRule();
     if (rule.kind == EynSpeedKind::None)
         return Edge{-1, -1};
@@ -123,8 +121,7 @@ CEynSpeedGraph::Edge CEynSpeedGraph::AddMember(CInstEynBase* member, CEynBuildTh
     member->m_speedNode = int(m_nodes.size());
     Node node;
     node.member = member;
-    node.kind = rule.kind;
-    m_nodes.push_back(node);
+        m_nodes.push_back(node);
     return Edge{member->m_speedNode, 0};
 }
 
@@ -311,7 +308,7 @@ short CEynSpeedGraph::Walk(int root)
     const DWORD mark = ++m_lastMark;
     m_steps.clear();
     m_nodes[size_t(root)].mark = mark;
-    m_steps.push_back(Step{root, 0, CEynSpeedFold(m_nodes[size_t(root)].kind)});
+    m_steps.push_back(Step{root, 0, CEynSpeedFold()});
     for (;;) {
         Step& step = m_steps.back();
         const Node& node = m_nodes[size_t(step.node)];
@@ -327,7 +324,7 @@ short CEynSpeedGraph::Walk(int root)
                     speed = input.speed;
                 } else {
                     input.mark = mark;
-                    m_steps.push_back(Step{edge.node, 0, CEynSpeedFold(input.kind)});
+                    m_steps.push_back(Step{edge.node, 0, CEynSpeedFold()});
                     continue;
                 }
             }

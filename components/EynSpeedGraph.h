@@ -40,7 +40,6 @@ private:
     };
     struct Node {
         CInstEynBase* member;
-        EynSpeedKind kind;    // Largest or BothOrNone
         int firstEdge = 0;    // the inputs the rule asks, in index order
         int edges = 0;
         int firstConsumer = 0;  // the nodes that read this one, each once
@@ -59,8 +58,8 @@ private:
     };
 
     bool Make(CEynBuildThread& build);
-    bool Resolve(CInstInput* in, CEynBuildThread& build, Edge* edge);
-    Edge AddMember(CInstEynBase* member, CEynBuildThread& build);
+    bool Resolve(CInstInput* in, Edge* edge);
+    Edge AddMember(CInstEynBase* member);
     void LinkConsumers();
     void FindParts();
     void FindExposed(int part);

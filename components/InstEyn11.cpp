@@ -2,6 +2,8 @@
 
 #include "engine/codegen/Global.h"
 
+int* CInstEyn11::LayoutWord(int k) { return k == 1 ? &m_inputSlot1 : CInstEynOneInput::LayoutWord(k); }
+
 void CInstEyn11::EmitStep(CDynCode* unit, BYTE* buffer, int* pPosition)
 {
     CGlobal::Assemble1("movaps xmm0,dword ptr[ebp+i1]", m_inputSlot, buffer, pPosition);

@@ -18,4 +18,5 @@ public:
 protected:
     bool NeedsLinkedInput() const override { return true; }
     void EmitStep(CDynCode* unit, BYTE* buffer, int* pPosition) override;
+    int* LayoutWord(int k) override;
 };

@@ -4,7 +4,7 @@
 #include "engine/codegen/CodeContract.h"
 #include "engine/codegen/Global.h"
 
-CEynSpeedRule CInstEyn21::SpeedRule() const { return CEynSpeedRule{EynSpeedKind::BothOrNone, 2}; }
+CEynSpeedRule CInstEyn21::SpeedRule() const { return CEynSpeedRule{EynSpeedKind::Largest, 2}; }
 
 bool CInstEyn21::BothLinked()
 {
@@ -49,3 +49,5 @@ void CInstEyn21::DataPass(CDynCode* unit)
     if (BothLinked())
         ResultRowData(unit);
 }
+
+int* CInstEyn21::LayoutWord(int k) { return k == 0 ? &m_inputSlot0 : &m_inputSlot1; }

@@ -1,7 +1,8 @@
 // CInstEyn21: the base of the two-input Dyn operators, which combine the slots of inputs 0
-// and 1 into their own slot with the instructions of AssembleOp. Unless both inputs give a
-// stream the operator gives none (speed -1) and takes no part in the group, so no consumer
-// reads a slot it never took.
+// and 1 into their own slot with the instructions of AssembleOp. The operator answers the
+// larger of its inputs' speeds (-1 only when both answer -1), but takes part in the group
+// (slot, code, data) only when each input, asked with a fresh stamp, gives a stream: a
+// consumer of one that takes no part reads a row of zeros for it.
 #pragma once
 #include "components/InstEynBase.h"
 
@@ -24,6 +25,7 @@ protected:
     void EndPass(CDynCode* unit, BYTE* buffer, int* pPosition) override;
     void End2Pass(CDynCode* unit, BYTE* buffer, int* pPosition) override;
     void DataPass(CDynCode* unit) override;
+    int* LayoutWord(int k) override;
 
 private:
     // Both inputs give a stream, each asked with a fresh stamp.

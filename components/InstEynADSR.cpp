@@ -95,6 +95,8 @@ void CInstEynADSR::DataPass(CDynCode* unit)
 
     CStageRecord* stage = new CStageRecord;
     stage->m_pStageRow = reinterpret_cast<float*>(Block(unit) + s + kStageRow);
+    // Exits that share the envelope each keep a row of it in the unit.
+    stage->m_pSource = this;
     unit->AddStage(stage);
 }
 

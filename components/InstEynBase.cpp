@@ -10,7 +10,6 @@
 #include "engine/codegen/CodeBuffer.h"
 #include "engine/codegen/CodeContract.h"
 #include "engine/codegen/DynCode.h"
-#include "platform/MessageBox.h"
 #include "platform/ThreadSlot.h"
 
 namespace {
@@ -56,30 +55,79 @@ void CInstEynBase::MakeClaim()
     m_pClaim->m_pLinkChanges = &LinkChangeCount(this);
 }
 
-bool CInstEynBase::Serves() { return Serves(CEynBuildScope::Innermost()); }
+int* CInstEynBase::LayoutWord(int) { return nullptr; }
 
-bool CInstEynBase::Serves(const CEynBuildThread* build)
+void CInstEynBase::UseLayoutOfBuild() { UseLayoutOf(CEynBuildScope::Innermost()); }
+
+void CInstEynBase::UseLayoutOf(const CEynBuildThread* build)
 {
     const CInstEynBase* exit = build ? build->exit : nullptr;
     if (IsExit() || !exit || !exit->m_pClaim)
-        return true;
-    // The building exit's claim is alive: a live owner at its address is that claim.
-    if (m_pOwnerClaim == exit->m_pClaim.get() && !m_owner.expired())
-        return true;
-    const std::shared_ptr<CEynExitClaim> owner = m_owner.lock();
-    if (owner == exit->m_pClaim)
-        return true;
-    if (owner && owner->m_layoutStamp == m_layoutStamp && owner->m_layoutLinks == *owner->m_pLinkChanges)
-        return false;
-    // The owner's units keep their routine and blocks; its next unit lays the group out
-    // again, since links changed or it is gone, and finds this member taken.
-    m_owner = exit->m_pClaim;
-    m_pOwnerClaim = exit->m_pClaim.get();
-    m_bForeignReported = false;
-    return true;
+        return;
+    const CEynExitClaim* claim = exit->m_pClaim.get();
+    if (m_pLoadedExit == claim && !m_loadedExit.expired())
+        return;
+    // The fields go back to the layout of the exit that left them, unless it is gone.
+    const bool first = !m_pLoadedExit;
+    if (std::shared_ptr<CEynExitClaim> loaded = m_loadedExit.lock()) {
+        m_otherLayouts.push_back(CExitLayout{m_loadedExit, CEynMemberLayout()});
+        SaveLayout(m_otherLayouts.back().layout);
+    }
+    CEynMemberLayout layout;
+    bool found = false;
+    for (size_t i = 0; i < m_otherLayouts.size();) {
+        const std::shared_ptr<CEynExitClaim> other = m_otherLayouts[i].exit.lock();
+        if (other && other == exit->m_pClaim) {
+            layout = m_otherLayouts[i].layout;
+            found = true;
+        }
+        if (!other || other == exit->m_pClaim)
+            m_otherLayouts.erase(m_otherLayouts.begin() + long(i));
+        else
+            ++i;
+    }
+    // The first exit takes the fields as they stand; another starts from none.
+    if (found || !first)
+        LoadLayout(layout);
+    m_loadedExit = exit->m_pClaim;
+    m_pLoadedExit = claim;
 }
 
-// ---- The requests, each through the owner test ----
+void CInstEynBase::SaveLayout(CEynMemberLayout& layout)
+{
+    layout.dataStartStamp = m_dataStartStamp;
+    layout.dataStart = m_dataStart;
+    layout.slotStamp = m_slotStamp;
+    layout.initialisedUnitId = m_initialisedUnitId;
+    layout.resultSlot = m_resultSlot;
+    layout.compiled = m_bCompiled;
+    layout.endEmitted = m_bEndEmitted;
+    layout.end2Emitted = m_bEnd2Emitted;
+    layout.layoutStamp = m_layoutStamp;
+    layout.zeroRow = m_zeroRow;
+    for (int k = 0; k < 2; ++k)
+        if (int* word = LayoutWord(k))
+            layout.words[k] = *word;
+}
+
+void CInstEynBase::LoadLayout(const CEynMemberLayout& layout)
+{
+    m_dataStartStamp = layout.dataStartStamp;
+    m_dataStart = layout.dataStart;
+    m_slotStamp = layout.slotStamp;
+    m_initialisedUnitId = layout.initialisedUnitId;
+    m_resultSlot = layout.resultSlot;
+    m_bCompiled = layout.compiled;
+    m_bEndEmitted = layout.endEmitted;
+    m_bEnd2Emitted = layout.end2Emitted;
+    m_layoutStamp = layout.layoutStamp;
+    m_zeroRow = layout.zeroRow;
+    for (int k = 0; k < 2; ++k)
+        if (int* word = LayoutWord(k))
+            *word = layout.words[k];
+}
+
+// ---- The requests, each in the layout of the exit being built ----
 
 void CInstEynBase::BuildCodeRight(CDynCode* unit, int)
 {
@@ -98,15 +146,13 @@ short CInstEynBase::GetSpeedLeft(UINT stamp, int)
 {
     CEynBuildThread* build = CEynBuildScope::Innermost();
     if (!build)
-        return Serves(build) ? WalkSpeed(stamp) : short(-1);
+        return WalkSpeed(stamp);
     const bool asked = stamp != build->walkStamp;
     const CEynSpeedGraph* graph = asked && !SpeedWalksInFull ? CEynSpeedGraph::OfBuild(*build) : nullptr;
     const int node = graph ? graph->NodeOf(this) : -1;
     short speed;
     if (node >= 0) {
         speed = graph->Speed(node);
-    } else if (!Serves(build)) {
-        speed = -1;
     } else {
         const UINT outer = build->walkStamp;
         build->walkStamp = stamp;
@@ -130,7 +176,7 @@ short CInstEynBase::WalkSpeed(UINT stamp)
     if (stamp == m_speedStamp)
         return 2;
     m_speedStamp = stamp;
-    CEynSpeedFold fold(rule.kind);
+    CEynSpeedFold fold;
     for (int i = 0; i < rule.inputs; ++i) {
         CInstInput* in = GetInput(i);
         fold.Add(in ? in->GetSpeedLeft(stamp) : short(-1));
@@ -143,58 +189,57 @@ void CInstEynBase::SetSpeedAnswerHook(SpeedAnswerHook hook) { SpeedHook = hook; 
 
 void CInstEynBase::SetDynDataStartLeft(UINT stamp, int dataStart, int)
 {
-    if (Serves())
-        DataStartPass(stamp, dataStart);
+    UseLayoutOfBuild();
+    DataStartPass(stamp, dataStart);
 }
 
 void CInstEynBase::PrepareEbpsLeft(UINT stamp, int* pNextSlot, int)
 {
     if (!pNextSlot)
         return;
-    if (Serves()) {
-        // A slot pass of a new stamp begins a layout: a member that now takes no part has
-        // no slot, and one that takes part compiles into the new routine.
-        if (stamp != m_layoutStamp) {
-            m_layoutStamp = stamp;
-            ClearLayout();
-        }
-        SlotPass(stamp, pNextSlot);
-        return;
+    UseLayoutOfBuild();
+    // A slot pass of a new stamp begins a layout: a member that now takes no part has no
+    // slot, and one that takes part compiles into the new routine.
+    if (stamp != m_layoutStamp) {
+        m_layoutStamp = stamp;
+        ClearLayout();
     }
-    if (!m_bForeignReported) {
-        m_bForeignReported = true;
-        AfxMessageBox("CInstEynBase::PrepareEbpsLeft> member of another exit's group", MB_OK);
-    }
+    SlotPass(stamp, pNextSlot);
 }
 
 // A member that took no slot emits nothing and writes no data: its offsets would be -1.
 
 void CInstEynBase::GetDynCodeLeft(CDynCode* unit, BYTE* buffer, int* pPosition, int)
 {
-    if (buffer && pPosition && m_resultSlot >= 0 && Serves())
+    UseLayoutOfBuild();
+    if (buffer && pPosition && m_resultSlot >= 0)
         CodePass(unit, buffer, pPosition);
 }
 
 void CInstEynBase::GetDynCodeEndLeft(CDynCode* unit, BYTE* buffer, int* pPosition, int)
 {
-    if (buffer && pPosition && m_resultSlot >= 0 && Serves())
+    UseLayoutOfBuild();
+    if (buffer && pPosition && m_resultSlot >= 0)
         EndPass(unit, buffer, pPosition);
 }
 
 void CInstEynBase::GetDynCodeEnd2Left(CDynCode* unit, BYTE* buffer, int* pPosition, int)
 {
-    if (buffer && pPosition && m_resultSlot >= 0 && Serves())
+    UseLayoutOfBuild();
+    if (buffer && pPosition && m_resultSlot >= 0)
         End2Pass(unit, buffer, pPosition);
 }
 
 int CInstEynBase::GetEbpOutLeft(int)
 {
-    return Serves() ? m_resultSlot : kDynNoSlot;
+    UseLayoutOfBuild();
+    return m_resultSlot;
 }
 
 void CInstEynBase::InitDataLeft(CDynCode* unit, int)
 {
-    if (!unit || m_resultSlot < 0 || !Serves())
+    UseLayoutOfBuild();
+    if (!unit || m_resultSlot < 0)
         return;
     if (m_zeroRow >= 0)
         std::memset(Block(unit) + m_zeroRow, 0, kRowBytes);
@@ -208,8 +253,11 @@ void CInstEynBase::ReleaseResources()
     m_bCompiled = false;
     m_bEndEmitted = false;
     m_bEnd2Emitted = false;
-    m_owner.reset();
-    m_pOwnerClaim = nullptr;
+    for (CExitLayout& other : m_otherLayouts) {
+        other.layout.compiled = false;
+        other.layout.endEmitted = false;
+        other.layout.end2Emitted = false;
+    }
 }
 
 void CInstEynBase::ClearLayout()
@@ -308,6 +356,25 @@ void CInstEynBase::PassCode(int input, CDynCode* unit, BYTE* buffer, int* pPosit
         in->GetDynCodeLeft(unit, buffer, pPosition);
 }
 
+void CInstEynBase::PassCodeLater(CDynCode* unit, BYTE* buffer, int* pPosition)
+{
+    if (CEynBuildThread* build = CEynBuildScope::Innermost())
+        build->deferredCode.push_back(this);
+    else
+        PassCode(0, unit, buffer, pPosition);
+}
+
+void CInstEynBase::EmitDeferredCode(CDynCode* unit, BYTE* buffer, int* pPosition)
+{
+    CEynBuildThread* build = CEynBuildScope::Innermost();
+    if (!build)
+        return;
+    // Each pass may put off more.
+    for (size_t i = 0; i < build->deferredCode.size(); ++i)
+        build->deferredCode[i]->PassCode(0, unit, buffer, pPosition);
+    build->deferredCode.clear();
+}
+
 int CInstEynBase::InputSlot(int i, int* pNextSlot)
 {
     CInstInput* in = GetInput(i);
@@ -399,16 +466,16 @@ void CInstEynBase::LayOutGroup(CDynCode* unit, CCodeBufferList& buffers, CEynExi
     ++record.m_layouts;
     CInstInput* in = GetInput(0);
     int next = kDynFirstSlot;
-    if (in) {
-        const UINT stamp = TakePassStamp();
-        m_pClaim->m_layoutStamp = stamp;
-        in->PrepareEbpsLeft(stamp, &next);
-    }
+    if (in)
+        in->PrepareEbpsLeft(TakePassStamp(), &next);
     const bool linked = InputSpeed(0) != -1;
     record.m_inputSlot = linked ? in->GetEbpOutLeft() : kDynNoSlot;
     CSectionCode code;
     if (linked)
-        code.body = [&](BYTE* base, int* at) { in->GetDynCodeLeft(unit, base, at); };
+        code.body = [&](BYTE* base, int* at) {
+            in->GetDynCodeLeft(unit, base, at);
+            EmitDeferredCode(unit, base, at);
+        };
     // A member without a slot leaves the result row at its zeros.
     code.resultSlot = record.m_inputSlot;
     if (in)

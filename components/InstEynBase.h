@@ -3,9 +3,10 @@
 // its place in the group's data block and its compile flags, and the exits' shared build.
 //
 // The passes arrive as the CInst requests; each member class writes its own steps in the
-// protected pass hooks. A member answers only the exit that first reached it since links
-// last changed: the passes of a second exit find it absent (speed -1, no slot, no code, no
-// data), so that no exit lays a member out in a block whose size another exit chose.
+// protected pass hooks. A member that several exits reach is laid out in each of them: it
+// keeps its slots, guards and compile flags once per exit, and a request within an exit's
+// build finds the member's fields as that exit's layout left them. So every exit plays its
+// whole group, whichever exit built first.
 //
 // An exit lays its group out again for the first unit it serves after a link of its synth
 // changed, and writes a new routine when the group then comes out otherwise:
@@ -15,6 +16,7 @@
 #pragma once
 #include <atomic>
 #include <memory>
+#include <vector>
 #include "engine/Inst.h"
 #include "engine/codegen/CodeContract.h"
 #include "platform/String.h"
@@ -33,12 +35,14 @@ struct CEynBuildThread {
     std::unique_ptr<CEynSpeedGraph> graph;
     bool graphMade = false;             // made, or found unable to stand for the group
     CEynBuildThread* pOuter = nullptr;  // the build this one is nested in
+    // Members whose inputs' code the body emits after the rest of it (the delays).
+    std::vector<CInstEynBase*> deferredCode;
 };
 
 // How a member answers a speed request: -1, 2 whatever the stamp, or from its first
 // `inputs` inputs with the stamp guard (a stamp seen before answers 2): the largest of
-// their speeds, or that only when none of them answers -1 (else -1).
-enum class EynSpeedKind { None, PerSample, Largest, BothOrNone };
+// their speeds, -1 only when every one answers -1.
+enum class EynSpeedKind { None, PerSample, Largest };
 struct CEynSpeedRule {
     EynSpeedKind kind;
     int inputs;
@@ -49,22 +53,15 @@ constexpr CEynSpeedRule kPerSampleSpeed{EynSpeedKind::PerSample, 0};
 // signed 16-bit numbers.
 class CEynSpeedFold {
 public:
-    explicit CEynSpeedFold(EynSpeedKind kind)
-        : m_bBoth(kind == EynSpeedKind::BothOrNone), m_best(m_bBoth ? -32768 : -1)
-    {
-    }
     void Add(short speed)
     {
-        m_bNone = m_bNone || speed == -1;
         if (speed > m_best)
             m_best = speed;
     }
-    short Result() const { return m_bBoth && m_bNone ? short(-1) : m_best; }
+    short Result() const { return m_best; }
 
 private:
-    bool m_bBoth;
-    bool m_bNone = false;
-    short m_best;
+    short m_best = -1;
 };
 
 constexpr int kDynBlockResultRow = 0x10;  // the exit's result row in a group block
@@ -84,14 +81,28 @@ struct CEynExitRecord {
     bool m_bZeroRow = false;
 };
 
-// What a member knows of the exit that claimed it, shared with that exit and gone with it:
-// the members hold it weakly, so a deleted exit's claim lapses (no freed address is
-// compared), and the stamp and links of the exit's last layout tell whether that layout
-// still reached the member over the links as they now stand.
+// An exit as its members know it, shared with that exit and gone with it: the members hold
+// it weakly, so the layout of a deleted exit lapses (no freed address is compared). It
+// keeps the links of the exit's last layout.
 struct CEynExitClaim {
-    UINT m_layoutStamp = 0xFFFFFFFFu;  // stamp of the slot pass of the exit's last layout
     DWORD m_layoutLinks = 0;           // the link-change count of the exit's synth at that layout
     const std::atomic<DWORD>* m_pLinkChanges = nullptr;  // that count
+};
+
+// What a member took in one exit's layout, with its guards there: the fields of the
+// member that a request within that exit's build finds.
+struct CEynMemberLayout {
+    UINT dataStartStamp = 0xFFFFFFFFu;
+    int dataStart = 0;
+    UINT slotStamp = 0xFFFFFFFFu;
+    DWORD initialisedUnitId = 0xFFFFFFFFu;
+    int resultSlot = -1;
+    bool compiled = false;
+    bool endEmitted = false;
+    bool end2Emitted = false;
+    UINT layoutStamp = 0xFFFFFFFFu;
+    int zeroRow = -1;
+    int words[2] = {-1, -1};  // the class's own offsets (LayoutWord)
 };
 
 class CInstEynBase : public CInst {
@@ -136,10 +147,16 @@ public:
     bool m_bEnd2Emitted = false;
 
 protected:
-    // An exit's claim on the members its layouts reach, with the stamp and links of its
-    // last layout; made by the exits' constructors (MakeClaim).
+    // The exit as its members know it, with the links of its last layout; made by the
+    // exits' constructors (MakeClaim).
     std::shared_ptr<CEynExitClaim> m_pClaim;
     void MakeClaim();
+    // The class's own offsets in a layout (k = 0, 1), kept per exit like the base's; null
+    // for none.
+    virtual int* LayoutWord(int k);
+    // Within a build, the member's fields become the layout of the exit being built (again,
+    // after a request that may have built another exit).
+    void UseLayoutOfBuild();
 
     // The pass steps of the member's class. The defaults: no speed; the data-start and
     // end passes noted once and passed to every input; the others do nothing.
@@ -165,6 +182,9 @@ protected:
     void PassSlots(UINT stamp, int* pNextSlot);
     void PassData(CDynCode* unit);
     void PassCode(int input, CDynCode* unit, BYTE* buffer, int* pPosition);
+    // Input 0's code pass once the body has emitted what it reaches otherwise; now when no
+    // build is under way.
+    void PassCodeLater(CDynCode* unit, BYTE* buffer, int* pPosition);
     // Input i's result slot. An unlinked input, or a producer without a slot, reads a row of
     // zeros that the member takes in the same slot pass.
     int InputSlot(int i, int* pNextSlot);
@@ -202,28 +222,34 @@ private:
     // the one written last is kept; another is written behind it. When it cannot be written,
     // an exit that had no routine yet has none, and one that had gets the zeroed row.
     void LayOutGroup(CDynCode* unit, CCodeBufferList& buffers, CEynExitRecord& record, CString* listing);
+    // The code passes put off by PassCodeLater, until none is left.
+    static void EmitDeferredCode(CDynCode* unit, BYTE* buffer, int* pPosition);
     // What the member took in the group's last layout goes: its slots and compile flags.
     void ClearLayout();
 
-    // Whether this member answers the exit whose build is under way. It takes that exit as
-    // its owner when it has none, when its owner is deleted, or when its owner's last layout
-    // did not reach it or was made before links changed.
-    bool Serves();
-    bool Serves(const CEynBuildThread* build);
+    void UseLayoutOf(const CEynBuildThread* build);
+    void SaveLayout(CEynMemberLayout& layout);
+    void LoadLayout(const CEynMemberLayout& layout);
 
-    std::weak_ptr<CEynExitClaim> m_owner;    // the claim of the exit that owns the member
-    const CEynExitClaim* m_pOwnerClaim = nullptr;  // its address, compared only while it lives
+    // The exit whose layout the fields hold, and the layouts of the other exits that reached
+    // the member.
+    struct CExitLayout {
+        std::weak_ptr<CEynExitClaim> exit;
+        CEynMemberLayout layout;
+    };
+    std::weak_ptr<CEynExitClaim> m_loadedExit;
+    const CEynExitClaim* m_pLoadedExit = nullptr;  // its address, compared only while it lives
+    std::vector<CExitLayout> m_otherLayouts;
     // The member's place in the speed graph of a build (the graph's id and the node).
     DWORD m_speedGraph = 0;
     int m_speedNode = -1;
     UINT m_layoutStamp = 0xFFFFFFFFu;       // stamp of the slot pass that began the last layout
     int m_zeroRow = kDynNoSlot;             // the zero row read for an unlinked input
-    bool m_bForeignReported = false;
 };
 
 // The exit whose build runs on this thread, for the time of a build (builds nest when a
-// group's entry pulls another group's exit; the outer build's speeds are then made again,
-// since the nested one may have taken members over).
+// group's entry pulls another group's exit; the outer build's speed graph is then made
+// again, since the nested one took its place in the members that both groups hold).
 class CEynBuildScope {
 public:
     explicit CEynBuildScope(const CInstEynBase* exit);

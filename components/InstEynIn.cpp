@@ -40,6 +40,8 @@ void CInstEynIn::CodePass(CDynCode*, BYTE* buffer, int* pPosition)
     CGlobal::Assemble1("movaps dword ptr[ebp+i1],xmm0", m_resultSlot, buffer, pPosition);
 }
 
+int* CInstEynIn::LayoutWord(int k) { return k == 0 ? &m_codeCell : &m_dataCell; }
+
 void CInstEynIn::DataPass(CDynCode* unit)
 {
     if (!TakeUnit(unit))
@@ -56,6 +58,9 @@ void CInstEynIn::DataPass(CDynCode* unit)
     }
     CCodeClosure input;
     GetInput(0)->GetPointersLeft(unit, &input.code, &input.data);
+    // That pull may have built another exit whose group holds this entry as well.
+    UseLayoutOfBuild();
+    slot = Block(unit) + m_resultSlot;
     if (!input.code)
         AfxMessageBox("CInstEynIn::InitDataLeft> pInput0Func==NULL", MB_OK);
     // A routine is never called without its data block.

@@ -29,4 +29,5 @@ protected:
     void EndPass(CDynCode* unit, BYTE* buffer, int* pPosition) override;
     void End2Pass(CDynCode* unit, BYTE* buffer, int* pPosition) override;
     void DataPass(CDynCode* unit) override;
+    int* LayoutWord(int k) override;
 };

@@ -20,6 +20,8 @@ void CInstEynOneInput::CodePass(CDynCode* unit, BYTE* buffer, int* pPosition)
     EmitStep(unit, buffer, pPosition);
 }
 
+int* CInstEynOneInput::LayoutWord(int k) { return k == 0 ? &m_inputSlot : nullptr; }
+
 void CInstEynOneInput::DataPass(CDynCode* unit)
 {
     if (TakesPart())

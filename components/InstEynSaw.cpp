@@ -48,6 +48,8 @@ void CInstEynSaw::CodePass(CDynCode* unit, BYTE* buffer, int* pPosition)
     }
 }
 
+int* CInstEynSaw::LayoutWord(int k) { return k == 0 ? &m_inputSlot0 : &m_inputSlot1; }
+
 void CInstEynSaw::DataPass(CDynCode* unit)
 {
     ResultRowData(unit);

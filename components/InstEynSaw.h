@@ -21,4 +21,5 @@ protected:
     void SlotPass(UINT stamp, int* pNextSlot) override;
     void CodePass(CDynCode* unit, BYTE* buffer, int* pPosition) override;
     void DataPass(CDynCode* unit) override;
+    int* LayoutWord(int k) override;
 };

@@ -249,9 +249,9 @@ void CDynCode::CheckVoiceEnd(short lane)
     if (!IsLane(lane))
         return;
     for (int i = 0; i < m_stages.GetSize(); ++i) {
-        const float* row = RecordAt<CStageRecord>(m_stages, i)->m_pStageRow;
+        const CStageRecord* stage = RecordAt<CStageRecord>(m_stages, i);
         // A NaN compares false, so it does not keep the lane sounding.
-        if (row && row[lane] < 5.0f)
+        if (stage->m_pStageRow && stage->m_pStageRow[lane] < 5.0f && !EndedElsewhere(stage, lane))
             return;
     }
     if (m_gates[lane])
@@ -259,6 +259,21 @@ void CDynCode::CheckVoiceEnd(short lane)
     m_active[lane] = 0;
     m_notes[lane] = 0xFFFF;
     m_pLaneMask[lane] = 0;
+}
+
+// Another row of the same envelope, in another routine of the unit, has ended the lane: a
+// routine that nothing runs keeps its row where the note left it.
+bool CDynCode::EndedElsewhere(const CStageRecord* stage, short lane) const
+{
+    if (!stage->m_pSource)
+        return false;
+    for (int i = 0; i < m_stages.GetSize(); ++i) {
+        const CStageRecord* other = RecordAt<CStageRecord>(m_stages, i);
+        if (other != stage && other->m_pSource == stage->m_pSource && other->m_pStageRow &&
+            !(other->m_pStageRow[lane] < 5.0f))
+            return true;
+    }
+    return false;
 }
 
 void CDynCode::AddToRecordList(CStageRecord* record)

@@ -63,6 +63,8 @@ public:
     void ResetFlaggedVariables(short lane);
     void NoteOn(short lane);
     void NoteOff(short lane);
+    // Ends the lane when its gate is clear and every envelope's stage row has ended there
+    // (for an envelope with rows in several routines, one of them).
     void CheckVoiceEnd(short lane);
     void ReleaseIfIdle();
     // Tells the registered components, in registration order, and destroys the unit.
@@ -95,6 +97,7 @@ public:
     CArrayOf<CBlockMemory*> m_keptMemory;  // one reference each
 
 private:
+    bool EndedElsewhere(const CStageRecord* stage, short lane) const;
     // The area is embedded with 16 spare bytes so that its start can be aligned; the
     // lane-mask row likewise.
     BYTE m_dataSpace[kUnitDataBytes + 16];

@@ -66,4 +66,7 @@ public:
     const char* GetClassName() const override { return "CStageRecord"; }
     DWORD* m_pState = nullptr;
     float* m_pStageRow = nullptr;
+    // The envelope whose stage the row holds, when one envelope keeps a row in several
+    // routines of the unit: a lane has ended for it when any one of them has.
+    const void* m_pSource = nullptr;
 };

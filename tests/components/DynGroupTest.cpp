@@ -6,6 +6,7 @@
 // laid out again after its links were drawn again, and an edit in another synth.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -150,10 +151,23 @@ TEST(DynGroup, UnlinkedInputsGiveNoStreamAndReadZeros)
 {
     MessageRecorder rec;
     {
-        // A two-input operator with one input linked: no stream, no slot, and the exit's
-        // result row stays 0.
+        // A two-input operator with one input linked answers that input's speed, but takes
+        // no part: no slot, and the exit, which finds its input without a slot, keeps its
+        // result row at 0.
         DynGroup g;
         CInstEynAdd* add = g.Op<CInstEynAdd>(g.In({1, 2, 3, 4}));
+        EXPECT_EQ(add->GetSpeedLeft(TakePassStamp(), 0), 2);
+        CInstEynOut* out = g.Out(add);
+        const CCodeClosure closure = g.Pull(out);
+        EXPECT_EQ(add->m_resultSlot, kDynNoSlot);
+        EXPECT_EQ(add->GetEbpOutLeft(0), kDynNoSlot);
+        EXPECT_EQ(out->m_exit.m_blockSize, 0x20);
+        EXPECT_EQ(g.Tick(closure), (std::array<float, 4>{0, 0, 0, 0}));
+    }
+    {
+        // Neither input linked: no stream, no slot, and the exit's result row stays 0.
+        DynGroup g;
+        CInstEynAdd* add = g.Op<CInstEynAdd>(nullptr);
         EXPECT_EQ(add->GetSpeedLeft(TakePassStamp(), 0), -1);
         CInstEynOut* out = g.Out(add);
         const CCodeClosure closure = g.Pull(out);
@@ -322,7 +336,7 @@ TEST(DynGroup, ExitsInTheProcessBufferFollowOneAnother)
     EXPECT_EQ(g.Tick(b), (std::array<float, 4>{5, 6, 7, 8}));
 }
 
-TEST(DynGroup, AMemberOfTwoExitsBelongsToTheFirst)
+TEST(DynGroup, AMemberOfTwoExitsIsLaidOutInBoth)
 {
     MessageRecorder rec;
     DynGroup g;
@@ -335,15 +349,17 @@ TEST(DynGroup, AMemberOfTwoExitsBelongsToTheFirst)
     const CCodeClosure a = g.Pull(first);
     const int fill = g.Unit()->codeSize;
     const CCodeClosure b = g.Pull(second);
-    EXPECT_TRUE(rec.Saw("CInstEynBase::PrepareEbpsLeft> member of another exit's group"));
-    // The second exit's block holds only its header; nothing was written behind it.
-    EXPECT_EQ(second->m_exit.m_blockSize, 0x20);
-    EXPECT_EQ(g.Unit()->codeSize, fill + 0x20);
-    EXPECT_EQ(g.Tick(b), (std::array<float, 4>{0, 0, 0, 0}));
+    EXPECT_TRUE(rec.Texts().empty());
+    // The second exit lays the whole group out in a block of its own: the entry, the value
+    // and the sum behind the header.
+    EXPECT_EQ(second->m_exit.m_blockSize, 0x60);
+    EXPECT_EQ(g.Unit()->codeSize, fill + 0x60);
+    EXPECT_EQ(g.Tick(b), (std::array<float, 4>{11, 12, 13, 14}));
     EXPECT_EQ(g.Tick(a), (std::array<float, 4>{11, 12, 13, 14}));
-    // A further unit at the first exit still initialises the shared members.
+    // A further unit at either exit initialises the shared members in its block.
     g.NewUnit();
     EXPECT_EQ(g.Tick(g.Pull(first)), (std::array<float, 4>{11, 12, 13, 14}));
+    EXPECT_EQ(g.Tick(g.Pull(second)), (std::array<float, 4>{11, 12, 13, 14}));
 }
 
 namespace {
@@ -556,10 +572,13 @@ const ExitKindRow kExitKinds[] = {
     {"DynToMono", EditedGroup::Exit::ToMono},
 };
 
+const float kInfinity = std::numeric_limits<float>::infinity();
+
 void ExpectLanes(const std::array<float, 4>& lanes, const std::array<float, 4>& expected)
 {
     for (size_t i = 0; i < 4; ++i)
-        EXPECT_TRUE(expected[i] == 0.0f ? lanes[i] == 0.0f : NearEstimate(lanes[i], expected[i]))
+        EXPECT_TRUE(expected[i] == 0.0f || expected[i] == kInfinity ? lanes[i] == expected[i]
+                                                                      : NearEstimate(lanes[i], expected[i]))
             << "lane " << i << ": " << lanes[i] << " instead of " << expected[i];
 }
 
@@ -576,7 +595,9 @@ TEST(DynGroup, AUnitMadeAfterAnEditPlaysTheGroupAsItNowStands)
         bool newCode;
     } rows[] = {
         {"the reciprocal deleted", Edit::DeleteMember, {0, 0, 0, 0}, true},
-        {"the link of the 1.0 taken away", Edit::TakeLinkAway, {0, 0, 0, 0}, true},
+        // The sum still answers the entry's speed but takes no part: the reciprocal reads
+        // zeros.
+        {"the link of the 1.0 taken away", Edit::TakeLinkAway, {kInfinity, kInfinity, kInfinity, kInfinity}, true},
         {"the link of the 1.0 drawn again", Edit::DrawLinkAgain, built, false},
         {"a square root added before the reciprocal", Edit::AddMember,
          {1 / 1.41421356f, 1 / 1.73205081f, 1 / 2.0f, 1 / 2.23606798f}, true},
@@ -1036,7 +1057,9 @@ TEST(DynGroup, SpeedsAskedWithinABuildAnswerAsOutsideOneInWhateverOrder)
     short outside[kMembers];
     for (size_t i = 0; i < kMembers; ++i)
         outside[i] = members[i]->GetSpeedLeft(TakePassStamp(), 0);
-    EXPECT_EQ(outside[1], -1) << "the loop reads a root of nothing";
+    EXPECT_EQ(outside[0], -1) << "a root of nothing";
+    EXPECT_EQ(outside[1], 2) << "the loop ends at the delay; the root of nothing beside it adds no -1";
+    EXPECT_EQ(outside[2], 2);
     EXPECT_EQ(outside[5], 2);
 
     const std::vector<std::vector<size_t>> orders = {

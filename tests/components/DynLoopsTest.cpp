@@ -15,6 +15,7 @@
 #include "components/InstEynFloat.h"
 #include "components/InstEynMult.h"
 #include "components/InstEynOneOverX.h"
+#include "components/InstEynWrap.h"
 #include "tests/components/DynFixture.h"
 #include "tests/support/MessageRecorder.h"
 
@@ -390,4 +391,70 @@ TEST(DynLoops, AMonoExitsUnitsEachReadTheirOwnBlockOfAnExitFedBackIntoItself)
     for (CDynCode* unit : {first, second, late})
         unit->Release();
     EXPECT_EQ(mono->Count(), 0);
+}
+
+TEST(DynLoops, MembersSharedByANestedGroupAndItsOuterGroupPlayInBothWhicheverExitBuildsFirst)
+{
+    // A value read by an inner group and by the outer group that reads the inner exit
+    // through an entry; and an entry of a counter's exit read by the counter's own group and
+    // by a second group. The exit pulled first builds the other one from its entry's data
+    // pass; each exit lays the shared members out in its own block.
+    for (bool innerFirst : {false, true}) {
+        for (bool swapped : {false, true}) {
+            SCOPED_TRACE(std::string(innerFirst ? "inner exit pulled first" : "outer exit pulled first") +
+                         (swapped ? ", the sum's inputs swapped" : ""));
+            MessageRecorder rec;
+            DynGroup g;
+            CInstEynFloat* half = Constant(g, 0.5f);
+            CInstEynOut* inner = g.Out(g.Op<CInstEynMult>(g.In({1, 2, 3, 4}), half));
+            CInstEynIn* entry = EntryOf(g, inner);
+            CInstEynOut* outer = g.Out(swapped ? g.Op<CInstEynAdd>(half, entry) : g.Op<CInstEynAdd>(entry, half));
+            const CCodeClosure first = g.Pull(innerFirst ? inner : outer);
+            const CCodeClosure second = g.Pull(innerFirst ? outer : inner);
+            const CCodeClosure& innerPair = innerFirst ? first : second;
+            const CCodeClosure& outerPair = innerFirst ? second : first;
+            ASSERT_NE(innerPair.code, 0u);
+            ASSERT_NE(outerPair.code, 0u);
+            EXPECT_EQ(g.Tick(outerPair), (Row{1.0f, 1.5f, 2.0f, 2.5f}));
+            EXPECT_EQ(g.Tick(innerPair), (Row{0.5f, 1.0f, 1.5f, 2.0f}));
+            EXPECT_TRUE(rec.Texts().empty()) << rec.Texts().front();
+        }
+    }
+    for (bool counterFirst : {false, true}) {
+        SCOPED_TRACE(counterFirst ? "the counter pulled first" : "the second group pulled first");
+        MessageRecorder rec;
+        DynGroup g;
+        CInstEynOut* counter = g.Out(nullptr);
+        CInstEynIn* entry = EntryOf(g, counter);
+        g.Link(g.Op<CInstEynAdd>(entry, Constant(g, 1)), counter, 0);
+        CInstEynOut* doubled = g.Out(g.Op<CInstEynMult>(entry, Constant(g, 2)));
+        if (counterFirst)
+            ASSERT_NE(g.Pull(counter).code, 0u);
+        const CCodeClosure closure = g.Pull(doubled);
+        ASSERT_NE(closure.code, 0u);
+        // The counter's routine runs once a tick, from the second group's call.
+        EXPECT_EQ(Ticks(g, closure, 4), (Values{2, 4, 6, 8}));
+        EXPECT_TRUE(rec.Texts().empty()) << rec.Texts().front();
+    }
+}
+
+TEST(DynLoops, ALoopComputesEachMemberAfterItsInputsWhereverTheRoutineEntersIt)
+{
+    // sum = delay + 0.25, phase = wrap(sum, 1), delay = delay(phase): read at the sum, the
+    // routine enters the loop at the sum, whose inputs lead through the delay to the wrap;
+    // the wrap still reads the sum of this tick.
+    for (bool atSum : {true, false}) {
+        SCOPED_TRACE(atSum ? "the exit reads the sum" : "the exit reads the wrap");
+        MessageRecorder rec;
+        DynGroup g;
+        CInstEynDelay* delay = g.Member<CInstEynDelay>();
+        CInstEynAdd* sum = g.Op<CInstEynAdd>(delay, Constant(g, 0.25f));
+        CInstEynWrap* phase = g.Op<CInstEynWrap>(sum, Constant(g, 1.0f));
+        g.Link(phase, delay, 0);
+        const CCodeClosure closure = g.Pull(g.Out(atSum ? static_cast<CInst*>(sum) : phase));
+        ASSERT_NE(closure.code, 0u);
+        EXPECT_EQ(Ticks(g, closure, 6), atSum ? (Values{0.25f, 0.5f, 0.75f, 1.0f, 0.25f, 0.5f})
+                                              : (Values{0.25f, 0.5f, 0.75f, 0.0f, 0.25f, 0.5f}));
+        EXPECT_TRUE(rec.Texts().empty()) << rec.Texts().front();
+    }
 }

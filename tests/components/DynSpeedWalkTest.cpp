@@ -2,10 +2,11 @@
 // carries one stamp; a member reached a second time within the request answers 2; the
 // single-stream members answer their input's speed, a saw the larger of its two inputs',
 // entries, values and exits 2; an unlinked input gives no stream (-1), and a two-input
-// operator gives a stream only when both inputs give one. From those speeds the model
-// tells which members take part in their exit's group (the passes' own speed tests) and
-// computes the lanes each exit plays, lane by lane with the instructions the members
-// emit. Hand-made groups and generated ones (members shared by several paths, members that
+// operator, like the saw, answers the larger of its inputs' speeds (-1 only when both
+// answer -1). From those speeds the model tells which members take part in their exit's
+// group (the passes' own speed tests: a two-input operator takes part when both inputs,
+// asked afresh, give a stream) and computes the lanes each exit plays, lane by lane with
+// the instructions the members emit. Hand-made groups and generated ones (members shared by several paths, members that
 // give no stream, saws and the other two-input members, diamonds, loops through a delay,
 // an entry fed by another group's exit, members inside a module) are built with the real
 // components; their members' speeds, asked outside and inside a build, the slots they
@@ -120,11 +121,7 @@ public:
             return 2;
         reached[size_t(n)] = 1;
         auto ask = [&](int i) -> short { return node.in[i] == kNone ? -1 : Walk(node.in[i], reached); };
-        if (TwoInputOperator(node.kind)) {
-            const short a = ask(0), b = ask(1);
-            return a == -1 || b == -1 ? -1 : std::max(a, b);
-        }
-        if (node.kind == Kind::Saw) {
+        if (TwoInputOperator(node.kind) || node.kind == Kind::Saw) {
             const short a = ask(0), b = ask(1);
             return std::max(a, b);
         }
@@ -141,6 +138,7 @@ public:
         default: return true;
         }
     }
+
     // The members that the exit's slot pass reaches and that take part: the pass goes on to
     // a member's inputs only through a member that takes part, and stops at entries.
     std::vector<char> Participants(int exit) const

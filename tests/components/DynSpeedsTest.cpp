@@ -38,6 +38,7 @@
 #include "engine/Schematic.h"
 #include "engine/Synth.h"
 #include "engine/codegen/EngineMutex.h"
+#include "tests/components/DynLinkOrders.h"
 #include "tests/components/DynPatch.h"
 #include "tests/support/LoadedPlugin.h"
 #include "tests/support/MessageRecorder.h"
@@ -71,10 +72,9 @@ public:
         const short s0 = Input(producer, 0);
         if (!both && !saw)
             return s0;
+        // The two-input operators, like the saw, answer the larger speed: -1 only when both
+        // inputs answer -1.
         const short s1 = Input(producer, 1);
-        // The two-input operators give a stream only when both inputs give one.
-        if (both && (s0 == -1 || s1 == -1))
-            return -1;
         return s0 > s1 ? s0 : s1;
     }
 
@@ -347,11 +347,12 @@ CInst* Ladder(Patch& p, CInst* entry)
 // then with an input left unlinked. Part of the group may lie in a module, entered through
 // dynInput ports and left through a dynOutput port; a delay may close a loop; a nested
 // group in a module of its own may feed an entry through its exit. An envelope ends each
-// voice, so that every chord after an edit makes new units.
+// voice, so that every chord after an edit makes new units. With mono exits, DynToMono exits
+// that nothing pulls read members of the group and its envelope as well.
 struct GeneratedGroup : Patch {
     std::mt19937 rng;
 
-    explicit GeneratedGroup(unsigned seed) : rng(seed)
+    explicit GeneratedGroup(unsigned seed, bool monoExits = false) : rng(seed)
     {
         std::vector<CInst*> pool;
         CInstEynIn* frequency = FrequencyEntry();
@@ -384,6 +385,17 @@ struct GeneratedGroup : Patch {
         for (int i = 0; i < 4; ++i)
             b.Link(AddNumberBox(b, times[i]), 0, envelope, i);
         Exit(Op<CInstEynMult>(Op<CInstEynAdd>(saw(pool.back()), saw(ramp)), envelope));
+        if (!monoExits)
+            return;
+        for (int k = 0, exits = 1 + int(rng() % 2); k < exits; ++k) {
+            CInst* value = nullptr;
+            switch (rng() % 3) {
+            case 0: value = Op<CInstEynMult>(Pick(pool), envelope); break;
+            case 1: value = Op<CInstEynMult>(Op<CInstEynAdd>(Pick(pool), Pick(pool)), envelope); break;
+            default: value = Pick(pool); break;
+            }
+            b.Link(value, 0, Dyn<CInstEynToMono>(), 0);
+        }
     }
 
 private:
@@ -489,7 +501,7 @@ bool DrawEdit(std::mt19937& rng, const std::vector<CInstEynBase*>& members, Edit
         const CInstEynBase* consumer = members[edit->consumer];
         const CInstEynBase* producer = members[edit->producer];
         if (!WalksOn(consumer) || producer->m_pParent != consumer->m_pParent ||
-            dynamic_cast<const CInstEynOut*>(producer))
+            dynamic_cast<const CInstEynOut*>(producer) || dynamic_cast<const CInstEynToMono*>(producer))
             continue;
         const bool two = dynamic_cast<const CInstEyn21*>(consumer) || dynamic_cast<const CInstEynSaw*>(consumer);
         edit->input = two ? int(rng() % 2) : 0;
@@ -593,4 +605,93 @@ TEST(DynSpeeds, ShapesAnswerAsTheWalkAndPlayAsBuildsThatWalkInFull)
         }
         EXPECT_TRUE(SameBits(played[0], played[1]));
     }
+}
+
+namespace {
+
+// The levels of the schematic that the patch writes: the root and its modules.
+void CollectLevels(CInstModule* level, std::vector<CSchematic*>& levels)
+{
+    CSchematic* schematic = level->GetSchematic();
+    levels.push_back(schematic);
+    for (int i = 0; i < schematic->m_insts.GetSize(); ++i)
+        if (auto* module = dynamic_cast<CInstModule*>(schematic->m_insts.GetAt(i)))
+            CollectLevels(module, levels);
+}
+
+// A chord after the first block, as the instances of the generated groups play it.
+std::vector<float> PrimedChord(LoadedPlugin& plugin)
+{
+    plugin.Render(kBlock);
+    return PlayChord(plugin, {60, 64, 67, 71, 74});
+}
+
+}  // namespace
+
+// Generated groups with mono exits that share members (and the envelope) with the pulled
+// exit, each stored with its links in several orders: every order plays the same samples,
+// before and after each edit, and as a fresh load of the edited schematic; every voice ends.
+TEST(DynSpeeds, GeneratedGroupsWithMonoExitsPlayTheSameInEveryLinkOrderThroughEditsAndAsFreshLoads)
+{
+    MessageRecorder rec;
+    int rounds = 0, kept = 0;
+    for (unsigned seed = 1; seed <= 24; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        GeneratedGroup patch(seed, true);
+        std::vector<CSchematic*> levels;
+        CollectLevels(patch.b.Root(), levels);
+        std::vector<LinkOrders> orders;
+        int count = 1;
+        for (CSchematic* level : levels) {
+            orders.emplace_back(level);
+            count = std::max(count, orders.back().Count(720));
+        }
+        std::vector<std::unique_ptr<LoadedPlugin>> plugins;
+        for (int n : {0, 1, count / 2, count - 1}) {
+            for (LinkOrders& order : orders)
+                order.Apply(n % order.Count(720));
+            plugins.emplace_back(new LoadedPlugin(patch.Archive()));
+            ASSERT_NE(plugins.back()->effect, nullptr);
+        }
+        for (LinkOrders& order : orders)
+            order.Restore();
+        for (auto& plugin : plugins)
+            plugin->Render(kBlock);
+        std::mt19937 edits(seed);
+        for (int round = 0; round < 3; ++round) {
+            SCOPED_TRACE("round " + std::to_string(round));
+            std::vector<float> first;
+            int units = 0;
+            for (size_t k = 0; k < plugins.size(); ++k) {
+                const std::vector<float> played = PlayChord(*plugins[k], {60, 64, 67, 71, 74});
+                if (k == 0) {
+                    first = played;
+                    units = plugins[k]->Synth().m_voiceUnits.GetSize();
+                } else {
+                    EXPECT_TRUE(SameBits(played, first)) << "order " << k << ": peaks " << Peak(played, 0, played.size())
+                                                         << " and " << Peak(first, 0, first.size());
+                    EXPECT_EQ(plugins[k]->Synth().m_voiceUnits.GetSize(), units);
+                }
+            }
+            // An envelope that only a mono exit reads (an edit took it from the pulled exit)
+            // never runs, and keeps its units alive; a fresh load starts without them.
+            if (units > 0) {
+                ++kept;
+            } else {
+                LoadedPlugin fresh(WriteSchematicArchive(plugins[0]->Synth().m_pRoot, InstrumentHeader()));
+                ASSERT_NE(fresh.effect, nullptr);
+                const std::vector<float> played = PrimedChord(fresh);
+                EXPECT_TRUE(SameBits(played, first)) << "fresh load: peaks " << Peak(played, 0, played.size())
+                                                     << " and " << Peak(first, 0, first.size());
+            }
+            ++rounds;
+            Edit edit;
+            if (!DrawEdit(edits, MembersOf(*plugins[0]), &edit))
+                break;
+            for (auto& plugin : plugins)
+                MakeEdit(*plugin, edit);
+        }
+    }
+    EXPECT_GT(rounds, 40);
+    EXPECT_LT(kept, rounds / 4) << "rounds whose units an unpulled envelope kept alive";
 }

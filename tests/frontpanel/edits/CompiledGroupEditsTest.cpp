@@ -55,7 +55,7 @@ constexpr DWORD kWaitMilliseconds = 60000;
 const POINT kEmptySpace = {30, 8};  // a grid point that no component covers
 
 // The members of the voice that the rows name.
-enum class Role { None, Envelope, EnvelopeEntry, Head, Scale, Offset, Sum, Reciprocal, VelocityEntry, Gate, Exit, Spare };
+enum class Role { None, Envelope, EnvelopeEntry, Head, Unit, Scale, Offset, Sum, Reciprocal, VelocityEntry, Gate, Exit, Spare };
 
 // What the head of the group computes from the envelope's entry: the row's own member type
 // takes the head's role.
@@ -82,7 +82,7 @@ public:
         : m_ends(BuildVoiceEnds(m_b))
     {
         PlaceVoiceEnds(m_ends, 50, 64);
-        CInst* scaled = Op<CInstEynMult>(Role::Scale, BuildHead(head), Value(1.0f));
+        CInst* scaled = Op<CInstEynMult>(Role::Scale, BuildHead(head), Value(1.0f, Role::Unit));
         CInst* sum = Op<CInstEynAdd>(Role::Sum, scaled, Value(2.0f, Role::Offset));
         CInst* reciprocal = Op<CInstEynOneOverX>(Role::Reciprocal, spare == Spare::LinkedIn
                                                                       ? Op<CInstEynSqrt>(Role::Spare, sum)
@@ -434,8 +434,14 @@ TEST(CompiledGroupEdits, EveryMemberTypeDeletedWhileANotePlaysLeavesEverySampleF
         {"DynIn", Head::Entry, Role::EnvelopeEntry},
         {"DynOut", Head::Entry, Role::Exit},
         {"DynAdd", Head::Entry, Role::Sum},
-        {"DynMult", Head::Entry, Role::Scale},
-        {"DynFloat", Head::Entry, Role::Offset},
+        // The gate: the exit then reads nothing and gives its zeroed row. (The head's product
+        // deleted would leave the sum with one input: it takes no part, the reciprocal reads
+        // zeros for it and gives infinity, as the operator does for 0.)
+        {"DynMult", Head::Entry, Role::Gate},
+        // The 1.0 of the head's product: the product still answers the head's speed but takes
+        // no part, and the sum adds the offset to zeros. (Without the offset the sum would
+        // take no part, and the reciprocal of its zeros is infinite.)
+        {"DynFloat", Head::Entry, Role::Unit},
         {"DynToInt", Head::ToInt, Role::Head},
         {"DynDelay", Head::Delay, Role::Head},
         {"DynTableCosine", Head::Cosine, Role::Head},
@@ -482,8 +488,10 @@ TEST(CompiledGroupEdits, ALinkOfTheGroupTakenAwayAndDrawnAgainLeavesEverySampleF
         int input;
     } rows[] = {
         {"the sum into the reciprocal", Role::Sum, Role::Reciprocal, 0},
-        {"the head's product into the sum", Role::Scale, Role::Sum, 0},
-        {"the offset into the sum", Role::Offset, Role::Sum, 1},
+        // Links of the product, not of the sum: the sum without one input would take no part,
+        // and the reciprocal of its zeros is infinite.
+        {"the entry into the head's product", Role::EnvelopeEntry, Role::Scale, 0},
+        {"the 1.0 into the head's product", Role::Unit, Role::Scale, 1},
         {"the reciprocal into the gate", Role::Reciprocal, Role::Gate, 0},
         {"the velocity's entry into the gate", Role::VelocityEntry, Role::Gate, 1},
         {"the envelope into its entry", Role::Envelope, Role::EnvelopeEntry, 0},
