@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <atomic>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -38,7 +39,7 @@ namespace {
 
 constexpr unsigned kChildMs = 60000;
 constexpr DWORD kWatchdogMs = 50000;
-constexpr double kStormMs = 6000.0;
+constexpr double kStormMs = 20000.0;
 constexpr int kLastSnapshot = 2;
 
 std::unique_ptr<EntryInstance> MakeInstance(const ArchiveBytes& archive)
@@ -185,9 +186,14 @@ TEST(RewiringWhileWorkersRun, SnapshotsSwitchedByAWorkersOutputWhileTheHostStart
             MouseMove(wnd, at.x, at.y);
         }
         PumpMessages();
+        // Between the editor's walks a switch applies at once, on the worker that asked.
+        Sleep(1);
     }
     host.join();
     EXPECT_GT(sets.load(), 500);
+    // The workers' output switched snapshots all along.
+    std::printf("%d parameter pairs set, %u snapshots applied\n", sets.load(), synth->m_stateSwitches.load());
+    EXPECT_GT(synth->m_stateSwitches.load(), 20u);
 
     // The last snapshot asked for: the workers that the last size starts latch its index.
     ASSERT_TRUE(WorkersIdle(synth, 5000.0));

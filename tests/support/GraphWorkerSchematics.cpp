@@ -105,6 +105,12 @@ FanSchematic BuildFanSchematic(bool withEditor)
     SchematicBuilder b;
     CInst* sizeScaled = ScaledParameter(b, "Size", "1000", 2);
     CInst* indexScaled = ScaledParameter(b, "Index", "10", 20);
+    // The size passes stages that multiply by one, so that each worker's ask walks many
+    // links that a switch deletes and rebuilds.
+    CInstEdit* one = Box(b, "EditSmallFloat", "1", 2, 36);
+    std::vector<CInst*> stages;
+    for (int i = 0; i < kFanStages; ++i)
+        stages.push_back(b.Add<CInstMultFloat>(b.Root(), ToolboxRecord("MultFloat"), 10 + 6 * (i % 10), 44 + 6 * (i / 10)));
     auto* toInt = b.Add<CInstFloatToInt>(b.Root(), TableRecord(CInstFloatToInt::kTypeId), 26, 2);
     auto* graph = b.Add<CInstGraphStart>(b.Root(), TableRecord(CInstGraphStart::kTypeId), 34, 2);
     CInst* norms[kFanNorms];
@@ -124,10 +130,19 @@ FanSchematic BuildFanSchematic(bool withEditor)
     }
     auto snapshotLinks = [&](int k) {
         std::vector<Ends> links = kept;
-        std::vector<Ends> rest = {{sizeScaled, 0, toInt, 0}, {toInt, 0, graph, 0}};
+        std::vector<Ends> rest;
+        CInst* previous = sizeScaled;
+        for (CInst* stage : stages) {
+            rest.push_back({previous, 0, stage, 0});
+            rest.push_back({one, 0, stage, 1});
+            previous = stage;
+        }
+        rest.push_back({previous, 0, toInt, 0});
+        rest.push_back({toInt, 0, graph, 0});
         for (int i = 0; i < kFanNorms; ++i)
             rest.push_back({graph, 0, norms[(i + k) % kFanNorms], 0});
-        rest.push_back({norms[k % kFanNorms], 0, latch, CInstTSwitch::kTriggerInput});
+        for (int i = 0; i < kFanNorms; ++i)
+            rest.push_back({norms[(i + k) % kFanNorms], 0, latch, CInstTSwitch::kTriggerInput});
         rest.push_back({indexScaled, 0, latch, CInstTSwitch::kValueInput});
         rest.push_back({latch, 0, index, 0});
         rest.push_back({index, 0, state, 0});

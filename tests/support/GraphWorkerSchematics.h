@@ -5,7 +5,8 @@
 // normalisation, a spectrum and a normalisation in a row, so that each new start value
 // starts four workers, each fired from the output of the one before.
 //
-// The fan: the host parameter "Size" (times 1000, as an int) sizes an empty graph that four
+// The fan: the host parameter "Size" (times 1000, then times one in many stages, as an int)
+// sizes an empty graph that four
 // normalisations read; one normalisation's output (which one depends on the snapshot)
 // latches the host parameter "Index" (times 10) into a float latch whose int selects a State
 // snapshot. Each snapshot holds every link of the root level, in an order of its own, so that
@@ -25,6 +26,7 @@ struct FanSchematic {
 };
 constexpr int kFanSnapshots = 4;
 constexpr int kFanNorms = 4;
+constexpr int kFanStages = 20; // times-one stages on the size's way
 constexpr int kFanSizeParameter = 0;
 constexpr int kFanIndexParameter = 1;
 // The parameter values for a size of 1 to 999 points and for snapshot k.
