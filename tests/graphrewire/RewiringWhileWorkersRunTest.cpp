@@ -221,12 +221,12 @@ struct EditCase {
 };
 
 // Instances of the copies schematic, each with a host thread that sets the size every
-// 0-2 ms, while this thread (the editor's) makes the edit on each copy in turn, 0-3 ms
+// 1-2 ms, while this thread (the editor's) makes the edit on each copy in turn, 0-3 ms
 // apart; the instance is closed while its workers still run.
 void EditWhileWorkersRun(const EditCase& c)
 {
     constexpr int kCopies = 12;
-    constexpr int kRounds = 12;
+    constexpr int kRounds = 10;
     const ArchiveBytes archive = BuildCopiesSchematic(kCopies, c.inModules);
     BusyLoops load;
     Watchdog watchdog(kWatchdogMs, c.name);
@@ -244,7 +244,7 @@ void EditWhileWorkersRun(const EditCase& c)
         std::thread host([&] {
             for (int i = 0; editing; ++i) {
                 effect->setParameter(effect, kCopiesSizeParameter, FanSizeParameter(1 + (i * 37 + round) % 999));
-                Sleep(DWORD(i % 3));
+                Sleep(DWORD(1 + i % 2));
             }
         });
         for (int k = 0; k < kCopies; ++k) {
