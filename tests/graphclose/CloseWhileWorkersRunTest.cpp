@@ -30,8 +30,9 @@ namespace {
 
 constexpr int kCyclesPerCopy = 700;
 constexpr int kLoadFreeCycles = 40;
-constexpr unsigned kChildMs = 55000;
-constexpr DWORD kWatchdogMs = 45000;
+constexpr unsigned kChildMs = 130000;
+// Far beyond what the cycles take on a busy machine (10 to 50 s): only a hang reaches it.
+constexpr DWORD kWatchdogMs = 120000;
 
 using Entry = AEffect*(VSTCALLBACK*)(audioMasterCallback);
 
@@ -121,15 +122,22 @@ TEST(CloseWhileWorkersRun, TwoPackedCopiesClosedHundredsOfTimesWhileTheirWorkers
         ASSERT_TRUE(PoisonFreesOf(modules[i]));
     }
     BusyLoops load;
-    Watchdog watchdog(kWatchdogMs, "the close cycles");
+    std::atomic<int> cycles[2] = {{0}, {0}};
+    // A hang says how far each host thread got, which tells it from a slow machine.
+    Watchdog watchdog(kWatchdogMs, [&] {
+        return "deadlock: the close cycles did not end in time; cycles done: " + std::to_string(cycles[0].load()) +
+               " and " + std::to_string(cycles[1].load()) + " of " + std::to_string(kCyclesPerCopy);
+    });
     std::atomic<int> done{0};
     std::vector<std::thread> hosts;
     for (int i = 0; i < 2; ++i) {
         auto entry = reinterpret_cast<Entry>(GetProcAddress(modules[i], "main"));
         ASSERT_NE(nullptr, entry);
-        hosts.emplace_back([entry, i, &done] {
-            for (int cycle = 0; cycle < kCyclesPerCopy; ++cycle)
+        hosts.emplace_back([entry, i, &done, &cycles] {
+            for (int cycle = 0; cycle < kCyclesPerCopy; ++cycle) {
                 CloseWhileWorking(entry, cycle + i);
+                ++cycles[i];
+            }
             ++done;
         });
     }

@@ -37,8 +37,9 @@
 
 namespace {
 
-constexpr unsigned kChildMs = 60000;
-constexpr DWORD kWatchdogMs = 50000;
+constexpr unsigned kChildMs = 120000;
+// Far beyond what a case takes on a busy machine: only a hang reaches it.
+constexpr DWORD kWatchdogMs = 110000;
 constexpr double kStormMs = 20000.0;
 constexpr int kLastSnapshot = 2;
 
