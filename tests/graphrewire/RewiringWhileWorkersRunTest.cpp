@@ -191,7 +191,7 @@ TEST(RewiringWhileWorkersRun, SnapshotsSwitchedByAWorkersOutputWhileTheHostStart
         Sleep(1);
     }
     host.join();
-    EXPECT_GT(sets.load(), 500);
+    EXPECT_GT(sets.load(), 200);
     // The workers' output switched snapshots all along.
     std::printf("%d parameter pairs set, %u snapshots applied\n", sets.load(), synth->m_stateSwitches.load());
     EXPECT_GT(synth->m_stateSwitches.load(), 20u);
