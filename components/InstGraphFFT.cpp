@@ -30,17 +30,16 @@ UINT CInstGraphFFT::PointsFor(UINT count)
     return n;
 }
 
-GraphRef CInstGraphFFT::Compute(CInst* owner)
+GraphRef CInstGraphFFT::Compute(const GraphBuffer& input)
 {
-    GraphRef input = AskGraph(owner->GetInput(0));
-    const UINT n = input ? PointsFor(input->count) : 0;
+    const UINT n = PointsFor(input.count);
     if (n == 0)
         return GraphRef();
     GraphRef spectrum = GraphRef::Make(int(n));
     if (spectrum->count != n)
         return GraphRef();
     for (UINT i = 0; i < n; ++i)
-        spectrum->data[i] = input->data[i];
+        spectrum->data[i] = input.data[i];
     MagnitudeSpectrum(int(n), spectrum->data);
     return spectrum;
 }

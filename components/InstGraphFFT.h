@@ -25,8 +25,8 @@ public:
     // not above it, at most 4096; 0 for none.
     static UINT PointsFor(UINT count);
     // The worker's job: the spectrum of the first PointsFor(count) input points; none
-    // without an input graph or points.
-    static GraphRef Compute(CInst* owner);
+    // for a graph without points. (Without an input graph the worker ends before the job.)
+    static GraphRef Compute(const GraphBuffer& input);
 
     GraphSlot m_graph;
     CGraphWorker m_worker{this, m_graph, &Compute};

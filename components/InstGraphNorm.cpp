@@ -23,25 +23,22 @@ int CInstGraphNorm::GetNPointsLeft(UINT, int)
     return m_graph.HandOut();
 }
 
-GraphRef CInstGraphNorm::Compute(CInst* owner)
+GraphRef CInstGraphNorm::Compute(const GraphBuffer& input)
 {
-    GraphRef input = AskGraph(owner->GetInput(0));
-    if (!input)
-        return GraphRef();
-    GraphRef output = GraphRef::Make(int(input->count));
-    if (output->count != input->count)
+    GraphRef output = GraphRef::Make(int(input.count));
+    if (output->count != input.count)
         return GraphRef();
     float max = kMaxStart;
     float min = kMinStart;
-    for (UINT i = 0; i < input->count; ++i) {
-        const float p = input->data[i];
+    for (UINT i = 0; i < input.count; ++i) {
+        const float p = input.data[i];
         if (p > max)
             max = p;
         if (p < min)
             min = p;
     }
     const float scale = 1.0f / (max - min);
-    for (UINT i = 0; i < input->count; ++i)
-        output->data[i] = (input->data[i] - min) * scale;
+    for (UINT i = 0; i < input.count; ++i)
+        output->data[i] = (input.data[i] - min) * scale;
     return output;
 }

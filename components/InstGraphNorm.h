@@ -21,9 +21,9 @@ public:
     int GetNPointsLeft(UINT stamp, int index) override;
 
     // The worker's job: (point - min) / (max - min) over the input graph, with max and min
-    // found from -10000 and 10000 (NaN points move neither); none without an input graph.
-    // A graph of equal points gives NaN points.
-    static GraphRef Compute(CInst* owner);
+    // found from -10000 and 10000 (NaN points move neither). A graph of equal points gives
+    // NaN points. (Without an input graph the worker ends before the job.)
+    static GraphRef Compute(const GraphBuffer& input);
 
     GraphSlot m_graph;
     CGraphWorker m_worker{this, m_graph, &Compute};

@@ -65,6 +65,12 @@ void CSchematic::RemoveAllLinks()
 
 void CSchematic::DeleteSelected()
 {
+    // The workers of what goes leave rather than wait for the lock that the deletion holds.
+    if (m_pSynth)
+        for (int i = 0; i < m_insts.GetSize(); ++i)
+            if (CInst* inst = m_insts.GetAt(i))
+                if (inst->m_bSelected)
+                    m_pSynth->m_graphWorkers.RequestStopWithin(inst);
     // An edit of the network from the editor: no audio step may run through it meanwhile.
     CSingleLock lock(&EngineMutex, TRUE);
     for (int i = 0; i < m_insts.GetSize();) {

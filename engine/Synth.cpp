@@ -27,6 +27,9 @@ void ReleaseUnits(CArrayOf<CDynCode*>& list)
 
 CSynth::~CSynth()
 {
+    // Workers read upstream components and fire into downstream ones: none may run while
+    // the network goes, component by component.
+    m_graphWorkers.StopAll();
     CSingleLock lock(&EngineMutex, TRUE);
     // The units go while the components registered with them still exist.
     if (CDynCode* unit = m_pOutputUnit) {

@@ -5,6 +5,7 @@
 #pragma once
 #include <windows.h>
 #include <atomic>
+#include "engine/GraphWorkerList.h"
 #include "engine/Inst.h"
 #include "engine/codegen/Closure.h"
 
@@ -156,6 +157,10 @@ public:
     // Snapshots applied so far: an editor drag that holds a link across messages sees that
     // the link may have gone.
     std::atomic<UINT> m_stateSwitches{0};
+
+    // The graph workers of this synth's components: stopped, and their threads waited for,
+    // before anything of the synth goes.
+    CGraphWorkerList m_graphWorkers;
 };
 
 // One walk of the editor's over the synth's network, for its scope; a null synth makes none.

@@ -44,6 +44,9 @@ VstSynth::VstSynth(CSynth* synth, audioMasterCallback audioMaster, VstInt32 numP
 
 VstSynth::~VstSynth()
 {
+    // No graph worker of the instance runs, or starts, from here on (the editor included).
+    if (m_pSynth)
+        m_pSynth->m_graphWorkers.StopAll();
     // The base class deletes an editor it still holds: it must find none.
     if (AEffEditor* owned = editor) {
         owned->close();
