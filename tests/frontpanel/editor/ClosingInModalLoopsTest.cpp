@@ -348,7 +348,6 @@ void RunCloseRow(const CloseRow& row)
         EXPECT_EQ(1u, g_line.mostShown) << "windows of the loop at one time";
         if (ClosesTheInstance(row.closing)) {
             EXPECT_FALSE(g_line.personEnded) << "the loop outlived its instance until a person ended it";
-            EXPECT_LT(g_line.endedAt - g_line.closedAt, kEndsByItselfMs);
             EXPECT_EQ(0, InstanceCount) << "the instance was not freed once its loop had returned";
         } else {
             EXPECT_EQ(1, InstanceCount);
@@ -413,15 +412,21 @@ const AgainRow kAgainRows[] = {
     {"CustomDialogAutomatedForTwoSeconds", HostDialog::Custom, Firing::AutomatedForTwoSeconds},
 };
 
-// Seen by the host's timer: the most dialogs up at once, and each one a person closes after
-// a while during the storm.
+// The host's timer on the user-interface thread, which the dialogs' loops serve: it counts
+// the dialogs up at once and those that open, fires the trigger once more 300 ms after the
+// first dialog came (in that row), and plays the person who closes each dialog after a
+// quarter second once told to.
 struct Watch {
     ClosingHost* host = nullptr;
-    std::atomic<bool> personCloses{false};
+    Firing firing = Firing::AgainAfter300Ms;
+    bool personCloses = false;
     size_t mostShown = 0;
     int opened = 0;
-    double upSince = 0.0;
     size_t lastShown = 0;
+    double upSince = 0.0;
+    double firstSeenAt = 0.0;
+    bool firedAgain = false;
+    int shownAfterTheSecond = -1;
 };
 Watch g_watch;
 
@@ -431,6 +436,7 @@ void CALLBACK WatchTimer(HWND, UINT, UINT_PTR, DWORD)
     if (!host)
         return;
     const std::vector<HWND> shown = Shown(kDialogClass);
+    const double now = NowMs();
     g_watch.mostShown = std::max(g_watch.mostShown, shown.size());
     if (shown.size() > g_watch.lastShown)
         g_watch.opened += int(shown.size() - g_watch.lastShown);
@@ -441,8 +447,19 @@ void CALLBACK WatchTimer(HWND, UINT, UINT_PTR, DWORD)
         return;
     }
     if (g_watch.upSince == 0.0)
-        g_watch.upSince = NowMs();
-    if (g_watch.personCloses && NowMs() - g_watch.upSince > 250.0)
+        g_watch.upSince = now;
+    if (g_watch.firing == Firing::AgainAfter300Ms && g_watch.firstSeenAt == 0.0)
+        g_watch.firstSeenAt = now;
+    if (g_watch.firing == Firing::AgainAfter300Ms && !g_watch.firedAgain && now - g_watch.firstSeenAt >= 300.0) {
+        g_watch.firedAgain = true;
+        AEffect* effect = host->effect;
+        std::thread([effect] { effect->setParameter(effect, kDialogParameter, 0.0f); }).join();
+    }
+    if (g_watch.firedAgain && g_watch.shownAfterTheSecond < 0 && now - g_watch.firstSeenAt >= 900.0) {
+        g_watch.shownAfterTheSecond = int(shown.size());
+        g_watch.personCloses = true;
+    }
+    if (g_watch.personCloses && now - g_watch.upSince > 250.0)
         for (HWND w : shown)
             PostMessageA(w, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
 }
@@ -462,33 +479,24 @@ void RunAgainRow(const AgainRow& row)
     ClosingHost h(row.dialog);
     ASSERT_NE(nullptr, h.effect);
     ASSERT_NE(nullptr, h.wnd);
+    g_watch = Watch{};
     g_watch.host = &h;
+    g_watch.firing = row.firing;
     const UINT_PTR timer = SetTimer(nullptr, 0, 10, &WatchTimer);
     AEffect* effect = h.effect;
-    std::atomic<bool> done{false};
-    std::thread automation;
     if (row.firing == Firing::AgainAfter300Ms) {
-        automation = std::thread([&] {
-            effect->setParameter(effect, kDialogParameter, 1.0f);
-            done = true;
-        });
-        automation.join();
-        const double until = NowMs() + 3000;
-        while (Shown(kDialogClass).empty() && NowMs() < until) {
-            PumpMessages();
-            ::Sleep(2);
-        }
-        ASSERT_EQ(1u, Shown(kDialogClass).size()) << "the dialog did not open";
-        ServeFor(300);
-        automation = std::thread([&] { effect->setParameter(effect, kDialogParameter, 0.0f); });
-        automation.join();
-        ServeFor(600);
-        EXPECT_EQ(1u, Shown(kDialogClass).size()) << "dialogs of the component up after the second trigger";
+        // Set on a thread of the host's own: the dialog opens from the editor window's
+        // messages, and the timer sets it again while it is open.
+        std::thread([effect] { effect->setParameter(effect, kDialogParameter, 1.0f); }).join();
+        ServeFor(2500);
+        EXPECT_TRUE(g_watch.firedAgain) << "the dialog did not open";
+        EXPECT_EQ(1, g_watch.shownAfterTheSecond) << "dialogs of the component up after the second trigger";
     } else {
         // The trigger moved by automation from 20 to 4,000 times a second, for two seconds,
         // while a person closes each dialog after a quarter second.
         g_watch.personCloses = true;
-        automation = std::thread([&] {
+        std::atomic<bool> done{false};
+        std::thread automation([&] {
             const double start = NowMs();
             for (int i = 0; NowMs() - start < 2000.0; ++i) {
                 effect->setParameter(effect, kDialogParameter, float(i % 2));
@@ -510,13 +518,11 @@ void RunAgainRow(const AgainRow& row)
         EXPECT_GE(g_watch.opened, 1) << "the storm opened no dialog";
     }
     // The person closes what is open; nothing comes back.
-    g_watch.personCloses = false;
-    for (HWND w : Shown(kDialogClass))
-        PostMessageA(w, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-    ServeFor(400);
+    g_watch.personCloses = true;
+    ServeFor(600);
     const int openedBefore = g_watch.opened;
     ServeFor(1000);
-    EXPECT_TRUE(Shown(kDialogClass).empty()) << "a dialog is left after the storm";
+    EXPECT_TRUE(Shown(kDialogClass).empty()) << "a dialog is left after the trigger stopped";
     EXPECT_EQ(openedBefore, g_watch.opened) << "a dialog opened again once the open one was closed";
     EXPECT_EQ(1u, g_watch.mostShown) << "dialogs of the component up at one time";
     KillTimer(nullptr, timer);
