@@ -115,8 +115,15 @@ void Cancel(LoopRecord* loop)
         ::EndMenu();
         return;
     }
-    if (loop->window && ::IsWindow(loop->window))
-        ::PostMessageA(loop->window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    if (!loop->window || !::IsWindow(loop->window))
+        return;
+    // A menu of the dialog (its system menu) is a loop inside it that would hold the Cancel.
+    GUITHREADINFO thread = {};
+    thread.cbSize = sizeof thread;
+    if (::GetGUIThreadInfo(::GetCurrentThreadId(), &thread) && (thread.flags & GUI_INMENUMODE) &&
+        (thread.hwndMenuOwner == loop->window || ::IsChild(loop->window, thread.hwndMenuOwner)))
+        ::EndMenu();
+    ::PostMessageA(loop->window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
 }
 
 // The first top-level dialog window made while a loop is the innermost one is its window;
