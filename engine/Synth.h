@@ -8,6 +8,7 @@
 #include "engine/GraphWorkerList.h"
 #include "engine/Inst.h"
 #include "engine/codegen/Closure.h"
+#include "platform/MessageBox.h"
 
 class CEditorWindow;
 class CState;
@@ -161,11 +162,15 @@ public:
     // The graph workers of this synth's components: stopped, and their threads waited for,
     // before anything of the synth goes.
     CGraphWorkerList m_graphWorkers;
+    // The host has closed the instance while a call of it was still on a stack: its loops
+    // end, and none opens any more, until it is deleted.
+    std::atomic<bool> m_bClosing{false};
 };
 
 // One walk of the editor's over the synth's network, for its scope; a null synth makes none.
 // Walks nest: only a thread's outermost walk takes EngineMutex, when it begins and ends, and
 // it is entered where the thread holds no GUI lock (that lock is taken after EngineMutex).
+// The modal loops run inside a walk belong to its synth.
 class CEditorWalk {
 public:
     explicit CEditorWalk(CSynth* synth);
@@ -176,6 +181,7 @@ public:
 private:
     CSynth* m_pSynth;
     bool m_bOutermost;
+    CModalTagScope m_tag;
 };
 
 // A modal loop run inside a walk (a message box, a dialog, a file dialog) lasts as long as a

@@ -55,7 +55,7 @@ void CSynth::DropKeptState(CInst* owner)
 }
 
 CEditorWalk::CEditorWalk(CSynth* synth)
-    : m_pSynth(synth), m_bOutermost(synth && (WalkDepth == 0 || WalkedSynth != synth))
+    : m_pSynth(synth), m_bOutermost(synth && (WalkDepth == 0 || WalkedSynth != synth)), m_tag(synth)
 {
     if (!m_pSynth)
         return;
@@ -101,6 +101,11 @@ namespace {
 // pauses while the loop waits for a person (see CEditorWalkPause).
 INT_PTR RunPausingTheWalk(const ModalLoop& loop)
 {
+    // An instance that the host has closed runs no loop any more: the loop answers 0, which
+    // no caller takes for a person's OK.
+    if (const auto* synth = static_cast<const CSynth*>(AfxModalTag()))
+        if (synth->m_bClosing)
+            return 0;
     CEditorWalkPause pause(WalkedSynth);
     return loop();
 }

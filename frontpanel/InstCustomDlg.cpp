@@ -64,7 +64,8 @@ void CInstCustomDlg::OpenDialog()
 
 void CInstCustomDlg::RunDialog(CWnd* owner)
 {
-    if (m_pView)
+    // A person sees one dialog of the component at a time.
+    if (m_pView || m_openDialogs > 0)
         return;
     CPlayerDlg dialog(this, owner);
     dialog.DoModal();

@@ -8,6 +8,7 @@
 #include "engine/PlayerApp.h"
 #include "frontpanel/PanelChain.h"
 #include "platform/Dc.h"
+#include "platform/MessageBox.h"
 
 const char* const CVstWnd::kBanner = "www.ravelbox.example  version 1.0";
 
@@ -60,8 +61,10 @@ const MessageMapEntry kVstWndEntries[] = {
         Self(w)->OnCaptureChanged(reinterpret_cast<HWND>(lParam));
         return 0;
     }),
-    // A drag does not outlive the window: the next one starts clean.
+    // A drag does not outlive the window: the next one starts clean. The dialogs, boxes and
+    // menus of the instance go with the window that owns them.
     OnMessage(WM_DESTROY, [](CWnd* w, WPARAM, LPARAM) -> LRESULT {
+        AfxEndModalLoops(Self(w)->m_pSynth, w->m_hWnd);
         Self(w)->EndDrags();
         Self(w)->OnDestroy();
         return 0;

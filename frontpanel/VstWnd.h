@@ -69,13 +69,17 @@ public:
     // ---- Dialogs asked for on other threads or under a lock ----
     // A custom dialog or a file dialog asked for off the window's thread, or where the
     // caller must not wait for a person, waits in a list, and a posted message for each runs
-    // it on the window's thread; a deleted component leaves the list.
+    // it on the window's thread; a deleted component leaves the list. An open asked for
+    // while the component's dialog runs is dropped: a person sees one dialog of it at a time.
     void PostDialogOpen(CInst* dialog);
     // Runs the dialog of a custom-dialog or file-dialog component on the window's thread:
     // at once when called there holding neither the engine nor the GUI lock, posted through
     // the list otherwise (from any other thread, or from a host parameter set on this one).
     void OpenDialog(CInst* dialog);
     void DropPendingDialog(CInst* dialog);
+    // The instance is closing: no dialog waiting in the list runs.
+    void DropPendingDialogs();
+    // Runs the first dialog of the list, unless its instance is closing.
     void RunPendingDialog();
     static constexpr UINT kOpenDialogMessage = WM_APP + 0x102;
 

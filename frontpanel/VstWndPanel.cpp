@@ -68,6 +68,13 @@ void CVstWnd::OnPanelMouseMove(int x, int y)
 
 namespace {
 
+// Whether the component's dialog is open now (its own, or the caption dialog on it).
+bool DialogRuns(CInst* dialog)
+{
+    auto* customDialog = dynamic_cast<CInstCustomDlg*>(dialog);
+    return dialog->m_openDialogs > 0 || (customDialog && customDialog->m_pView);
+}
+
 void RunDialogOf(CInst* dialog, CWnd* owner)
 {
     if (auto* fileDialog = dynamic_cast<CInstFileDialog*>(dialog))
@@ -80,10 +87,14 @@ void RunDialogOf(CInst* dialog, CWnd* owner)
 
 void CVstWnd::PostDialogOpen(CInst* dialog)
 {
-    if (!dialog || !HasWindow())
+    if (!dialog || !HasWindow() || (m_pSynth && m_pSynth->m_bClosing))
         return;
-    // The audio thread never waits for a draw pass: the list has a lock of its own.
+    // The audio thread never waits for a draw pass: the list has a lock of its own. A dialog
+    // that is open already is not asked for again; the component checks once more on the
+    // window's thread.
     std::lock_guard<std::mutex> lock(m_pendingDialogsMutex);
+    if (DialogRuns(dialog))
+        return;
     for (int i = 0; i < m_pendingDialogs.GetSize(); ++i)
         if (m_pendingDialogs.GetAt(i) == dialog)
             return;
@@ -99,8 +110,18 @@ void CVstWnd::DropPendingDialog(CInst* dialog)
             m_pendingDialogs.RemoveAt(i);
 }
 
+void CVstWnd::DropPendingDialogs()
+{
+    std::lock_guard<std::mutex> lock(m_pendingDialogsMutex);
+    m_pendingDialogs.RemoveAll();
+}
+
 void CVstWnd::RunPendingDialog()
 {
+    if (m_pSynth && m_pSynth->m_bClosing) {
+        DropPendingDialogs();
+        return;
+    }
     CInst* dialog = nullptr;
     {
         std::lock_guard<std::mutex> lock(m_pendingDialogsMutex);

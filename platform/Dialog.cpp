@@ -5,6 +5,7 @@
 #include "platform/App.h"
 #include "platform/Exceptions.h"
 #include "platform/FloatState.h"
+#include "platform/HostCall.h"
 #include "platform/MessageBox.h"
 
 namespace {
@@ -21,10 +22,12 @@ INT_PTR CDialog::DoModal()
     if (!::FindResourceA(module, MAKEINTRESOURCEA(m_nIDTemplate), reinterpret_cast<LPCSTR>(RT_DIALOG)))
         return -1;
     HWND parent = m_pParentWnd ? m_pParentWnd->GetSafeHwnd() : nullptr;
-    const INT_PTR result = RunModalLoop([&] {
-        return ::DialogBoxParamA(module, MAKEINTRESOURCEA(m_nIDTemplate), parent, &CDialog::DialogProc,
-                                 reinterpret_cast<LPARAM>(this));
-    });
+    const INT_PTR result = RunModalLoop(
+        [&] {
+            return ::DialogBoxParamA(module, MAKEINTRESOURCEA(m_nIDTemplate), parent, &RavelboxDialogEntry,
+                                     reinterpret_cast<LPARAM>(this));
+        },
+        ModalKind::Window, parent);
     m_hWnd = nullptr;
     return result;
 }
@@ -33,6 +36,12 @@ void CDialog::EndDialog(int result)
 {
     if (HasWindow())
         ::EndDialog(m_hWnd, result);
+}
+
+// The dialog procedure, through the thunk that counts the host's calls.
+INT_PTR CALLBACK RavelboxDialogBody(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return CDialog::DialogProc(hWnd, message, wParam, lParam);
 }
 
 INT_PTR CALLBACK CDialog::DialogProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)

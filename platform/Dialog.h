@@ -2,6 +2,7 @@
 // in its own modal loop on the calling thread and answers the id it ended with; OK and
 // Cancel end it unless a derived class says otherwise.
 #pragma once
+#include "platform/HostCall.h"
 #include "platform/Wnd.h"
 
 class CDialog : public CWnd {
@@ -26,5 +27,6 @@ public:
     CWnd* m_pParentWnd;
 
 private:
+    friend INT_PTR CALLBACK ::RavelboxDialogBody(HWND, UINT, WPARAM, LPARAM);
     static INT_PTR CALLBACK DialogProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 };

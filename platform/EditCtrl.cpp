@@ -2,6 +2,8 @@
 
 #include "platform/App.h"
 #include "platform/FloatState.h"
+#include "platform/HostCall.h"
+#include "platform/MessageBox.h"
 
 namespace {
 // The window property that names a control's object, and the private message that has
@@ -32,8 +34,14 @@ BOOL CEdit::Create(DWORD style, const RECT& rect, HWND parent, UINT id, const ch
     if (!m_hWnd)
         return FALSE;
     ::SetPropA(m_hWnd, kEditObjectProperty, reinterpret_cast<HANDLE>(this));
-    ::SetWindowLongPtrA(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ControlProc));
+    ::SetWindowLongPtrA(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RavelboxControlEntry));
     return TRUE;
+}
+
+// The control's procedure, through the thunk that counts the host's calls.
+LRESULT CALLBACK RavelboxControlBody(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return CEdit::ControlProc(hWnd, message, wParam, lParam);
 }
 
 LRESULT CALLBACK CEdit::ControlProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -50,6 +58,11 @@ LRESULT CALLBACK CEdit::ControlProc(HWND hWnd, UINT message, WPARAM wParam, LPAR
             edit->m_keptText.WindowGone();
         ::RemovePropA(hWnd, kEditObjectProperty);
     }
+    // The edit class's context menu is a modal loop of its own, owned by the control.
+    if (message == WM_CONTEXTMENU)
+        return LRESULT(RunModalLoop(
+            [&] { return INT_PTR(::CallWindowProcA(ClassProc(hWnd), hWnd, message, wParam, lParam)); },
+            ModalKind::Menu, hWnd));
     return ::CallWindowProcA(ClassProc(hWnd), hWnd, message, wParam, lParam);
 }
 

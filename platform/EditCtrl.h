@@ -1,6 +1,7 @@
 // CEdit: a Windows edit control as a child window. Its parent gets the control's change
 // notifications (WM_COMMAND with EN_CHANGE and the control's id) and routes them.
 #pragma once
+#include "platform/HostCall.h"
 #include "platform/MergedPost.h"
 #include "platform/Wnd.h"
 
@@ -36,6 +37,7 @@ public:
     bool IsShowingKeptText() const { return m_bShowingKeptText; }
 
 private:
+    friend LRESULT CALLBACK ::RavelboxControlBody(HWND, UINT, WPARAM, LPARAM);
     static LRESULT CALLBACK ControlProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
     void ShowKeptText();
 

@@ -44,7 +44,7 @@ FileNameDialog DialogFunction(bool open)
 INT_PTR CFileDialog::DoModal()
 {
     const FileNameDialog dialog = DialogFunction(m_bOpenFileDialog != FALSE);
-    const BOOL confirmed = dialog && RunModalLoop([&] { return INT_PTR(dialog(&m_ofn)); });
+    const BOOL confirmed = dialog && RunModalLoop([&] { return INT_PTR(dialog(&m_ofn)); }, ModalKind::Window, m_ofn.hwndOwner);
     return confirmed ? IDOK : IDCANCEL;
 }
 

@@ -2,8 +2,9 @@
 // system. Hosts call in with a state of their own (exceptions unmasked, 24- or 53-bit x87
 // precision, any rounding mode); the plug-in computes with every exception masked, rounding
 // to nearest, SSE subnormals flushed to zero and the x87 unit at the extended precision that
-// `long double` needs, so that nothing traps and results do not depend on the caller. On return the caller finds its x87
-// control word and MXCSR as they were, no x87 exception pending and the x87 stack empty.
+// `long double` needs, so that nothing traps and results do not depend on the caller. On
+// return the caller finds its x87 control word and MXCSR as they were, no x87 exception
+// pending and the x87 stack empty.
 // Calls from the plug-in's own code nest: the inner scope hands back the outer state.
 #pragma once
 #include <cpuid.h>

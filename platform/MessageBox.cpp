@@ -86,11 +86,117 @@ bool AfxMustNotWait() { return MustNotWait(); }
 
 ModalLoopGuard SetModalLoopGuard(ModalLoopGuard guard) { return g_modalLoopGuard.exchange(guard); }
 
-INT_PTR RunModalLoop(const ModalLoop& loop)
+namespace {
+// One modal loop on this thread's stack; the records link from the innermost outwards.
+// Thread-local values here are plain pointers and counts: the library may be unloaded
+// while the thread lives on.
+struct LoopRecord {
+    ModalKind kind;
+    HWND owner;
+    const void* tag;
+    HWND window = nullptr;  // the loop's dialog or box, once made
+    bool ended = false;
+    LoopRecord* outer = nullptr;
+};
+thread_local LoopRecord* t_innermostLoop = nullptr;
+thread_local int t_loopDepth = 0;
+thread_local HHOOK t_windowHook = nullptr;
+thread_local CModalTagScope* t_innermostTag = nullptr;
+
+bool IsDialogClass(HWND w)
 {
+    char name[8] = {};
+    return ::GetClassNameA(w, name, sizeof name) && std::strcmp(name, "#32770") == 0;
+}
+
+void Cancel(LoopRecord* loop)
+{
+    if (loop->kind == ModalKind::Menu) {
+        ::EndMenu();
+        return;
+    }
+    if (!loop->window || !::IsWindow(loop->window))
+        return;
+    // A menu of the dialog (its system menu) is a loop inside it that would hold the Cancel.
+    GUITHREADINFO thread = {};
+    thread.cbSize = sizeof thread;
+    if (::GetGUIThreadInfo(::GetCurrentThreadId(), &thread) && (thread.flags & GUI_INMENUMODE) &&
+        (thread.hwndMenuOwner == loop->window || ::IsChild(loop->window, thread.hwndMenuOwner)))
+        ::EndMenu();
+    ::PostMessageA(loop->window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+}
+
+// The first top-level dialog window made while a loop is the innermost one is its window;
+// a loop ended before its window came gets its Cancel then.
+LRESULT CALLBACK WatchLoopWindows(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == HCBT_CREATEWND) {
+        HWND made = reinterpret_cast<HWND>(wParam);
+        const auto* create = reinterpret_cast<CBT_CREATEWNDA*>(lParam);
+        LoopRecord* loop = t_innermostLoop;
+        if (loop && !loop->window && loop->kind == ModalKind::Window && create && create->lpcs &&
+            !(create->lpcs->style & WS_CHILD) && IsDialogClass(made)) {
+            loop->window = made;
+            if (loop->ended)
+                Cancel(loop);
+        }
+    }
+    return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+bool Inside(HWND w, HWND container)
+{
+    return w && container && (w == container || ::IsChild(container, w));
+}
+}
+
+INT_PTR RunModalLoop(const ModalLoop& loop, ModalKind kind, HWND owner)
+{
+    LoopRecord record{kind, owner, AfxModalTag()};
+    record.outer = t_innermostLoop;
+    t_innermostLoop = &record;
+    if (t_loopDepth++ == 0)
+        t_windowHook = ::SetWindowsHookExA(WH_CBT, &WatchLoopWindows, nullptr, ::GetCurrentThreadId());
+    INT_PTR result;
     if (ModalLoopGuard guard = g_modalLoopGuard.load())
-        return guard(loop);
-    return loop();
+        result = guard(loop);
+    else
+        result = loop();
+    if (--t_loopDepth == 0 && t_windowHook) {
+        ::UnhookWindowsHookEx(t_windowHook);
+        t_windowHook = nullptr;
+    }
+    t_innermostLoop = record.outer;
+    return result;
+}
+
+int AfxModalLoopDepth() { return t_loopDepth; }
+
+CModalTagScope::CModalTagScope(const void* tag) : m_tag(tag), m_pOuter(t_innermostTag) { t_innermostTag = this; }
+
+CModalTagScope::~CModalTagScope() { t_innermostTag = m_pOuter; }
+
+const void* AfxModalTag()
+{
+    for (const CModalTagScope* scope = t_innermostTag; scope; scope = scope->m_pOuter)
+        if (scope->m_tag)
+            return scope->m_tag;
+    return nullptr;
+}
+
+void AfxEndModalLoops(const void* tag, HWND window)
+{
+    for (LoopRecord* loop = t_innermostLoop; loop; loop = loop->outer) {
+        // A loop whose owner has gone belongs to nothing alive any more.
+        bool belongs = (tag && loop->tag == tag) || Inside(loop->owner, window) ||
+                       (loop->owner && !::IsWindow(loop->owner));
+        for (LoopRecord* other = t_innermostLoop; !belongs && other; other = other->outer)
+            belongs = other != loop && tag && other->tag == tag && Inside(loop->owner, other->window);
+        if (belongs && !loop->ended) {
+            loop->ended = true;
+            Cancel(loop);
+        }
+    }
 }
 
 int AfxMessageBox(const char* text, UINT type, UINT /*helpId*/)

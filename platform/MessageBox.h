@@ -44,8 +44,37 @@ using ModalLoopGuard = INT_PTR (*)(const ModalLoop& loop);
 // Installs the guard that runs every modal loop (null: the loop runs bare); answers the
 // previous one.
 ModalLoopGuard SetModalLoopGuard(ModalLoopGuard guard);
-// Runs the loop inside the guard and answers what it answered.
-INT_PTR RunModalLoop(const ModalLoop& loop);
+
+// How a loop is ended from outside: a dialog or a box is the first top-level dialog window
+// that the thread makes in it, and gets a Cancel as a person's; a menu is ended as Escape
+// ends it.
+enum class ModalKind { Window, Menu };
+// Runs the loop inside the guard and answers what it answered. While it runs the loop is on
+// this thread's list, with the innermost tag (CModalTagScope) and the owner window.
+INT_PTR RunModalLoop(const ModalLoop& loop, ModalKind kind = ModalKind::Window, HWND owner = nullptr);
+// Modal loops on this thread's stack now.
+int AfxModalLoopDepth();
+
+// The loops run on this thread while the scope lives carry its tag (the innermost one that
+// is not null): who they belong to. Scopes nest and live on the stack.
+class CModalTagScope {
+public:
+    explicit CModalTagScope(const void* tag);
+    ~CModalTagScope();
+    CModalTagScope(const CModalTagScope&) = delete;
+    CModalTagScope& operator=(const CModalTagScope&) = delete;
+
+private:
+    friend const void* AfxModalTag();
+    const void* m_tag;
+    CModalTagScope* m_pOuter;
+};
+// The innermost tag of this thread, or null.
+const void* AfxModalTag();
+// Ends this thread's loops that belong to the tag: those that carry it, and those whose
+// owner is the window, a window inside it or inside the window of a loop of the tag. Each
+// ends as a person's Cancel or Escape ends it, once control is back in its loop.
+void AfxEndModalLoops(const void* tag, HWND window);
 
 // Names the thread that shows the waiting messages (the host's user-interface thread);
 // until one is named, any thread that may wait shows them.

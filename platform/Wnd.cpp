@@ -6,6 +6,7 @@
 #include "platform/App.h"
 #include "platform/Exceptions.h"
 #include "platform/FloatState.h"
+#include "platform/HostCall.h"
 #include "platform/MessageBox.h"
 
 LRESULT CALLBACK LibraryWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -32,7 +33,7 @@ public:
             return true;
         WNDCLASSA wc = {};
         wc.style = CS_DBLCLKS;
-        wc.lpfnWndProc = &LibraryWindowProc;
+        wc.lpfnWndProc = &RavelboxWindowEntry;
         wc.hInstance = AfxGetInstanceHandle();
         wc.lpszClassName = kDefaultClassName;
         if (!::RegisterClassA(&wc) && ::GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
@@ -60,6 +61,12 @@ const char* DefaultWindowClassName()
 
 const MessageMapEntry kNoEntries[] = {EndOfMessageMap()};
 const MessageMap CWnd::s_messageMap = {nullptr, kNoEntries};
+
+// The class's procedure, through the thunk that counts the host's calls.
+LRESULT CALLBACK RavelboxWindowBody(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return LibraryWindowProc(hWnd, message, wParam, lParam);
+}
 
 // Messages before WM_NCCREATE find no object yet; those after WM_NCDESTROY none any more.
 LRESULT CALLBACK LibraryWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)

@@ -9,11 +9,26 @@
 #include "engine/PlayerApp.h"
 #include "frontpanel/InstEditFloatPreset.h"
 #include "frontpanel/VstEditor.h"
+#include "frontpanel/VstWnd.h"
+#include "platform/HostCall.h"
 #include "platform/MessageBox.h"
 #include "platform/vst/AEffEditor.h"
 
 const char PluginIdString[5] = "5x71";
 const char VendorString[] = "";
+
+// The dispatcher as the host calls it: through the thunk that counts the host's calls (see
+// platform/HostCall.h), which runs the record's usual entry.
+extern "C" VstIntPtr VSTCALLBACK RavelboxDispatchEntry(AEffect*, VstInt32, VstInt32, VstIntPtr, void*, float) asm(
+    "_RavelboxDispatchEntry");
+extern "C" VstIntPtr VSTCALLBACK RavelboxDispatchBody(AEffect* e, VstInt32 opcode, VstInt32 index, VstIntPtr value,
+                                                      void* ptr, float opt) asm("_RavelboxDispatchBody");
+
+VstIntPtr VSTCALLBACK RavelboxDispatchBody(AEffect* e, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
+                                           float opt)
+{
+    return AudioEffect::DispatchEffectClass(e, opcode, index, value, ptr, opt);
+}
 
 namespace {
 constexpr char kEffectName[] = "EffectName";
@@ -37,6 +52,7 @@ VstSynth::VstSynth(CSynth* synth, audioMasterCallback audioMaster, VstInt32 numP
     }
     setUniqueID(VstFourCC(PluginIdString[0], PluginIdString[1], PluginIdString[2], PluginIdString[3]));
     canProcessReplacing(true);
+    cEffect.dispatcher = &RavelboxDispatchEntry;
     // The editor makes itself this effect's editor, which sets effFlagsHasEditor.
     if (!m_pSynth->m_bNoEditor)
         new CVstEditor(this, m_pSynth);
@@ -61,13 +77,49 @@ VstSynth::~VstSynth()
 
 VstIntPtr VstSynth::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt)
 {
+    if (m_bClosed)
+        return 0;
     if (opcode == effProcessEvents)
         return AudioEffectX::dispatcher(opcode, index, value, ptr, opt);
+    // The boxes shown here belong to this instance.
+    CModalTagScope tag(m_pSynth);
+    if (opcode == effClose && (AfxHostCallDepth() > 1 || AfxModalLoopDepth() > 0)) {
+        CloseWhileInUse();
+        return 1;
+    }
     AfxShowQueuedMessages();
+    // The host may have closed the instance inside one of those boxes.
+    if (m_bClosed)
+        return 0;
     // effClose deletes this object: nothing of it is used after the call.
     const VstIntPtr result = AudioEffectX::dispatcher(opcode, index, value, ptr, opt);
     AfxShowQueuedMessages();
     return result;
+}
+
+void VstSynth::CloseWhileInUse()
+{
+    {
+        // A block under way finishes its step first; every later call renders nothing.
+        CSingleLock lock(&EngineMutex, true);
+        m_bClosed = true;
+        m_pSynth->m_bClosing = true;
+    }
+    HWND editorWindow = nullptr;
+    if (CVstWnd* wnd = EditorWindowOf(m_pSynth)) {
+        wnd->DropPendingDialogs();
+        if (wnd->HasWindow())
+            editorWindow = wnd->m_hWnd;
+    }
+    // The instance's dialogs, boxes and menus end as a person's Cancel ends them.
+    AfxEndModalLoops(m_pSynth, editorWindow);
+    AfxRunWhenHostCallEnds(
+        [](void* self) {
+            auto* effect = static_cast<VstSynth*>(self);
+            effect->close();
+            delete effect;
+        },
+        this);
 }
 
 CInstEditFloatPreset* VstSynth::Parameter(VstInt32 index) const
@@ -79,6 +131,8 @@ CInstEditFloatPreset* VstSynth::Parameter(VstInt32 index) const
 
 void VstSynth::setParameter(VstInt32 index, float value)
 {
+    if (m_bClosed)
+        return;
     // A host's value lies in 0..1: one beyond is held at the nearer end, and a NaN is
     // dropped, since either would reach the schematic's streams as non-finite samples.
     if (std::isnan(value))
@@ -98,12 +152,21 @@ float VstSynth::getParameter(VstInt32 index)
 
 void VstSynth::process(float** inputs, float** outputs, VstInt32 sampleFrames)
 {
+    if (m_bClosed)
+        return;
     CNoWaitScope audioPath;
     m_pSynth->ProcessBlock(inputs, outputs, sampleFrames, BlockMode::Adding);
 }
 
 void VstSynth::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames)
 {
+    if (m_bClosed) {
+        // Closed: silence, as the buffers are overwritten.
+        for (VstInt32 channel = 0; outputs && channel < cEffect.numOutputs; ++channel)
+            if (outputs[channel] && sampleFrames > 0)
+                std::memset(outputs[channel], 0, sizeof(float) * size_t(sampleFrames));
+        return;
+    }
     CNoWaitScope audioPath;
     m_pSynth->ProcessBlock(inputs, outputs, sampleFrames, BlockMode::Replacing);
 }
@@ -147,7 +210,7 @@ void VstSynth::resume()
 
 VstInt32 VstSynth::processEvents(VstEvents* events)
 {
-    if (!events)
+    if (!events || m_bClosed)
         return 1;
     CNoWaitScope midiPath;
     for (VstInt32 i = 0; i < events->numEvents; ++i) {

@@ -1,6 +1,7 @@
 // VstSynth: the plug-in object that the host drives through the VST 2 interface. It owns
 // the instance's synth and answers each host call from the synth's state or hands it on.
 #pragma once
+#include <atomic>
 #include "platform/vst/AudioEffectX.h"
 
 class CSynth;
@@ -38,8 +39,16 @@ public:
     VstInt32 canDo(char* text) override;
 
     CSynth* m_pSynth;
+    // Set by an effClose that came while a call of the library was still on the thread's
+    // stack: from then on nothing renders, no parameter or event is taken and every
+    // dispatcher call answers 0, until the object is deleted.
+    std::atomic<bool> m_bClosed{false};
 
 private:
+    // effClose inside another call (a modal loop of the instance, say): the audio stops, the
+    // instance's loops end and its posted dialogs are dropped now; the object is deleted once
+    // the thread has left the library, so that nothing the unwinding calls read is freed.
+    void CloseWhileInUse();
     // The parameter component at the index; null outside the list.
     CInstEditFloatPreset* Parameter(VstInt32 index) const;
     // The text at one of the parameter's string inputs, cut to the host's buffer.
