@@ -18,7 +18,7 @@
 #include "engine/Schematic.h"
 #include "engine/Synth.h"
 #include "platform/vst/AEffect.h"
-#include "tests/graphclose/PoisonedFree.h"
+#include "tests/support/PoisonedFree.h"
 #include "tests/support/BusyLoops.h"
 #include "tests/support/GraphWorkerSchematics.h"
 #include "tests/support/LoadedPlugin.h"

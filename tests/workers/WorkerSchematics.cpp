@@ -218,24 +218,6 @@ CInst* RootInst(CSynth* synth, BYTE id)
     return nullptr;
 }
 
-CpuLoad::CpuLoad(int threads)
-{
-    threads = std::max(threads, int(std::thread::hardware_concurrency()));
-    for (int i = 0; i < threads; ++i)
-        m_threads.emplace_back([this] {
-            volatile unsigned spin = 0;
-            while (m_run.load(std::memory_order_relaxed))
-                spin = spin + 1;
-        });
-}
-
-CpuLoad::~CpuLoad()
-{
-    m_run = false;
-    for (std::thread& t : m_threads)
-        t.join();
-}
-
 std::string WritePackedPlugin(const std::string& path, const ArchiveBytes& archive)
 {
     char self[MAX_PATH];
@@ -252,64 +234,6 @@ std::string WritePackedPlugin(const std::string& path, const ArchiveBytes& archi
 }
 
 namespace {
-
-constexpr BYTE kFreedByte = 0xDD;
-constexpr int kHeldBack = 1 << 16;
-
-std::atomic_flag g_heldLock = ATOMIC_FLAG_INIT;
-void* g_held[kHeldBack];
-int g_next = 0;
-std::atomic<long> g_poisoned{0};
-
-// Fills the block, then frees the one held back longest in its place: a freed block stays
-// poisoned until 65,536 later frees have passed.
-void __cdecl PoisoningFree(void* block)
-{
-    if (!block)
-        return;
-    std::memset(block, kFreedByte, _msize(block));
-    ++g_poisoned;
-    while (g_heldLock.test_and_set(std::memory_order_acquire))
-        Sleep(0);
-    void* oldest = g_held[g_next];
-    g_held[g_next] = block;
-    g_next = (g_next + 1) % kHeldBack;
-    g_heldLock.clear(std::memory_order_release);
-    if (oldest)
-        free(oldest);
-}
-
-// Points the module's import of the function of that library at the replacement; false when
-// the module does not import it.
-bool ReplaceImport(HMODULE module, const char* library, const char* function, DWORD_PTR replacement)
-{
-    auto* base = reinterpret_cast<BYTE*>(module);
-    auto* dos = reinterpret_cast<IMAGE_DOS_HEADER*>(base);
-    auto* nt = reinterpret_cast<IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
-    const IMAGE_DATA_DIRECTORY& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-    if (!dir.VirtualAddress)
-        return false;
-    bool found = false;
-    for (auto* d = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + dir.VirtualAddress); d->Name; ++d) {
-        if (_stricmp(reinterpret_cast<const char*>(base + d->Name), library) != 0)
-            continue;
-        auto* names = reinterpret_cast<IMAGE_THUNK_DATA*>(base + d->OriginalFirstThunk);
-        auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + d->FirstThunk);
-        for (; names->u1.AddressOfData; ++names, ++slots) {
-            if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal))
-                continue;
-            auto* byName = reinterpret_cast<IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
-            if (std::strcmp(reinterpret_cast<const char*>(byName->Name), function) != 0)
-                continue;
-            DWORD old;
-            VirtualProtect(&slots->u1.Function, sizeof(slots->u1.Function), PAGE_READWRITE, &old);
-            slots->u1.Function = replacement;
-            VirtualProtect(&slots->u1.Function, sizeof(slots->u1.Function), old, &old);
-            found = true;
-        }
-    }
-    return found;
-}
 
 std::atomic<long> g_threads{0};
 
@@ -329,11 +253,6 @@ HANDLE WINAPI CountingCreateThread(LPSECURITY_ATTRIBUTES security, SIZE_T stack,
 
 }  // namespace
 
-bool PoisonFreesOf(HMODULE module)
-{
-    return ReplaceImport(module, "msvcrt.dll", "free", reinterpret_cast<DWORD_PTR>(&PoisoningFree));
-}
-
 bool CountThreadsOf(HMODULE module)
 {
     return ReplaceImport(module, "kernel32.dll", "CreateThread", reinterpret_cast<DWORD_PTR>(&CountingCreateThread));
@@ -341,4 +260,3 @@ bool CountThreadsOf(HMODULE module)
 
 long ThreadsStarted() { return g_threads.load(); }
 
-long PoisonedFrees() { return g_poisoned.load(); }

@@ -4,10 +4,13 @@
 // loaded copy frees.
 #pragma once
 #include <windows.h>
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
+#include "tests/support/BusyLoops.h"
+#include "tests/support/PoisonedFree.h"
 #include "tests/support/SchematicArchive.h"
 #include "tests/support/SnapshotSchematic.h"
 
@@ -51,15 +54,11 @@ CInst* RootInst(CSynth* synth, BYTE id);
 
 // Busy threads for as long as it lives, at least one per processor: a machine kept busy
 // beside the host.
-class CpuLoad {
+class CpuLoad : public BusyLoops {
 public:
-    explicit CpuLoad(int threads = 12);
-    ~CpuLoad();
-    CpuLoad(const CpuLoad&) = delete;
-    CpuLoad& operator=(const CpuLoad&) = delete;
-
-private:
-    std::atomic<bool> m_run{true};
+    explicit CpuLoad(int threads = 12)
+        : BusyLoops(std::max(threads, int(std::thread::hardware_concurrency()))) {}
+};
     std::vector<std::thread> m_threads;
 };
 
@@ -67,12 +66,6 @@ private:
 // in as its schematic; an empty text, or what went wrong.
 std::string WritePackedPlugin(const std::string& path, const ArchiveBytes& archive);
 
-// Replaces the loaded module's import of the runtime's free by one that fills each block with
-// 0xDD bytes and holds it back from the heap for a while, so that a read of a freed pointer
-// faults and a read of freed data finds the pattern. False when the import is not found.
-bool PoisonFreesOf(HMODULE module);
 // Counts the threads the loaded module starts through CreateThread.
 bool CountThreadsOf(HMODULE module);
 long ThreadsStarted();
-// Blocks poisoned so far.
-long PoisonedFrees();

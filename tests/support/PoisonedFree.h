@@ -7,5 +7,8 @@
 
 // False when the module imports no free from msvcrt.dll.
 bool PoisonFreesOf(HMODULE module);
+// Points the loaded module's import of that function of that library at the replacement;
+// false when the module does not import it.
+bool ReplaceImport(HMODULE module, const char* library, const char* function, DWORD_PTR replacement);
 // Blocks freed through the poisoning free so far.
 long PoisonedFrees();

@@ -1,4 +1,4 @@
-#include "tests/graphclose/PoisonedFree.h"
+#include "tests/support/PoisonedFree.h"
 
 #include <malloc.h>
 #include <atomic>
@@ -40,13 +40,19 @@ T* At(HMODULE module, DWORD rva)
 
 bool PoisonFreesOf(HMODULE module)
 {
+    return ReplaceImport(module, "msvcrt.dll", "free", reinterpret_cast<DWORD_PTR>(&PoisoningFree));
+}
+
+bool ReplaceImport(HMODULE module, const char* library, const char* function, DWORD_PTR replacement)
+{
     auto* dos = reinterpret_cast<IMAGE_DOS_HEADER*>(module);
     auto* nt = At<IMAGE_NT_HEADERS>(module, DWORD(dos->e_lfanew));
     const IMAGE_DATA_DIRECTORY& imports = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
     if (!imports.VirtualAddress)
         return false;
+    bool found = false;
     for (auto* d = At<IMAGE_IMPORT_DESCRIPTOR>(module, imports.VirtualAddress); d->Name; ++d) {
-        if (_stricmp(At<char>(module, d->Name), "msvcrt.dll") != 0 || !d->OriginalFirstThunk)
+        if (_stricmp(At<char>(module, d->Name), library) != 0 || !d->OriginalFirstThunk)
             continue;
         auto* names = At<IMAGE_THUNK_DATA>(module, d->OriginalFirstThunk);
         auto* slots = At<IMAGE_THUNK_DATA>(module, d->FirstThunk);
@@ -54,16 +60,16 @@ bool PoisonFreesOf(HMODULE module)
             if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal))
                 continue;
             auto* byName = At<IMAGE_IMPORT_BY_NAME>(module, DWORD(names->u1.AddressOfData));
-            if (std::strcmp(reinterpret_cast<char*>(byName->Name), "free") != 0)
+            if (std::strcmp(reinterpret_cast<char*>(byName->Name), function) != 0)
                 continue;
             DWORD old = 0;
             VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, PAGE_READWRITE, &old);
-            slots->u1.Function = reinterpret_cast<ULONG_PTR>(&PoisoningFree);
+            slots->u1.Function = replacement;
             VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, old, &old);
-            return true;
+            found = true;
         }
     }
-    return false;
+    return found;
 }
 
 long PoisonedFrees() { return g_frees.load(); }
