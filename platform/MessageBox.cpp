@@ -74,9 +74,9 @@ bool Dequeue(QueuedMessage& message)
 int Show(const char* text, UINT type)
 {
     // A test's hook stands for the box, its loop included.
+    if (MessageBoxHook hook = g_hook.load())
+        return int(RunModalLoop([hook, text, type]() -> INT_PTR { return hook(text, type); }, ModalKind::StandIn));
     return int(RunModalLoop([text, type]() -> INT_PTR {
-        if (MessageBoxHook hook = g_hook.load())
-            return hook(text, type);
         return MessageBoxA(GetActiveWindow(), text, "", type | MB_TASKMODAL);
     }));
 }
@@ -101,6 +101,7 @@ struct LoopRecord {
 thread_local LoopRecord* t_innermostLoop = nullptr;
 thread_local int t_loopDepth = 0;
 thread_local HHOOK t_windowHook = nullptr;
+thread_local int t_windowLoops = 0;
 thread_local CModalTagScope* t_innermostTag = nullptr;
 
 bool IsDialogClass(HWND w)
@@ -155,17 +156,22 @@ INT_PTR RunModalLoop(const ModalLoop& loop, ModalKind kind, HWND owner)
     LoopRecord record{kind, owner, AfxModalTag()};
     record.outer = t_innermostLoop;
     t_innermostLoop = &record;
-    if (t_loopDepth++ == 0)
+    ++t_loopDepth;
+    // Only a loop that makes a window needs the hook that finds it; installing one costs a
+    // call to the window server, which a stream of a test's stand-in boxes would pay each time.
+    const bool makesWindow = kind == ModalKind::Window;
+    if (makesWindow && t_windowLoops++ == 0)
         t_windowHook = ::SetWindowsHookExA(WH_CBT, &WatchLoopWindows, nullptr, ::GetCurrentThreadId());
     INT_PTR result;
     if (ModalLoopGuard guard = g_modalLoopGuard.load())
         result = guard(loop);
     else
         result = loop();
-    if (--t_loopDepth == 0 && t_windowHook) {
+    if (makesWindow && --t_windowLoops == 0 && t_windowHook) {
         ::UnhookWindowsHookEx(t_windowHook);
         t_windowHook = nullptr;
     }
+    --t_loopDepth;
     t_innermostLoop = record.outer;
     return result;
 }

@@ -47,8 +47,8 @@ ModalLoopGuard SetModalLoopGuard(ModalLoopGuard guard);
 
 // How a loop is ended from outside: a dialog or a box is the first top-level dialog window
 // that the thread makes in it, and gets a Cancel as a person's; a menu is ended as Escape
-// ends it.
-enum class ModalKind { Window, Menu };
+// ends it; a test's stand-in for a box makes no window and has nothing to end.
+enum class ModalKind { Window, Menu, StandIn };
 // Runs the loop inside the guard and answers what it answered. While it runs the loop is on
 // this thread's list, with the innermost tag (CModalTagScope) and the owner window.
 INT_PTR RunModalLoop(const ModalLoop& loop, ModalKind kind = ModalKind::Window, HWND owner = nullptr);

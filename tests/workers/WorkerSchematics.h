@@ -59,8 +59,6 @@ public:
     explicit CpuLoad(int threads = 12)
         : BusyLoops(std::max(threads, int(std::thread::hardware_concurrency()))) {}
 };
-    std::vector<std::thread> m_threads;
-};
 
 // Writes a copy of the built plug-in (without its debugging sections) with the archive packed
 // in as its schematic; an empty text, or what went wrong.
