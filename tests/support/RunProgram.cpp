@@ -124,8 +124,12 @@ ProgramResult RunTestsInChild(const std::string& filter, const std::vector<std::
         result.err = "no path of the test program";
         return result;
     }
+    // The child runs what the filter names, whichever part of the tests this program runs: one
+    // shard of one leaves GoogleTest's sharding off.
+    std::vector<std::string> childEnvironment = {"GTEST_TOTAL_SHARDS=1", "GTEST_SHARD_INDEX=0"};
+    childEnvironment.insert(childEnvironment.end(), environment.begin(), environment.end());
     ProgramResult result = RunProgram(
-        self, {"--gtest_also_run_disabled_tests", "--gtest_brief=1", "--gtest_filter=" + filter}, environment,
+        self, {"--gtest_also_run_disabled_tests", "--gtest_brief=1", "--gtest_filter=" + filter}, childEnvironment,
         timeoutMs);
     if (output == ChildOutput::Shown) {
         std::fwrite(result.out.data(), 1, result.out.size(), stdout);
