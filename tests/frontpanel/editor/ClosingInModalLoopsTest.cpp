@@ -464,9 +464,10 @@ void CALLBACK WatchTimer(HWND, UINT, UINT_PTR, DWORD)
             PostMessageA(w, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
 }
 
-void ServeFor(double ms)
+// Serves the host's messages for ms, or until `done` holds when it is given.
+void ServeFor(double ms, bool (*done)() = nullptr)
 {
-    for (const double until = NowMs() + ms; NowMs() < until;) {
+    for (const double until = NowMs() + ms; NowMs() < until && !(done && done());) {
         PumpMessages();
         ::Sleep(2);
     }
@@ -488,7 +489,8 @@ void RunAgainRow(const AgainRow& row)
         // Set on a thread of the host's own: the dialog opens from the editor window's
         // messages, and the timer sets it again while it is open.
         std::thread([effect] { effect->setParameter(effect, kDialogParameter, 1.0f); }).join();
-        ServeFor(2500);
+        // Until the timer has counted the dialogs up 600 ms after the second trigger.
+        ServeFor(2500, [] { return g_watch.shownAfterTheSecond >= 0; });
         EXPECT_TRUE(g_watch.firedAgain) << "the dialog did not open";
         EXPECT_EQ(1, g_watch.shownAfterTheSecond) << "dialogs of the component up after the second trigger";
     } else {
