@@ -5,8 +5,9 @@
 #include "platform/Wnd.h"
 
 // A host's window for the editor. A visible top-level window costs Wine about two seconds
-// to take down on this display, so the tests that need one on screen share one, and the
-// others use hidden ones.
+// to take down on a display without a window manager, unless the prefix lets Wine place the
+// windows itself (scripts/winenv does), so the tests that need one on screen share one, and
+// the others use hidden ones.
 class HostWindow : public CWnd {
 public:
     explicit HostWindow(int width = 700, int height = 500);
