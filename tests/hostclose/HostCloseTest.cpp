@@ -579,18 +579,6 @@ HWND WaitShown(Kind kind, double ms)
     }
 }
 
-// Closes a dialog or box as a person does: Cancel, then the close box.
-void PersonCloses(HWND w)
-{
-    PostMessageA(w, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), LPARAM(GetDlgItem(w, IDCANCEL)));
-    ::Sleep(300);
-    if (IsWindow(w) && IsWindowVisible(w))
-        PostMessageA(w, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), LPARAM(GetDlgItem(w, IDOK)));
-    ::Sleep(300);
-    if (IsWindow(w) && IsWindowVisible(w))
-        PostMessageA(w, WM_SYSCOMMAND, SC_CLOSE, 0);
-}
-
 bool GoneWithin(HWND w, double ms)
 {
     const double until = NowMs() + ms;
@@ -600,6 +588,19 @@ bool GoneWithin(HWND w, double ms)
         ::Sleep(10);
     }
     return true;
+}
+
+// Closes a dialog or box as a person does: Cancel, then OK, then the close box, each once
+// the one before has left it up for 300 ms.
+void PersonCloses(HWND w)
+{
+    PostMessageA(w, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), LPARAM(GetDlgItem(w, IDCANCEL)));
+    if (GoneWithin(w, 300))
+        return;
+    PostMessageA(w, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), LPARAM(GetDlgItem(w, IDOK)));
+    if (GoneWithin(w, 300))
+        return;
+    PostMessageA(w, WM_SYSCOMMAND, SC_CLOSE, 0);
 }
 
 // The middle of a component's box in the editor at the schematic zoom, for a component of
@@ -716,8 +717,10 @@ void RunLoopRow(const LoopRow& row)
         appeared = w != nullptr;
         if (w) {
             Say("the %s is up", Name(row.loop));
+            // The audio thread goes on while it is up: a block rendered within 400 ms.
             const long long before = h.blocks;
-            ::Sleep(400);
+            for (const double until = NowMs() + 400; h.blocks == before && NowMs() < until;)
+                ::Sleep(2);
             blocksWhileOpen = h.blocks - before;
             h.ArmClosing(row.closing);
             const double armed = NowMs();
@@ -730,7 +733,7 @@ void RunLoopRow(const LoopRow& row)
             if (dialog && row.loop == Loop::DialogSystemMenu && IsWindow(w) && IsWindowVisible(w)) {
                 DWORD_PTR answer = 0;
                 PostMessageA(w, WM_KEYDOWN, VK_ESCAPE, 0);
-                ::Sleep(200);
+                GoneWithin(w, 200);
                 if (IsWindow(dialog))
                     SendMessageTimeoutA(dialog, WM_CANCELMODE, 0, 0, SMTO_NORMAL, 2000, &answer);
                 GoneWithin(w, 2000);
@@ -883,8 +886,12 @@ void RunRefireRow(const RefireRow& row)
                 const double t = NowMs() - start;
                 if (t > 900 && t < 1400)
                     for (HWND w : Shown(kind)) {
+                        // A person takes 600 ms over a close, however soon the dialog goes.
+                        const double closing = NowMs();
                         PersonCloses(w);
                         ++closes;
+                        while (NowMs() - closing < 600)
+                            ::Sleep(10);
                         break;
                     }
             }

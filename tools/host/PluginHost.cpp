@@ -49,6 +49,7 @@ LONG WINAPI ReportCrash(EXCEPTION_POINTERS* info)
 
 std::atomic<bool> g_watching{false};
 HANDLE g_watcher = nullptr;
+HANDLE g_stopWatching = nullptr;  // set when the watcher is to end
 std::mutex g_shownLock;
 std::vector<ShownMessageBox> g_shown;
 
@@ -104,7 +105,11 @@ DWORD WINAPI WatchMessageBoxes(LPVOID firstRound)
             SetEvent(static_cast<HANDLE>(firstRound));
             firstRound = nullptr;
         }
-        Sleep(100);
+        // Every 100 ms, and at once when told to stop.
+        if (g_stopWatching)
+            WaitForSingleObject(g_stopWatching, 100);
+        else
+            Sleep(100);
     }
     return 0;
 }
@@ -132,6 +137,10 @@ void StartMessageBoxWatcher()
     if (g_watcher)
         return;
     g_watching = true;
+    if (!g_stopWatching)
+        g_stopWatching = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    else
+        ResetEvent(g_stopWatching);
     // The first round sets up what the thread's window calls need; it is over before the
     // host goes on, so that nothing it makes falls into what the host measures next.
     HANDLE firstRound = CreateEventA(nullptr, TRUE, FALSE, nullptr);
@@ -147,6 +156,8 @@ void StopMessageBoxWatcher()
     if (!g_watcher)
         return;
     g_watching = false;
+    if (g_stopWatching)
+        SetEvent(g_stopWatching);
     WaitForSingleObject(g_watcher, INFINITE);
     CloseHandle(g_watcher);
     g_watcher = nullptr;
