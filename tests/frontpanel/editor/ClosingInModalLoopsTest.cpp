@@ -520,6 +520,14 @@ void RunAgainRow(const AgainRow& row)
             ::Sleep(1);
         }
         automation.join();
+        // The dialog that the last triggers asked for may appear well after them on a busy
+        // machine: it is waited for, up to the bound for a dialog to appear.
+        const int openedByTheEnd = g_watch.opened;
+        for (const double until = NowMs() + kGiveUpMs;
+             Shown(kDialogClass).empty() && g_watch.opened == openedByTheEnd && NowMs() < until;) {
+            PumpMessages();
+            ::Sleep(2);
+        }
         ServeFor(500);
         EXPECT_GE(g_watch.opened, 1) << "the storm opened no dialog";
     }
