@@ -321,8 +321,9 @@ public:
     CString m_name;
     CString m_caption;
     CSynth* m_pSynth = nullptr;         // not owned
-    // Modal dialogs now open on the component; the editor deletes none while one is open.
-    int m_openDialogs = 0;
+    // Modal dialogs now open on the component, or taken from the editor's list to open; the
+    // editor deletes none while one is open. Read on other threads (a trigger from the host).
+    std::atomic<int> m_openDialogs{0};
 
 protected:
     // The front box test of the panel finders, edges included.

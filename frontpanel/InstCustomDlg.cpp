@@ -64,9 +64,11 @@ void CInstCustomDlg::OpenDialog()
 
 void CInstCustomDlg::RunDialog(CWnd* owner)
 {
-    // A person sees one dialog of the component at a time.
-    if (m_pView || m_openDialogs > 0)
-        return;
     CPlayerDlg dialog(this, owner);
     dialog.DoModal();
+    // The component may have gone while the dialog ran (it then detached the dialog, under
+    // this lock): only one still there ends its count.
+    CGuiLock lock;
+    if (CInstCustomDlg* component = dialog.m_pComponent)
+        --component->m_openDialogs;
 }

@@ -33,8 +33,9 @@ public:
     // Opens the dialog on the editor window's thread: at once there when nothing is held,
     // posted otherwise.
     void OpenDialog();
-    // Runs the dialog modally under the owner. The component may be deleted while it runs,
-    // so nothing touches it after the dialog has ended.
+    // Runs the dialog modally under the owner, which has counted it open (m_openDialogs);
+    // the count ends with the dialog. The component may be deleted while it runs, so
+    // nothing touches it after the dialog has ended, unless the dialog still holds it.
     void RunDialog(CWnd* owner);
 
     static constexpr WORD kTypeId = 287;

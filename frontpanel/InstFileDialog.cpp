@@ -58,16 +58,11 @@ void CInstFileDialog::TriggerId(CInst*, UINT, int index)
 
 void CInstFileDialog::RunDialog(CWnd* owner)
 {
-    // A person sees one dialog of the component at a time: a trigger while it is open (its
-    // own loop dispatches a posted one) is dropped.
-    if (m_openDialogs > 0)
-        return;
     const CString filter = Filter();
     CFileDialog dialog(TRUE, nullptr, kInitialFileName, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, filter, owner);
     dialog.m_ofn.lpstrTitle = kTitle;
-    // The editor deletes no component whose dialog is open.
-    ++m_openDialogs;
     const INT_PTR result = dialog.DoModal();
+    // The editor deletes no component whose dialog is open.
     --m_openDialogs;
     if (result != IDOK)
         return;

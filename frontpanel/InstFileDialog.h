@@ -27,9 +27,9 @@ public:
     void LoadBin(CArchive& ar) override;
     void SaveBin(CArchive& ar) override;
 
-    // The modal dialog under the owner, unless a dialog of the component is open already. A
-    // confirmed path becomes output 0, which fires once with a fresh stamp; a cancel changes
-    // nothing.
+    // The modal dialog under the owner, which has counted it open (m_openDialogs); the count
+    // ends with the dialog. A confirmed path becomes output 0, which fires once with a fresh
+    // stamp; a cancel changes nothing.
     void RunDialog(CWnd* owner);
     // The filter the dialog offers: input 1's text, or the default when it is empty or
     // holds no description with its pattern.

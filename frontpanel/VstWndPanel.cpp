@@ -68,19 +68,26 @@ void CVstWnd::OnPanelMouseMove(int x, int y)
 
 namespace {
 
-// Whether the component's dialog is open now (its own, or the caption dialog on it).
+// Whether the component's dialog is open now (its own, or the caption dialog on it), or has
+// been taken to open on the window's thread. Asked with the list's lock held.
 bool DialogRuns(CInst* dialog)
 {
+    if (dialog->m_openDialogs > 0)
+        return true;
     auto* customDialog = dynamic_cast<CInstCustomDlg*>(dialog);
-    return dialog->m_openDialogs > 0 || (customDialog && customDialog->m_pView);
+    return customDialog && customDialog->m_pView;
 }
 
-void RunDialogOf(CInst* dialog, CWnd* owner)
+// Runs the dialog that the caller counted open, with the list's lock held, so that a trigger
+// from then on is dropped; the component ends the count when its dialog has ended.
+void RunCountedDialog(CInst* dialog, CWnd* owner)
 {
     if (auto* fileDialog = dynamic_cast<CInstFileDialog*>(dialog))
         fileDialog->RunDialog(owner);
     else if (auto* customDialog = dynamic_cast<CInstCustomDlg*>(dialog))
         customDialog->RunDialog(owner);
+    else
+        --dialog->m_openDialogs;
 }
 
 }
@@ -130,9 +137,14 @@ void CVstWnd::RunPendingDialog()
             return;
         dialog = m_pendingDialogs.GetAt(0);
         m_pendingDialogs.RemoveAt(0);
+        // Its dialog opened meanwhile (asked for on this thread): this open is dropped.
+        if (DialogRuns(dialog))
+            return;
+        // Open from here on: a trigger while the dialog is made is dropped as one while it runs.
+        ++dialog->m_openDialogs;
     }
     // Nothing touches the window after the dialog: the editor may have gone meanwhile.
-    RunDialogOf(dialog, this);
+    RunCountedDialog(dialog, this);
 }
 
 void CVstWnd::OpenDialog(CInst* dialog)
@@ -144,5 +156,12 @@ void CVstWnd::OpenDialog(CInst* dialog)
         PostDialogOpen(dialog);
         return;
     }
-    RunDialogOf(dialog, this);
+    {
+        // A person sees one dialog of the component at a time.
+        std::lock_guard<std::mutex> lock(m_pendingDialogsMutex);
+        if (DialogRuns(dialog))
+            return;
+        ++dialog->m_openDialogs;
+    }
+    RunCountedDialog(dialog, this);
 }

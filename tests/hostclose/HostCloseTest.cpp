@@ -900,8 +900,9 @@ void RunRefireRow(const RefireRow& row)
                 ::Sleep(20);
         }
         // The dialog open when the triggers stop is closed; then none may open again: what
-        // the triggers asked for while it ran is dropped.
-        if (HWND w = WaitShown(kind, 1500)) {
+        // the triggers asked for while it ran is dropped. A busy machine may make that one
+        // appear only well after the triggers: it gets the whole appear bound.
+        if (HWND w = WaitShown(kind, kAppearMs)) {
             PersonCloses(w);
             GoneWithin(w, 2000);
         }

@@ -17,6 +17,9 @@
 // A dialog fired again while it is open, once and by automation for two seconds: a person
 // never sees two dialogs of the component at once, and none comes back once closed.
 //
+// An open asked for from another thread, again and again, while the posted one is taken from
+// the list and its dialog made, under a CPU load: the window gets one posted open per dialog.
+//
 // Each row is a child process of this program; a watchdog ends a deadlock there.
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -36,13 +39,16 @@
 #include "engine/Synth.h"
 #include "engine/wiring/PluginEntry.h"
 #include "engine/wiring/VstSynth.h"
+#include "frontpanel/InstCustomDlg.h"
 #include "frontpanel/InstEdit.h"
+#include "frontpanel/InstFileDialog.h"
 #include "frontpanel/VstWnd.h"
 #include "platform/EditCtrl.h"
 #include "platform/MessageBox.h"
 #include "platform/vst/AEffect.h"
 #include "tests/frontpanel/editor/EditorFixtures.h"
 #include "tests/frontpanel/edits/FreedMemory.h"
+#include "tests/support/BusyLoops.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/SnapshotSchematic.h"
@@ -516,6 +522,14 @@ void RunAgainRow(const AgainRow& row)
             ::Sleep(1);
         }
         automation.join();
+        // The dialog that the last triggers asked for may appear well after them on a busy
+        // machine: it is waited for, up to the bound for a dialog to appear.
+        const int openedByTheEnd = g_watch.opened;
+        for (const double until = NowMs() + kGiveUpMs;
+             Shown(kDialogClass).empty() && g_watch.opened == openedByTheEnd && NowMs() < until;) {
+            PumpMessages();
+            ::Sleep(2);
+        }
         ServeFor(500);
         EXPECT_GE(g_watch.opened, 1) << "the storm opened no dialog";
     }
@@ -541,5 +555,116 @@ TEST_P(DialogFiredAgain, NeverShowsTwoOfTheComponentAndLeavesNoneBehind)
 
 INSTANTIATE_TEST_SUITE_P(ModalLoops, DialogFiredAgain, testing::ValuesIn(kAgainRows),
                          [](const testing::TestParamInfo<AgainRow>& info) { return std::string(info.param.name); });
+
+// ---- Opens asked for while the posted one is taken and its dialog made ----
+
+struct PostedRow {
+    const char* name;
+    HostDialog dialog;
+    int dialogs; // how many times a dialog is opened and closed
+};
+constexpr DWORD kPostedWatchdogMs = 50000;
+
+const PostedRow kPostedRows[] = {
+    {"FileDialog", HostDialog::File, 6},
+    {"CustomDialog", HostDialog::Custom, 8},
+};
+
+// The posted opens that the editor window's thread takes from its queue.
+HWND g_editorWindow = nullptr;
+std::atomic<int> g_postedOpensTaken{0};
+
+LRESULT CALLBACK CountPostedOpens(int code, WPARAM removal, LPARAM param)
+{
+    const auto* msg = reinterpret_cast<const MSG*>(param);
+    if (code == HC_ACTION && removal == PM_REMOVE && msg->message == CVstWnd::kOpenDialogMessage &&
+        msg->hwnd == g_editorWindow)
+        ++g_postedOpensTaken;
+    return CallNextHookEx(nullptr, code, removal, param);
+}
+
+// The timer on the window's thread, which the dialog's loop serves: once the dialog is up,
+// the asking thread stops, and the dialog is cancelled a little later.
+struct PostedWatch {
+    std::atomic<bool> asking{false};
+    size_t mostShown = 0;
+    double upSince = 0.0;
+};
+PostedWatch g_posted;
+
+void CALLBACK PostedTimer(HWND, UINT, UINT_PTR, DWORD)
+{
+    const std::vector<HWND> shown = Shown(kDialogClass);
+    g_posted.mostShown = std::max(g_posted.mostShown, shown.size());
+    if (shown.empty())
+        return;
+    g_posted.asking = false;
+    if (g_posted.upSince == 0.0)
+        g_posted.upSince = NowMs();
+    if (NowMs() - g_posted.upSince > 50.0)
+        for (HWND w : shown)
+            PostMessageA(w, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+}
+
+void RunPostedRow(const PostedRow& row)
+{
+    Watchdog watchdog(kPostedWatchdogMs, row.name);
+    ClosingHost h(row.dialog);
+    ASSERT_NE(nullptr, h.effect);
+    ASSERT_NE(nullptr, h.wnd);
+    CInst* component = row.dialog == HostDialog::File ? static_cast<CInst*>(FindInRoot<CInstFileDialog>(h.synth))
+                                                      : static_cast<CInst*>(FindInRoot<CInstCustomDlg>(h.synth));
+    ASSERT_NE(nullptr, component);
+    g_editorWindow = h.wnd->m_hWnd;
+    HHOOK hook = SetWindowsHookExA(WH_GETMESSAGE, &CountPostedOpens, nullptr, GetCurrentThreadId());
+    ASSERT_NE(nullptr, hook);
+    const UINT_PTR timer = SetTimer(nullptr, 0, 10, &PostedTimer);
+    BusyLoops load(4);
+    int opened = 0, moreThanOnePosted = 0;
+    for (int i = 0; i < row.dialogs; ++i) {
+        g_posted.mostShown = 0;
+        g_posted.upSince = 0.0;
+        g_postedOpensTaken = 0;
+        g_posted.asking = true;
+        // The host's thread asks without a pause until the dialog is up.
+        std::thread asker([&] {
+            while (g_posted.asking)
+                h.wnd->PostDialogOpen(component);
+        });
+        const double giveUpAt = NowMs() + kGiveUpMs;
+        while (g_posted.asking && NowMs() < giveUpAt) {
+            PumpMessages();
+            ::Sleep(1);
+        }
+        g_posted.asking = false;
+        asker.join();
+        // What was posted before the asking stopped has been taken once this is quiet.
+        ServeFor(200);
+        if (g_posted.mostShown > 0)
+            ++opened;
+        if (g_postedOpensTaken > 1)
+            ++moreThanOnePosted;
+        EXPECT_TRUE(Shown(kDialogClass).empty()) << "a dialog is left after round " << i;
+        EXPECT_GE(1u, g_posted.mostShown) << "dialogs of the component up at one time in round " << i;
+    }
+    KillTimer(nullptr, timer);
+    UnhookWindowsHookEx(hook);
+    EXPECT_EQ(row.dialogs, opened) << "rounds in which the dialog came up";
+    EXPECT_EQ(0, moreThanOnePosted) << "rounds, of " << row.dialogs << ", in which an open asked for after the posted "
+                                    << "one was taken was posted again instead of dropped";
+    std::printf("%s: %d of %d dialogs came up, %d rounds posted more than one open\n", row.name, opened,
+                row.dialogs, moreThanOnePosted);
+}
+
+class PostedDialogOpen : public testing::TestWithParam<PostedRow> {};
+
+TEST_P(PostedDialogOpen, DropsWhatIsAskedForFromTheTakeToTheDialogsEnd)
+{
+    if (InTheChildRun(kChildVariable, kChildWaitMs))
+        RunPostedRow(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(ModalLoops, PostedDialogOpen, testing::ValuesIn(kPostedRows),
+                         [](const testing::TestParamInfo<PostedRow>& info) { return std::string(info.param.name); });
 
 }  // namespace
