@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
+#include <cstdlib>
 #include <mutex>
 
 #include "tools/SystemMessage.h"
@@ -79,8 +81,14 @@ BOOL CALLBACK AnswerMessageBox(HWND window, LPARAM)
     EnumChildWindows(window, &CheckMessageBoxControl, reinterpret_cast<LPARAM>(&onlyTextAndButtons));
     if (!text || !onlyTextAndButtons)
         return TRUE;
+    // The text as the control keeps it, without a message: GetWindowText would send
+    // WM_GETTEXT to the box's thread and wait for it, and a thread still making its box
+    // can be waiting in the window system itself, which then holds this thread, and with
+    // it the answers to every other box, for good.
+    wchar_t wide[1024] = {};
+    InternalGetWindowText(text, wide, static_cast<int>(std::size(wide)));
     char message[1024] = {};
-    GetWindowTextA(text, message, sizeof(message));
+    WideCharToMultiByte(CP_ACP, 0, wide, -1, message, sizeof(message), nullptr, nullptr);
     const int buttons[] = {IDOK, IDYES, IDCANCEL, IDNO};
     for (int id : buttons) {
         HWND button = GetDlgItem(window, id);
