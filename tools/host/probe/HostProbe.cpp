@@ -39,7 +39,8 @@ char* volatile g_kept = nullptr;
 
 // The "stuckbox" mode: the instances alive, whether the box that stops taking messages has
 // been claimed, and the two moments the boxes wait for. The waits are bounded, so that a
-// host that never answers still ends.
+// host that never answers still ends. Only a host that renders many instances at once
+// meets the stuck box; one or two at a time show plain boxes.
 constexpr int kStuckBoxInstances = 3;
 constexpr DWORD kStuckBoxWaitMs = 60000;
 constexpr UINT kStuckBoxPollMs = 10;
@@ -48,8 +49,11 @@ constexpr UINT kStuckBoxPollMs = 10;
 constexpr DWORD kOtherBoxesAfterMs = 500;
 std::atomic<int> g_liveInstances{0};
 std::atomic<bool> g_stuckBoxClaimed{false};
-HANDLE g_stuckBoxUp = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-HANDLE g_otherBoxAnswered = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+// A manual-reset event that the library's unload closes.
+struct Event {
+    ~Event() { CloseHandle(handle); }
+    HANDLE handle = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+} g_stuckBoxUp, g_otherBoxAnswered;
 
 BOOL CALLBACK FindVisibleBox(HWND window, LPARAM found)
 {
@@ -70,8 +74,8 @@ void CALLBACK StopTakingMessages(HWND, UINT, UINT_PTR timer, DWORD)
     if (!up)
         return;
     KillTimer(nullptr, timer);
-    SetEvent(g_stuckBoxUp);
-    WaitForSingleObject(g_otherBoxAnswered, kStuckBoxWaitMs);
+    SetEvent(g_stuckBoxUp.handle);
+    WaitForSingleObject(g_otherBoxAnswered.handle, kStuckBoxWaitMs);
 }
 
 void StuckBoxBlock()
@@ -83,12 +87,12 @@ void StuckBoxBlock()
     }
     const bool afterStuckBox = g_stuckBoxClaimed.load();
     if (afterStuckBox) {
-        WaitForSingleObject(g_stuckBoxUp, kStuckBoxWaitMs);
+        WaitForSingleObject(g_stuckBoxUp.handle, kStuckBoxWaitMs);
         Sleep(kOtherBoxesAfterMs);
     }
     MessageBoxA(nullptr, "The probe stops its block to say something", "HostProbe", MB_OK);
     if (afterStuckBox)
-        SetEvent(g_otherBoxAnswered);
+        SetEvent(g_otherBoxAnswered.handle);
 }
 
 // A lock of the library's own that its unload takes, as a plug-in's audio lock.
