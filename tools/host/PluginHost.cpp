@@ -65,8 +65,8 @@ BOOL CALLBACK CheckMessageBoxControl(HWND control, LPARAM result)
     return TRUE;
 }
 
-// The boxes answered and not yet gone: a box stays up until its thread takes the click,
-// which a busy thread takes late, and is answered and counted once.
+// The boxes answered and not yet gone (the watcher's own): a box stays up until its thread
+// takes the click, which a busy thread takes late, and is answered and counted once.
 std::vector<HWND> g_answered;
 
 bool Answered(HWND window)
@@ -98,7 +98,7 @@ BOOL CALLBACK AnswerMessageBox(HWND window, LPARAM)
         return TRUE;
     // The text as the control keeps it, without a message: GetWindowText would send
     // WM_GETTEXT to the box's thread and wait until that thread takes messages again,
-    // and every other box would wait unanswered meanwhile, its own thread too.
+    // while every other box waits unanswered.
     wchar_t wide[1024] = {};
     InternalGetWindowText(text, wide, static_cast<int>(std::size(wide)));
     char message[1024] = {};
