@@ -1,8 +1,10 @@
 #include "tools/host/PluginHost.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <mutex>
 
 #include "tools/SystemMessage.h"
@@ -64,11 +66,26 @@ BOOL CALLBACK CheckMessageBoxControl(HWND control, LPARAM result)
     return TRUE;
 }
 
+// The boxes answered and not yet gone (the watcher's own): a box stays up until its thread
+// takes the click, which a busy thread takes late, and is answered and counted once.
+std::vector<HWND> g_answered;
+
+bool Answered(HWND window)
+{
+    return std::find(g_answered.begin(), g_answered.end(), window) != g_answered.end();
+}
+
+void ForgetClosedBoxes()
+{
+    g_answered.erase(std::remove_if(g_answered.begin(), g_answered.end(), [](HWND w) { return !IsWindow(w); }),
+                     g_answered.end());
+}
+
 BOOL CALLBACK AnswerMessageBox(HWND window, LPARAM)
 {
     DWORD process = 0;
     const DWORD thread = GetWindowThreadProcessId(window, &process);
-    if (process != GetCurrentProcessId() || !IsWindowVisible(window))
+    if (process != GetCurrentProcessId() || !IsWindowVisible(window) || Answered(window))
         return TRUE;
     char className[16] = {};
     GetClassNameA(window, className, sizeof(className));
@@ -80,8 +97,13 @@ BOOL CALLBACK AnswerMessageBox(HWND window, LPARAM)
     EnumChildWindows(window, &CheckMessageBoxControl, reinterpret_cast<LPARAM>(&onlyTextAndButtons));
     if (!text || !onlyTextAndButtons)
         return TRUE;
+    // The text as the control keeps it, without a message: GetWindowText would send
+    // WM_GETTEXT to the box's thread and wait until that thread takes messages again,
+    // while every other box waits unanswered.
+    wchar_t wide[1024] = {};
+    InternalGetWindowText(text, wide, static_cast<int>(std::size(wide)));
     char message[1024] = {};
-    GetWindowTextA(text, message, sizeof(message));
+    WideCharToMultiByte(CP_ACP, 0, wide, -1, message, sizeof(message), nullptr, nullptr);
     const int buttons[] = {IDOK, IDYES, IDCANCEL, IDNO};
     for (int id : buttons) {
         HWND button = GetDlgItem(window, id);
@@ -89,6 +111,7 @@ BOOL CALLBACK AnswerMessageBox(HWND window, LPARAM)
             std::printf("host: the plug-in showed a message box: \"%s\" (answered with button %d)\n", message, id);
             std::fflush(stdout);
             PostMessageA(window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+            g_answered.push_back(window);
             std::lock_guard<std::mutex> guard(g_shownLock);
             g_shown.push_back({message, thread});
             break;
@@ -100,6 +123,7 @@ BOOL CALLBACK AnswerMessageBox(HWND window, LPARAM)
 DWORD WINAPI WatchMessageBoxes(LPVOID firstRound)
 {
     while (g_watching) {
+        ForgetClosedBoxes();
         EnumWindows(&AnswerMessageBox, 0);
         if (firstRound) {
             SetEvent(static_cast<HANDLE>(firstRound));

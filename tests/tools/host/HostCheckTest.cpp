@@ -3,8 +3,10 @@
 // user-interface thread shows while the audio thread renders in time; and it finds what a
 // faulty plug-in does (a NaN in its outputs, a handle, a GDI object and heap memory kept by
 // every instance, a GDI object kept by every editor open, a message box on the audio
-// thread), but objects made once are no leak; and a plug-in whose block never returns
-// ends the check with the hung step named, however its unload would wait.
+// thread), but objects made once are no leak; a box whose thread takes no messages for a
+// while holds up neither the answers to the other boxes nor the check, and every box is
+// answered once; and a plug-in whose block never returns ends the check with the hung step
+// named, however its unload would wait.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -148,6 +150,36 @@ TEST_F(HostCheck, FindsWhatAFaultyPlugInDoes)
         for (const char* finding : c.findings)
             EXPECT_NE(std::string::npos, r.out.find(finding)) << finding << "\n" << r.out;
     }
+}
+
+size_t Occurrences(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
+// In the step that renders eight instances at once, the thread of the first box takes no
+// messages once its box is up, until another box has been answered, and the other seven
+// boxes come only then: the host answers them all the same, the stuck box too once its
+// thread takes messages again, and each box once however long it stays up. Each of the
+// step's cycles (2, 8 and 2 instances) shows a box per instance.
+TEST_F(HostCheck, AnswersEveryBoxOnceThoughTheThreadOfOneTakesNoMessages)
+{
+    // Far less than the probe's stuck box waits for an answer that never comes.
+    ProgramResult r = Check(ToolPath("hostprobe.dll"), {"HOSTPROBE_MODE=stuckbox"}, {"--step-limit", "30"});
+    EXPECT_FALSE(r.timedOut) << r.out << r.err;
+    EXPECT_EQ(4, r.exitCode) << r.out << r.err;
+    EXPECT_EQ(std::string::npos, r.out.find("the step hung")) << r.out;
+    const size_t start = r.out.find("step instances");
+    const size_t end = r.out.find("  audio:", start);
+    ASSERT_NE(std::string::npos, end) << r.out;
+    const std::string step = r.out.substr(start, end - start);
+    EXPECT_EQ(1u, Occurrences(step, "\"The probe's thread takes no messages while its box is up\" (answered with"))
+        << step;
+    EXPECT_EQ(11u, Occurrences(step, "\"The probe stops its block to say something\" (answered with")) << step;
+    EXPECT_NE(std::string::npos, r.out.find("check: ")) << r.out;
 }
 
 // Objects that an editor open makes once and keeps for the process, in the middle of the

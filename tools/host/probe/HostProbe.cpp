@@ -7,9 +7,13 @@
 // every block), "leak" (every instance keeps a handle, a GDI object and heap memory),
 // "editorleak" (every editor open keeps a GDI object), "editoronce" (the fifth editor
 // open of the process makes six GDI objects that it keeps, as a cache made lazily), "hang"
-// (the first block never returns and holds the lock that the library's unload takes).
+// (the first block never returns and holds the lock that the library's unload takes),
+// "stuckbox" (as "audiobox"; while three or more instances live, the thread of the first box
+// stops taking messages once its box is up, until another instance's box has been answered,
+// as a thread busy in the window system does, and the other boxes come only then).
 #include <windows.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -32,6 +36,64 @@ constexpr int kLazyCacheObjects = 6;
 
 // What the "leak" mode keeps, so that the compiler keeps the allocation.
 char* volatile g_kept = nullptr;
+
+// The "stuckbox" mode: the instances alive, whether the box that stops taking messages has
+// been claimed, and the two moments the boxes wait for. The waits are bounded, so that a
+// host that never answers still ends. Only a host that renders many instances at once
+// meets the stuck box; one or two at a time show plain boxes.
+constexpr int kStuckBoxInstances = 3;
+constexpr DWORD kStuckBoxWaitMs = 60000;
+constexpr UINT kStuckBoxPollMs = 10;
+// Longer than a host's watcher takes for a round of the windows, so that it finds the stuck
+// box before the others come.
+constexpr DWORD kOtherBoxesAfterMs = 500;
+std::atomic<int> g_liveInstances{0};
+std::atomic<bool> g_stuckBoxClaimed{false};
+// A manual-reset event that the library's unload closes.
+struct Event {
+    ~Event() { CloseHandle(handle); }
+    HANDLE handle = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+} g_stuckBoxUp, g_otherBoxAnswered;
+
+BOOL CALLBACK FindVisibleBox(HWND window, LPARAM found)
+{
+    char name[8] = {};
+    if (IsWindowVisible(window) && GetClassNameA(window, name, sizeof name) && std::strcmp(name, "#32770") == 0) {
+        *reinterpret_cast<bool*>(found) = true;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// Runs in the box's own loop: once the box shows, the thread takes no message until
+// another box has been answered.
+void CALLBACK StopTakingMessages(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    bool up = false;
+    EnumThreadWindows(GetCurrentThreadId(), &FindVisibleBox, reinterpret_cast<LPARAM>(&up));
+    if (!up)
+        return;
+    KillTimer(nullptr, timer);
+    SetEvent(g_stuckBoxUp.handle);
+    WaitForSingleObject(g_otherBoxAnswered.handle, kStuckBoxWaitMs);
+}
+
+void StuckBoxBlock()
+{
+    if (g_liveInstances.load() >= kStuckBoxInstances && !g_stuckBoxClaimed.exchange(true)) {
+        SetTimer(nullptr, 0, kStuckBoxPollMs, &StopTakingMessages);
+        MessageBoxA(nullptr, "The probe's thread takes no messages while its box is up", "HostProbe", MB_OK);
+        return;
+    }
+    const bool afterStuckBox = g_stuckBoxClaimed.load();
+    if (afterStuckBox) {
+        WaitForSingleObject(g_stuckBoxUp.handle, kStuckBoxWaitMs);
+        Sleep(kOtherBoxesAfterMs);
+    }
+    MessageBoxA(nullptr, "The probe stops its block to say something", "HostProbe", MB_OK);
+    if (afterStuckBox)
+        SetEvent(g_otherBoxAnswered.handle);
+}
 
 // A lock of the library's own that its unload takes, as a plug-in's audio lock.
 struct UnloadLock {
@@ -152,13 +214,18 @@ public:
             setEditor(new ProbeEditor(this));
         for (float& v : m_values)
             v = 0.5f;
+        ++g_liveInstances;
         if (Mode() == "leak") {
             CreateEventA(nullptr, TRUE, FALSE, nullptr);
             CreateRectRgn(0, 0, 1, 1);
             g_kept = new char[65536];
         }
     }
-    ~HostProbe() override { Log("destroyed"); }
+    ~HostProbe() override
+    {
+        --g_liveInstances;
+        Log("destroyed");
+    }
 
     void open() override { Log("open"); }
     void close() override { Log("close"); }
@@ -273,6 +340,10 @@ private:
         if (Mode() == "audiobox" && !m_boxShown) {
             m_boxShown = true;
             MessageBoxA(nullptr, "The probe stops its block to say something", "HostProbe", MB_OK);
+        }
+        if (Mode() == "stuckbox" && !m_boxShown) {
+            m_boxShown = true;
+            StuckBoxBlock();
         }
         bool dirty = false;
         for (int c = 0; c < 2; ++c) {
