@@ -65,24 +65,49 @@ BOOL CALLBACK FindVisibleBox(HWND window, LPARAM found)
     return TRUE;
 }
 
-// Runs in the box's own loop: once the box shows, the thread takes no message until
-// another box has been answered.
-void CALLBACK StopTakingMessages(HWND, UINT, UINT_PTR timer, DWORD)
+// In the box's own loop: once the box shows, the thread takes no message until another box
+// has been answered. It stops at the first of two moments after the box is up: a round of
+// its timer (which comes only while no other message waits), or the first message that the
+// loop takes (a host's answer may come before that round).
+UINT_PTR g_stuckTimer = 0;
+HHOOK g_stuckHook = nullptr;
+
+void StopTakingMessagesOnceUp()
 {
+    if (!g_stuckHook)
+        return;
     bool up = false;
     EnumThreadWindows(GetCurrentThreadId(), &FindVisibleBox, reinterpret_cast<LPARAM>(&up));
     if (!up)
         return;
-    KillTimer(nullptr, timer);
+    KillTimer(nullptr, g_stuckTimer);
+    UnhookWindowsHookEx(g_stuckHook);
+    g_stuckHook = nullptr;
     SetEvent(g_stuckBoxUp.handle);
     WaitForSingleObject(g_otherBoxAnswered.handle, kStuckBoxWaitMs);
+}
+
+void CALLBACK StopOnTimer(HWND, UINT, UINT_PTR, DWORD) { StopTakingMessagesOnceUp(); }
+
+LRESULT CALLBACK StopOnMessage(int code, WPARAM removed, LPARAM message)
+{
+    const LRESULT next = CallNextHookEx(nullptr, code, removed, message);
+    if (code == HC_ACTION && removed == PM_REMOVE)
+        StopTakingMessagesOnceUp();
+    return next;
 }
 
 void StuckBoxBlock()
 {
     if (g_liveInstances.load() >= kStuckBoxInstances && !g_stuckBoxClaimed.exchange(true)) {
-        SetTimer(nullptr, 0, kStuckBoxPollMs, &StopTakingMessages);
+        g_stuckHook = SetWindowsHookExA(WH_GETMESSAGE, &StopOnMessage, nullptr, GetCurrentThreadId());
+        g_stuckTimer = SetTimer(nullptr, 0, kStuckBoxPollMs, &StopOnTimer);
         MessageBoxA(nullptr, "The probe's thread takes no messages while its box is up", "HostProbe", MB_OK);
+        if (g_stuckHook) {
+            KillTimer(nullptr, g_stuckTimer);
+            UnhookWindowsHookEx(g_stuckHook);
+            g_stuckHook = nullptr;
+        }
         return;
     }
     const bool afterStuckBox = g_stuckBoxClaimed.load();
