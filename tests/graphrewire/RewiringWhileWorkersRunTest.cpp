@@ -116,26 +116,6 @@ CLink* DrawLinkAsTheEditorDoes(CInstOutput* from, CInstInput* to)
     return link;
 }
 
-// Points over each root component's body and connectors, for hovering.
-std::vector<POINT> HoverPoints(CSynth* synth)
-{
-    std::vector<POINT> points;
-    CInstArray& insts = synth->m_pRoot->GetSchematic()->m_insts;
-    for (int i = 0; i < insts.GetSize(); ++i) {
-        CInst* inst = insts.GetAt(i);
-        if (!inst->m_pSymbol)
-            continue;
-        points.push_back(Body(inst));
-        for (int j = 0; j < inst->m_inputs.GetSize(); ++j)
-            if (CInstInput* in = inst->m_inputs.GetAt(j))
-                points.push_back(At(in));
-        for (int j = 0; j < inst->m_outputs.GetSize(); ++j)
-            if (CInstOutput* out = inst->m_outputs.GetAt(j))
-                points.push_back(At(out));
-    }
-    return points;
-}
-
 }  // namespace
 
 // The fan's workers re-wire the root level through the State while the host sets the

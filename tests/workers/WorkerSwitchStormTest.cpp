@@ -40,25 +40,6 @@ constexpr int kRuns = 4;
 // A scrambled walk over the snapshots.
 int SnapshotAt(int i) { return int((unsigned(i) * 2654435761u >> 7) % unsigned(kStormSnapshots)); }
 
-std::vector<POINT> HoverPoints(CSynth* synth)
-{
-    std::vector<POINT> points;
-    CInstArray& insts = synth->m_pRoot->GetSchematic()->m_insts;
-    for (int i = 0; i < insts.GetSize(); ++i) {
-        CInst* inst = insts.GetAt(i);
-        if (!inst->m_pSymbol)
-            continue;
-        points.push_back(Body(inst));
-        for (int j = 0; j < inst->m_inputs.GetSize(); ++j)
-            if (CInstInput* in = inst->m_inputs.GetAt(j))
-                points.push_back(At(in));
-        for (int j = 0; j < inst->m_outputs.GetSize(); ++j)
-            if (CInstOutput* out = inst->m_outputs.GetAt(j))
-                points.push_back(At(out));
-    }
-    return points;
-}
-
 void Paint(CVstWnd* wnd)
 {
     wnd->Invalidate(FALSE);

@@ -171,6 +171,25 @@ POINT Body(CInst* inst)
                  int(zoom * (inst->m_y + r->m_extentY + r->m_extentHeight / 2)) + 3};
 }
 
+std::vector<POINT> HoverPoints(CSynth* synth)
+{
+    std::vector<POINT> points;
+    CInstArray& insts = synth->m_pRoot->GetSchematic()->m_insts;
+    for (int i = 0; i < insts.GetSize(); ++i) {
+        CInst* inst = insts.GetAt(i);
+        if (!inst->m_pSymbol)
+            continue;
+        points.push_back(Body(inst));
+        for (int j = 0; j < inst->m_inputs.GetSize(); ++j)
+            if (CInstInput* in = inst->m_inputs.GetAt(j))
+                points.push_back(At(in));
+        for (int j = 0; j < inst->m_outputs.GetSize(); ++j)
+            if (CInstOutput* out = inst->m_outputs.GetAt(j))
+                points.push_back(At(out));
+    }
+    return points;
+}
+
 void ClickDelete(CVstWnd* wnd, CInst* inst) { ClickActionIcon(wnd, inst, 0); }
 
 void ClickActionIcon(CVstWnd* wnd, CInst* inst, int icon)

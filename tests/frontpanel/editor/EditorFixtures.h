@@ -97,6 +97,9 @@ bool Holds(CSchematic* level, const CInst* inst);
 // The middle of the component's box at the schematic zoom, which lies on none of its
 // connectors.
 POINT Body(CInst* inst);
+// Where a hover goes: each root component's body (which starts a hover) and each of its
+// connectors (which ends it and asks for the links there).
+std::vector<POINT> HoverPoints(CSynth* synth);
 // Deletes the component as a user does: hovers over its box, points at its first icon
 // (the red cross) and clicks it. Nothing happens when the hover does not find it.
 void ClickDelete(CVstWnd* wnd, CInst* inst);

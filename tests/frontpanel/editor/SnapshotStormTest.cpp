@@ -61,27 +61,6 @@ std::vector<std::string> PresetTexts(CSynth* synth)
     return texts;
 }
 
-// Where the pointer goes: each root component's body (which starts a hover) and each of its
-// connectors (which ends it and asks for the links there).
-std::vector<POINT> HoverPoints(CSynth* synth)
-{
-    std::vector<POINT> points;
-    CInstArray& insts = synth->m_pRoot->GetSchematic()->m_insts;
-    for (int i = 0; i < insts.GetSize(); ++i) {
-        CInst* inst = insts.GetAt(i);
-        if (!inst->m_pSymbol)
-            continue;
-        points.push_back(Body(inst));
-        for (int j = 0; j < inst->m_inputs.GetSize(); ++j)
-            if (CInstInput* in = inst->m_inputs.GetAt(j))
-                points.push_back(At(in));
-        for (int j = 0; j < inst->m_outputs.GetSize(); ++j)
-            if (CInstOutput* out = inst->m_outputs.GetAt(j))
-                points.push_back(At(out));
-    }
-    return points;
-}
-
 // A block of the host's audio thread: the left and right channel rendered, every sample
 // checked.
 class AudioBlocks {
