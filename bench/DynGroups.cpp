@@ -22,13 +22,20 @@
 //    a chain of DynAdd) and stacks (each member DynMult(the one before, the one before)) of
 //    100, 1,000 and 3,000 members, one exit each. Per round the chord makes new units: its
 //    first block (processEvents, then processReplacing) after an edit of the group and
-//    without one, alternated; the layout is their difference. Groups past the code buffer
+//    without one, alternated; the layout is their difference. The edit swaps the inputs of
+//    the group's first product: the group changes and is laid out again, its values stay. Groups past the code buffer
 //    or the unit's data area are laid out and refused: their layout is timed all the same.
 //    A level holds at most 255 components and links, so big groups go on in modules,
 //    through dynInput and dynOutput ports.
+// 5. Small groups that several exits share: DynIn on the velocity, DynFloat and a chain of
+//    DynMult, 10, 50 and 100 members in all, read by 1, 2 and 4 exits (exit k reads the k-th
+//    product from the chain's end), the exits summed with AddPoly into the mix-down. The
+//    chord's first block after an edit of the group and without one, alternated, with their
+//    ratios: the edit of 2. (the group the same) and that of 4. (the group changed).
 // Times are medians of many rounds measured with QueryPerformanceCounter in one run. It
 // asserts nothing about time. Run under Wine:
-//   wine bench_DynGroups.exe [operators [rounds [shapes-only]]]
+//   wine bench_DynGroups.exe [operators [rounds [part]]]
+// where part 1 runs 4. alone and part 5 runs 5. alone.
 #include <windows.h>
 #include <algorithm>
 #include <cmath>
@@ -354,6 +361,39 @@ bool RedrawFirstFactorLink(CSynth* synth)
     return false;
 }
 
+// Swaps the links into the two inputs of the instance's first DynMult, holding EngineMutex as
+// the editor does: the group changes (its routine reads the inputs the other way round), its
+// values do not.
+bool SwapFirstProductInputs(CSynth* synth)
+{
+    CSchematic* level = synth->m_pRoot->GetSchematic();
+    for (int i = 0; i < level->m_insts.GetSize(); ++i) {
+        auto* product = dynamic_cast<CInstEynMult*>(level->m_insts.GetAt(i));
+        if (!product || product->GetInput(0)->GetLinkCount() == 0 || product->GetInput(1)->GetLinkCount() == 0)
+            continue;
+        CSingleLock lock(&EngineMutex, true);
+        CInstOutput* from[2];
+        for (int k = 0; k < 2; ++k) {
+            CLink* link = product->GetInput(k)->GetLink(0);
+            from[k] = link->m_pInstOutput;
+            link->m_pOwner->RemoveLink(link);
+            link->SetInput(nullptr);
+            link->SetOutput(nullptr);
+            delete link;
+        }
+        for (int k = 0; k < 2; ++k) {
+            auto* again = new CLink(level->m_pOwner);
+            again->SetInput(product->GetInput(k));
+            again->SetOutput(from[1 - k]);
+            level->m_pOwner->AddLink(again);
+        }
+        return true;
+    }
+    return false;
+}
+
+using Edit = bool (*)(CSynth* synth);
+
 // One instance's times of the chord's first block: processEvents with the note-ons, then
 // processReplacing; in seconds.
 struct ChordTimes {
@@ -632,12 +672,12 @@ ArchiveBytes ShapeArchive(SchematicBuilder& b, Shape shape, int members)
 
 // Rounds of: an edit (or none), the chord's note-ons, which make its units, one block;
 // then the chord ends and its units go. The times of processEvents plus processReplacing.
-std::vector<double> NoteRounds(Instance& instance, bool edit, int rounds)
+std::vector<double> NoteRounds(Instance& instance, Edit edit, int rounds)
 {
     std::vector<double> times;
     for (int r = 0; r < rounds; ++r) {
         if (edit)
-            RedrawFirstFactorLink(instance.Synth());
+            edit(instance.Synth());
         const double t0 = Now();
         SendNotes(instance.effect, kChordKeys, 0x90);
         instance.Block();
@@ -663,20 +703,112 @@ void Shapes(int rounds)
                 continue;
             }
             instance->Block();
-            NoteRounds(*instance, false, 1);
+            NoteRounds(*instance, nullptr, 1);
             // Fewer rounds for the big groups; alternated in batches as above.
             const int share = members >= 3000 ? rounds / 8 : members >= 1000 ? rounds / 4 : rounds;
             const int perBatch = std::max(1, share / 4);
             std::vector<double> edited, plain;
             for (int batch = 0; batch < 4; ++batch) {
-                for (double t : NoteRounds(*instance, true, perBatch))
+                for (double t : NoteRounds(*instance, &SwapFirstProductInputs, perBatch))
                     edited.push_back(t);
-                for (double t : NoteRounds(*instance, false, perBatch))
+                for (double t : NoteRounds(*instance, nullptr, perBatch))
                     plain.push_back(t);
             }
             const double e = Median(edited), p = Median(plain);
             std::printf("   %-6s %7d  %10.3f ms  %10.3f ms  x%5.2f  %8.3f ms  %6.2f us\n", ShapeName(shape), members,
                         Ms(e), Ms(p), Ratio(e, p), Ms(e - p), (e - p) * 1e6 / members);
+            std::fflush(stdout);
+        }
+    }
+}
+
+// ---- 5. Small groups that several exits share ----
+
+// DynIn (velocity) x DynFloat again and again: `members` - 2 DynMult in a chain; exit k reads
+// the product k places before the chain's last; the exits summed with AddPoly into the
+// mix-down.
+ArchiveBytes SharedGroupArchive(int members, int exits)
+{
+    SchematicBuilder b;
+    VelocityChain chain = BuildVoiceEnds(b);
+    CInst* factor = b.Add<CInstEynFloat>(b.Root(), TableRecord(CInstEynFloat::kTypeId));
+    b.Link(AddNumberBox(b, kFactor), 0, factor, 0);
+    CInst* value = b.Add<CInstEynIn>(b.Root(), TableRecord(CInstEynIn::kTypeId));
+    b.Link(chain.notes, CInstNoteToGF::kVelOutput, value, 0);
+    std::vector<CInst*> products;
+    for (int k = 0; k < members - 2; ++k) {
+        CInst* op = b.Add<CInstEynMult>(b.Root(), TableRecord(CInstEynMult::kTypeId));
+        b.Link(value, 0, op, 0);
+        b.Link(factor, 0, op, 1);
+        products.push_back(op);
+        value = op;
+    }
+    CInst* sum = nullptr;
+    for (int e = 0; e < exits; ++e) {
+        CInst* out = b.Add<CInstEynOut>(b.Root(), TableRecord(CInstEynOut::kTypeId));
+        b.Link(products[products.size() - 1 - size_t(e)], 0, out, 0);
+        if (sum) {
+            CInst* add = b.Add<CInstAdd>(b.Root(), ToolboxRecord("AddPoly"));
+            b.Link(sum, 0, add, 0);
+            b.Link(out, 0, add, 1);
+            out = add;
+        }
+        sum = out;
+    }
+    b.Link(sum, 0, chain.mono, 0);
+    return WriteSchematicArchive(b.Root(), InstrumentHeader());
+}
+
+// The chord's last sample: exit k gives velocity x factor^(products - k) per voice.
+double SharedGroupChord(int members, int exits)
+{
+    double sum = 0.0;
+    for (int e = 0; e < exits; ++e) {
+        float v = float(kVelocity) / 127.0f;
+        for (int k = 0; k < members - 2 - e; ++k)
+            v *= kFactor;
+        sum += double(v);
+    }
+    return sum * kChordKeys;
+}
+
+void SharedGroups(int rounds)
+{
+    std::printf("\n5. small groups that several exits share; the %d-note chord's first block after an edit of the\n"
+                "   group and without one: the first product's factor link redrawn (the group the same), or its\n"
+                "   inputs swapped (the group changed)\n",
+                kChordKeys);
+    std::printf("   %7s %5s  %13s  %6s  %13s  %6s  %13s  %s\n", "members", "exits", "redrawn", "ratio", "swapped",
+                "ratio", "without", "last sample");
+    for (int members : {10, 50, 100}) {
+        for (int exits : {1, 2, 4}) {
+            std::unique_ptr<Instance> instance = Load(SharedGroupArchive(members, exits));
+            if (!instance) {
+                std::printf("   %7d %5d  did not load\n", members, exits);
+                continue;
+            }
+            instance->Block();
+            NoteRounds(*instance, nullptr, 1);
+            std::vector<double> redrawn, swapped, plain;
+            const int perBatch = std::max(1, rounds / 4);
+            for (int batch = 0; batch < 4; ++batch) {
+                for (double t : NoteRounds(*instance, &RedrawFirstFactorLink, perBatch))
+                    redrawn.push_back(t);
+                for (double t : NoteRounds(*instance, nullptr, perBatch))
+                    plain.push_back(t);
+                for (double t : NoteRounds(*instance, &SwapFirstProductInputs, perBatch))
+                    swapped.push_back(t);
+                for (double t : NoteRounds(*instance, nullptr, perBatch))
+                    plain.push_back(t);
+            }
+            // The chord once more, for its last sample.
+            SendNotes(instance->effect, kChordKeys, 0x90);
+            const float last = instance->Block();
+            EndChord(*instance);
+            const double reference = SharedGroupChord(members, exits);
+            const double r = Median(redrawn), w = Median(swapped), p = Median(plain);
+            std::printf("   %7d %5d  %10.3f ms  x%5.2f  %10.3f ms  x%5.2f  %10.3f ms  %s\n", members, exits, Ms(r),
+                        Ratio(r, p), Ms(w), Ratio(w, p), Ms(p), Verdict(last, reference));
             std::fflush(stdout);
         }
     }
@@ -692,13 +824,16 @@ int main(int argc, char** argv)
     AfxDllProcessAttach(GetModuleHandleA(nullptr));
     const int operators = argc > 1 ? std::atoi(argv[1]) : kDefaultOperators;
     const int rounds = std::max(4, argc > 2 ? std::atoi(argv[2]) : kDefaultRounds);
-    const bool shapesOnly = argc > 3 && std::atoi(argv[3]) != 0;
-    if (!shapesOnly) {
+    const int part = argc > 3 ? std::atoi(argv[3]) : 0;
+    if (part == 0) {
         Throughput(operators);
         OneGroup(rounds);
         FourInstances(rounds);
     }
-    Shapes(rounds);
+    if (part == 0 || part == 1)
+        Shapes(rounds);
+    if (part == 0 || part == 5)
+        SharedGroups(rounds);
     if (g_messages)
         std::printf("%ld message box(es) shown\n", g_messages);
     AfxDllProcessDetach();
