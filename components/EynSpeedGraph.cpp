@@ -338,3 +338,48 @@ short CEynSpeedGraph::Walk(int root)
         m_steps.back().fold.Add(speed);
     }
 }
+
+int CEynSpeedGraph::FirstOpenUpstream(int root, const CEynBuildThread& build) const
+{
+    const Node& start = m_nodes[size_t(root)];
+    if (start.edges == 0 || !m_parts[size_t(start.scc)].loop)
+        return -1;
+    // The pass of an input that is compiled already emits nothing.
+    const int input = m_edges[size_t(start.firstEdge)].node;
+    if (input < 0)
+        return -1;
+    m_nodes[size_t(input)].member->UseLayoutOfBuild();
+    if (m_nodes[size_t(input)].member->m_bCompiled)
+        return -1;
+    if (m_seen.size() != m_nodes.size())
+        m_seen.assign(m_nodes.size(), 0);
+    const DWORD search = ++m_lastSearch;
+    int first = -1;
+    m_toVisit.clear();
+    m_toVisit.push_back(input);
+    while (!m_toVisit.empty()) {
+        const int n = m_toVisit.back();
+        m_toVisit.pop_back();
+        if (n < 0 || m_nodes[size_t(n)].scc != start.scc || m_seen[size_t(n)] == search)
+            continue;
+        m_seen[size_t(n)] = search;
+        const Node& node = m_nodes[size_t(n)];
+        CInstEynBase* member = node.member;
+        member->UseLayoutOfBuild();
+        if (member->m_resultSlot < 0)
+            continue;
+        if (member->m_bCompiled) {
+            const int open = member->m_openCode;
+            if (open >= 0 && size_t(open) < build.openCode.size() && build.openCode[size_t(open)].member == member &&
+                !build.openCode[size_t(open)].placed && (first < 0 || open < first))
+                first = open;
+            continue;
+        }
+        // Such a member's own input pass waits by itself.
+        if (member->CodeBeforeInput())
+            continue;
+        for (int e = 0; e < node.edges; ++e)
+            m_toVisit.push_back(m_edges[size_t(node.firstEdge + e)].node);
+    }
+    return first;
+}

@@ -212,8 +212,17 @@ void CInstEynBase::PrepareEbpsLeft(UINT stamp, int* pNextSlot, int)
 void CInstEynBase::GetDynCodeLeft(CDynCode* unit, BYTE* buffer, int* pPosition, int)
 {
     UseLayoutOfBuild();
-    if (buffer && pPosition && m_resultSlot >= 0)
+    if (!buffer || !pPosition || m_resultSlot < 0)
+        return;
+    CEynBuildThread* build = CEynBuildScope::Innermost();
+    if (!build || m_bCompiled || m_openCode >= 0) {
         CodePass(unit, buffer, pPosition);
+        return;
+    }
+    m_openCode = int(build->openCode.size());
+    build->openCode.push_back(CEynBuildThread::OpenCode{this, false, -1, -1});
+    CodePass(unit, buffer, pPosition);
+    CloseCode(*build, unit, buffer, pPosition);
 }
 
 void CInstEynBase::GetDynCodeEndLeft(CDynCode* unit, BYTE* buffer, int* pPosition, int)
@@ -356,23 +365,56 @@ void CInstEynBase::PassCode(int input, CDynCode* unit, BYTE* buffer, int* pPosit
         in->GetDynCodeLeft(unit, buffer, pPosition);
 }
 
-void CInstEynBase::PassCodeLater(CDynCode* unit, BYTE* buffer, int* pPosition)
-{
-    if (CEynBuildThread* build = CEynBuildScope::Innermost())
-        build->deferredCode.push_back(this);
-    else
-        PassCode(0, unit, buffer, pPosition);
-}
-
-void CInstEynBase::EmitDeferredCode(CDynCode* unit, BYTE* buffer, int* pPosition)
+void CInstEynBase::MarkCodePlaced()
 {
     CEynBuildThread* build = CEynBuildScope::Innermost();
-    if (!build)
+    if (build && m_openCode >= 0 && size_t(m_openCode) < build->openCode.size() &&
+        build->openCode[size_t(m_openCode)].member == this)
+        build->openCode[size_t(m_openCode)].placed = true;
+}
+
+void CInstEynBase::PassCodeWhenPlaced(CDynCode* unit, BYTE* buffer, int* pPosition)
+{
+    CEynBuildThread* build = CEynBuildScope::Innermost();
+    const int entry = build ? WaitFor(*build) : -1;
+    if (entry < 0) {
+        PassCode(0, unit, buffer, pPosition);
         return;
-    // Each pass may put off more.
-    for (size_t i = 0; i < build->deferredCode.size(); ++i)
-        build->deferredCode[i]->PassCode(0, unit, buffer, pPosition);
-    build->deferredCode.clear();
+    }
+    CEynBuildThread::OpenCode& open = build->openCode[size_t(entry)];
+    const int walk = int(build->waitingWalks.size());
+    build->waitingWalks.push_back(CEynBuildThread::WaitingWalk{this, -1});
+    if (open.lastWaiting >= 0)
+        build->waitingWalks[size_t(open.lastWaiting)].next = walk;
+    else
+        open.firstWaiting = walk;
+    open.lastWaiting = walk;
+}
+
+int CInstEynBase::WaitFor(CEynBuildThread& build)
+{
+    // Only a member whose code pass began before this one's can be reached again.
+    if (build.openCode.size() < 2)
+        return -1;
+    const CEynSpeedGraph* graph = CEynSpeedGraph::OfBuild(build);
+    const int node = graph ? graph->NodeOf(this) : -1;
+    return node >= 0 ? graph->FirstOpenUpstream(node, build) : -1;
+}
+
+void CInstEynBase::CloseCode(CEynBuildThread& build, CDynCode* unit, BYTE* buffer, int* pPosition)
+{
+    // Code passes end in the reverse order of their beginning: this one is the last open.
+    int walk = build.openCode.back().firstWaiting;
+    build.openCode.pop_back();
+    m_openCode = -1;
+    // The walks may open code passes of their own, at the index this one had.
+    while (walk >= 0) {
+        CInstEynBase* member = build.waitingWalks[size_t(walk)].member;
+        walk = build.waitingWalks[size_t(walk)].next;
+        member->PassCode(0, unit, buffer, pPosition);
+    }
+    if (build.openCode.empty())
+        build.waitingWalks.clear();
 }
 
 int CInstEynBase::InputSlot(int i, int* pNextSlot)
@@ -472,10 +514,7 @@ void CInstEynBase::LayOutGroup(CDynCode* unit, CCodeBufferList& buffers, CEynExi
     record.m_inputSlot = linked ? in->GetEbpOutLeft() : kDynNoSlot;
     CSectionCode code;
     if (linked)
-        code.body = [&](BYTE* base, int* at) {
-            in->GetDynCodeLeft(unit, base, at);
-            EmitDeferredCode(unit, base, at);
-        };
+        code.body = [&](BYTE* base, int* at) { in->GetDynCodeLeft(unit, base, at); };
     // A member without a slot leaves the result row at its zeros.
     code.resultSlot = record.m_inputSlot;
     if (in)

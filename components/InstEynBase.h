@@ -35,8 +35,20 @@ struct CEynBuildThread {
     std::unique_ptr<CEynSpeedGraph> graph;
     bool graphMade = false;             // made, or found unable to stand for the group
     CEynBuildThread* pOuter = nullptr;  // the build this one is nested in
-    // Members whose inputs' code the body emits after the rest of it (the delays).
-    std::vector<CInstEynBase*> deferredCode;
+    // The code pass: the members whose code pass is under way, in the order they began; and
+    // the input walks that wait for one of them to place its code (a list per member).
+    struct OpenCode {
+        CInstEynBase* member;
+        bool placed;         // its own code is in the routine
+        int firstWaiting;    // in waitingWalks, -1 for none
+        int lastWaiting;
+    };
+    struct WaitingWalk {
+        CInstEynBase* member;  // whose input 0 is walked
+        int next;
+    };
+    std::vector<OpenCode> openCode;
+    std::vector<WaitingWalk> waitingWalks;
 };
 
 // How a member answers a speed request: -1, 2 whatever the stamp, or from its first
@@ -182,9 +194,19 @@ protected:
     void PassSlots(UINT stamp, int* pNextSlot);
     void PassData(CDynCode* unit);
     void PassCode(int input, CDynCode* unit, BYTE* buffer, int* pPosition);
-    // Input 0's code pass once the body has emitted what it reaches otherwise; now when no
-    // build is under way.
-    void PassCodeLater(CDynCode* unit, BYTE* buffer, int* pPosition);
+    // For a member whose own code does not wait for its input's code of the tick (a delay,
+    // which reads its input in the end passes, and a power of two, whose code comes first):
+    // its own code is in the routine (MarkCodePlaced), and input 0's code pass follows
+    // (PassCodeWhenPlaced). That pass comes now, as the walk has it, unless it would reach,
+    // through members that read their inputs' code of the tick, a member whose code pass is
+    // under way and whose code is not yet in the routine: that member would then read its
+    // input before the input computed in the tick. The pass then waits until the first such
+    // member to begin has placed its code, so a loop computes each member after its inputs
+    // wherever the routine enters it.
+    void MarkCodePlaced();
+    void PassCodeWhenPlaced(CDynCode* unit, BYTE* buffer, int* pPosition);
+    // True for the members whose input 0's code pass is PassCodeWhenPlaced.
+    virtual bool CodeBeforeInput() const { return false; }
     // Input i's result slot. An unlinked input, or a producer without a slot, reads a row of
     // zeros that the member takes in the same slot pass.
     int InputSlot(int i, int* pNextSlot);
@@ -222,8 +244,10 @@ private:
     // the one written last is kept; another is written behind it. When it cannot be written,
     // an exit that had no routine yet has none, and one that had gets the zeroed row.
     void LayOutGroup(CDynCode* unit, CCodeBufferList& buffers, CEynExitRecord& record, CString* listing);
-    // The code passes put off by PassCodeLater, until none is left.
-    static void EmitDeferredCode(CDynCode* unit, BYTE* buffer, int* pPosition);
+    // The index of the open code pass that PassCodeWhenPlaced waits for; -1 for none.
+    int WaitFor(CEynBuildThread& build);
+    // Ends the member's code pass in the build: the input walks that waited for it follow.
+    void CloseCode(CEynBuildThread& build, CDynCode* unit, BYTE* buffer, int* pPosition);
     // What the member took in the group's last layout goes: its slots and compile flags.
     void ClearLayout();
 
@@ -243,6 +267,7 @@ private:
     // The member's place in the speed graph of a build (the graph's id and the node).
     DWORD m_speedGraph = 0;
     int m_speedNode = -1;
+    int m_openCode = -1;                    // the member's entry in the build's open code passes
     UINT m_layoutStamp = 0xFFFFFFFFu;       // stamp of the slot pass that began the last layout
     int m_zeroRow = kDynNoSlot;             // the zero row read for an unlinked input
 };

@@ -10,8 +10,10 @@ bool CInstEynDelay::IsDynCompiledRight(int) { return true; }
 
 void CInstEynDelay::CodePass(CDynCode* unit, BYTE* buffer, int* pPosition)
 {
-    if (TakesPart() && TakeCompile())
-        PassCodeLater(unit, buffer, pPosition);
+    if (!TakesPart() || !TakeCompile())
+        return;
+    MarkCodePlaced();
+    PassCodeWhenPlaced(unit, buffer, pPosition);
 }
 
 void CInstEynDelay::DataPass(CDynCode* unit)

@@ -1,8 +1,8 @@
 // CInstEynDelay: a Dyn group member that delays four lanes by one tick, so a group may hold
 // feedback. Its copies run in the end passes, after the whole main body of the routine. It
-// emits nothing in the body, and its input's code comes after what the body reaches
-// otherwise: a loop through it then computes each of its members after its inputs, wherever
-// the body enters the loop.
+// emits nothing in the body; its code pass is its input's, which waits where it would lead
+// back to a member whose code is not yet placed (PassCodeWhenPlaced): a loop through it
+// then computes each of its members after its inputs, wherever the body enters the loop.
 #pragma once
 #include "components/InstEynOneInput.h"
 
@@ -23,6 +23,7 @@ public:
 protected:
     int SlotBytes() const override { return kSlotBytes; }
     bool NeedsLinkedInput() const override { return true; }
+    bool CodeBeforeInput() const override { return true; }
     void CodePass(CDynCode* unit, BYTE* buffer, int* pPosition) override;
     void EndPass(CDynCode* unit, BYTE* buffer, int* pPosition) override;
     void End2Pass(CDynCode* unit, BYTE* buffer, int* pPosition) override;
