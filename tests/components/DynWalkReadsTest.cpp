@@ -120,12 +120,14 @@ public:
                 m_index.push_back(ExitOf{int(g), int(e)});
             }
     }
-    // Lanes of the exit's result row, tick by tick from the start.
-    Rows Run(ExitOf exit, int ticks)
+    // Lanes of the exits' result rows, tick by tick from the start, the exits called in
+    // turn at each tick.
+    std::vector<Rows> Run(const std::vector<ExitOf>& exits, int ticks)
     {
-        Rows rows;
+        std::vector<Rows> rows(exits.size());
         for (int t = 0; t < ticks; ++t)
-            rows.push_back(Tick(exit, DWORD(t)));
+            for (size_t k = 0; k < exits.size(); ++k)
+                rows[k].push_back(Tick(exits[k], DWORD(t)));
         return rows;
     }
     // Whether a walk of the exit's routine waited: when not, the walk of the passes alone gave it.
@@ -421,19 +423,23 @@ std::vector<Rows> Play(const std::vector<GroupSpec>& groups, const std::vector<E
     return rows;
 }
 
-// Each pulled exit's rows against the model's. With walkAlone, the model must have needed
-// no wait: its rows are those of the walk of the passes.
-void ExpectTheWalksReads(const std::vector<GroupSpec>& groups, const std::vector<ExitOf>& pulled, bool walkAlone)
+// Each pulled exit's rows against the model's; answers them. With walkAlone, the model must
+// have needed no wait: its rows are those of the walk of the passes alone.
+std::vector<Rows> ExpectTheWalksReads(const std::vector<GroupSpec>& groups, const std::vector<ExitOf>& pulled,
+                                      bool walkAlone)
 {
     const std::vector<Rows> got = Play(groups, pulled);
     WalkModel model(groups);
+    const std::vector<Rows> want = model.Run(pulled, kTicks);
     for (size_t k = 0; k < pulled.size(); ++k) {
         SCOPED_TRACE("exit " + std::to_string(pulled[k].exit) + " of group " + std::to_string(pulled[k].group));
         if (walkAlone)
             EXPECT_FALSE(model.Waited(pulled[k]));
-        ASSERT_EQ(got[k].size(), size_t(kTicks));
-        EXPECT_EQ(FirstDifference(got[k], model.Run(pulled[k], kTicks)), "");
+        EXPECT_EQ(got[k].size(), size_t(kTicks));
+        if (got[k].size() == size_t(kTicks))
+            EXPECT_EQ(FirstDifference(got[k], want[k]), "");
     }
+    return got;
 }
 
 // ---- The members of the cases ----
@@ -524,4 +530,207 @@ TEST(DynWalkReads, APowerBesideADelayThatPlacedItsInputReadsTheInputOfTheTick)
                 spec.exits.resize(1);
             ExpectTheWalksReads({spec}, e.pulled, true);
         }
+}
+
+namespace {
+
+// The half sine, then the members that `more` appends reading it; the exit reads the last.
+using Appender = int (*)(std::vector<Spec>& m, int x);
+GroupSpec OnHalfSine(Appender more)
+{
+    std::vector<Spec> m = HalfSine(kSlowSteps);
+    const int last = more(m, kHalfSine);
+    return GroupSpec{m, {last}};
+}
+
+}  // namespace
+
+TEST(DynWalkReads, APowerReadsWhatTheWalkGivesItBesideOtherConsumersAndDelayChains)
+{
+    // x is the half sine. A power reads x of the tick where an earlier consumer placed x's
+    // code, a delay's pass included, and x of the tick before otherwise.
+    const struct {
+        const char* name;
+        Appender more;
+    } cases[] = {
+        {"the power walked before the delay: delay(x) + power(x)",
+         [](std::vector<Spec>& m, int x) {
+             const int d = Add(m, Op(Kind::Delay, x));
+             return Add(m, Op(Kind::Add, d, Add(m, Op(Kind::Power2, x))));
+         }},
+        {"the power beside x itself: power(x) + x",
+         [](std::vector<Spec>& m, int x) { return Add(m, Op(Kind::Add, Add(m, Op(Kind::Power2, x)), x)); }},
+        {"the delay of a product of x places x: power(x) + delay(x * 2)",
+         [](std::vector<Spec>& m, int x) {
+             const int p = Add(m, Op(Kind::Power2, x));
+             const int d = Add(m, Op(Kind::Delay, Add(m, Op(Kind::Mult, x, Add(m, Value(2.0f))))));
+             return Add(m, Op(Kind::Add, p, d));
+         }},
+        {"two powers of x: the one walked second reads x of the tick",
+         [](std::vector<Spec>& m, int x) {
+             const int p = Add(m, Op(Kind::Power2, x));
+             return Add(m, Op(Kind::Add, p, Add(m, Op(Kind::Power2, x))));
+         }},
+        {"a power of half a power of x, beside a delay of x",
+         [](std::vector<Spec>& m, int x) {
+             const int inner = Add(m, Op(Kind::Power2, x));
+             const int outer = Add(m, Op(Kind::Power2, Add(m, Op(Kind::Mult, inner, Add(m, Value(0.5f))))));
+             return Add(m, Op(Kind::Add, outer, Add(m, Op(Kind::Delay, x))));
+         }},
+        {"a power of a delay of x beside a delay of x",
+         [](std::vector<Spec>& m, int x) {
+             const int p = Add(m, Op(Kind::Power2, Add(m, Op(Kind::Delay, x))));
+             return Add(m, Op(Kind::Add, p, Add(m, Op(Kind::Delay, x))));
+         }},
+        {"a chain of two delays places x: power(x) + delay(delay(x))",
+         [](std::vector<Spec>& m, int x) {
+             const int p = Add(m, Op(Kind::Power2, x));
+             const int d = Add(m, Op(Kind::Delay, Add(m, Op(Kind::Delay, x))));
+             return Add(m, Op(Kind::Add, p, d));
+         }},
+        {"a chain of three delays read at its end, the power walked first",
+         [](std::vector<Spec>& m, int x) {
+             const int d = Add(m, Op(Kind::Delay, Add(m, Op(Kind::Delay, Add(m, Op(Kind::Delay, x))))));
+             return Add(m, Op(Kind::Add, d, Add(m, Op(Kind::Power2, x))));
+         }},
+        {"a chain of delays of a power: power(x) + delay(delay(power(x)))",
+         [](std::vector<Spec>& m, int x) {
+             const int p = Add(m, Op(Kind::Power2, x));
+             const int inner = Add(m, Op(Kind::Power2, x));
+             const int d = Add(m, Op(Kind::Delay, Add(m, Op(Kind::Delay, inner))));
+             return Add(m, Op(Kind::Add, p, d));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExpectTheWalksReads({OnHalfSine(c.more)}, {{0, 0}}, true);
+    }
+}
+
+TEST(DynWalkReads, NestedGroupsEachReadWhatTheWalkOfTheirOwnRoutineGives)
+{
+    // The inner group: (power(x) + delay(x)) of the half sine. The outer group reads it
+    // through an entry e: power(e / 4) + delay(e / 4), or twice, beside a loop of its own.
+    GroupSpec inner = OnHalfSine([](std::vector<Spec>& m, int x) {
+        const int p = Add(m, Op(Kind::Power2, x));
+        return Add(m, Op(Kind::Add, p, Add(m, Op(Kind::Delay, x))));
+    });
+    std::vector<Spec> beside = {Inner(1)};
+    const int quarter = Add(beside, Op(Kind::Mult, 0, Add(beside, Value(0.25f))));
+    const int power = Add(beside, Op(Kind::Power2, quarter));
+    Add(beside, Op(Kind::Add, power, Add(beside, Op(Kind::Delay, quarter))));
+    std::vector<Spec> twice = HalfSine(kPhaseSteps);
+    twice.resize(5);
+    const int e1 = Add(twice, Inner(1)), e2 = Add(twice, Inner(1));
+    const int entries = Add(twice, Op(Kind::Add, e1, e2));
+    Add(twice, Op(Kind::Add, Add(twice, Op(Kind::Power2, kPhase)), Add(twice, Op(Kind::Mult, entries, 0))));
+    const struct {
+        const char* name;
+        std::vector<Spec> outer;
+    } cases[] = {
+        {"a power of the entry beside a delay of it", beside},
+        {"two entries of it, a power of a phase loop beside", twice},
+    };
+    for (const auto& c : cases)
+        for (bool innerFirst : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (innerFirst ? ", the inner exit pulled first" : ""));
+            const std::vector<GroupSpec> groups = {GroupSpec{c.outer, {int(c.outer.size()) - 1}}, inner};
+            ExpectTheWalksReads(groups, innerFirst ? std::vector<ExitOf>{{1, 0}, {0, 0}} : std::vector<ExitOf>{{0, 0}},
+                                true);
+        }
+}
+
+namespace {
+
+// A loop read at its member `target` with the walk entering it at `entry`: the exit reads
+// target + entry x 0, whose sum walks entry x 0 first.
+struct Loop {
+    const char* name;
+    std::vector<Spec> members;
+    std::vector<int> loop;  // its members
+};
+GroupSpec Entered(const Loop& loop, int target, int entry)
+{
+    std::vector<Spec> m = loop.members;
+    const int zero = Add(m, Value(0.0f));
+    const int probe = Add(m, Op(Kind::Mult, entry, zero));
+    const int sum = Add(m, Op(Kind::Add, target, probe));
+    return GroupSpec{m, {sum}};
+}
+
+}  // namespace
+
+TEST(DynWalkReads, ALoopGivesEachMemberTheSameValuesWhereverTheWalkEntersIt)
+{
+    // Each member of each loop read with the walk entering the loop at each member: the
+    // rows of a member are those of the model, and the same for every entry.
+    const Loop loops[] = {
+        // 0 delay(3), 2 = 0 + steps, 3 = wrap(2, 1).
+        {"a phase", [] {
+             std::vector<Spec> m = HalfSine(kPhaseSteps);
+             m.resize(5);
+             return m;
+         }(), {0, 2, 3}},
+        // 0 delay(3), 2 = 0 + 8, 3 = wrap(2, 1), 5 = power(3), 7 = 5 x 1/4, 8 = steps x 7:
+        // the power in the loop reads the phase of the tick before, wherever the walk enters.
+        {"a phase whose step is scaled by a power of it", [] {
+             std::vector<Spec> m = HalfSine(kPhaseSteps);
+             m.resize(5);
+             const int power = Add(m, Op(Kind::Power2, kPhase));
+             const int scaled = Add(m, Op(Kind::Mult, 1, Add(m, Op(Kind::Mult, power, Add(m, Value(0.25f))))));
+             m[2] = Op(Kind::Add, 0, scaled);
+             return m;
+         }(), {0, 2, 3, 5, 7, 8}},
+        // No delay: 0 = power(1), 1 = 3 / 2, 2 = 0 + steps, 3 = wrap(2, 2).
+        {"a loop through a power alone",
+         {Op(Kind::Power2, 1), Op(Kind::Mult, 3, 4), Op(Kind::Add, 0, 5), Op(Kind::Wrap, 2, 6), Value(0.5f),
+          Entry(kPhaseSteps), Value(2.0f)},
+         {0, 1, 2, 3}},
+        // 0 = delay(1), 1 = delay(2), 2 = 0 + steps.
+        {"a loop through a chain of two delays",
+         {Op(Kind::Delay, 1), Op(Kind::Delay, 2), Op(Kind::Add, 0, 3), Entry(kPhaseSteps)},
+         {0, 1, 2}},
+    };
+    for (const Loop& loop : loops) {
+        for (int target : loop.loop) {
+            std::vector<Rows> rows;
+            for (int entry : loop.loop) {
+                SCOPED_TRACE(std::string(loop.name) + ": member " + std::to_string(target) +
+                             ", the walk entering at member " + std::to_string(entry));
+                rows.push_back(ExpectTheWalksReads({Entered(loop, target, entry)}, {{0, 0}}, false)[0]);
+                if (rows.size() > 1)
+                    EXPECT_EQ(FirstDifference(rows.back(), rows.front()), "")
+                        << "against the walk entering at member " << loop.loop.front();
+            }
+        }
+    }
+}
+
+TEST(DynWalkReads, APowerInALoopEnteredBesideItsDelayReadsWhatTheLoopAllows)
+{
+    // m = power(a) + delay(a), a = wrap(m x 1/4 + steps, 1): the walk enters the loop at m
+    // and reaches the power before the delay. a must come after m, and m reads the power of
+    // the tick, so the power reads a of the tick before. Beside it the same with the delay
+    // walked first, where the walk alone would have placed a for the power; and a power
+    // beside the loop, read after it.
+    const struct {
+        const char* name;
+        bool delayFirst;
+        bool powerBeside;
+    } cases[] = {
+        {"the power walked first", false, false},
+        {"the delay walked first", true, false},
+        {"a power of the loop beside it", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Spec> m = {Spec{},       Op(Kind::Power2, 4), Op(Kind::Delay, 4),   Value(0.25f),
+                               Op(Kind::Wrap, 7, 8), Op(Kind::Mult, 0, 3), Entry(kSlowSteps), Op(Kind::Add, 5, 6),
+                               Value(1.0f)};
+        m[0] = c.delayFirst ? Op(Kind::Add, 1, 2) : Op(Kind::Add, 2, 1);
+        int exit = 0;
+        if (c.powerBeside)
+            exit = Add(m, Op(Kind::Add, Add(m, Op(Kind::Power2, 4)), 0));
+        ExpectTheWalksReads({GroupSpec{m, {exit}}}, {{0, 0}}, false);
+    }
 }
