@@ -78,20 +78,18 @@ bool CEynSpeedGraph::Make(CEynBuildThread& build)
     return true;
 }
 
-// The producer behind the input as a speed request reaches it: through module outputs
-// and input ports to a member; an unlinked input or a missing connector answers -1.
-bool CEynSpeedGraph::Resolve(CInstInput* in, Edge* edge)
+bool CEynSpeedGraph::ProducerOf(CInstInput* in, CInstEynBase** pMember)
 {
     for (int hop = 0; hop < kMaxHops; ++hop) {
         CLink* link = in && in->GetLinkCount() > 0 ? in->GetLink(0) : nullptr;
         CInstOutput* out = link ? link->m_pInstOutput : nullptr;
         CInst* owner = out ? out->m_pOwner : nullptr;
         if (!owner) {
-            *edge = Edge{-1, -1};
+            *pMember = nullptr;
             return true;
         }
         if (auto* member = dynamic_cast<CInstEynBase*>(owner)) {
-            *edge = AddMember(member);
+            *pMember = member;
             return true;
         }
         if (auto* module = dynamic_cast<CInstModule*>(owner)) {
@@ -105,6 +103,15 @@ bool CEynSpeedGraph::Resolve(CInstInput* in, Edge* edge)
         in = port->m_pModule ? port->m_pModule->m_inputs.GetAt(port->m_inIndex) : nullptr;
     }
     return false;
+}
+
+bool CEynSpeedGraph::Resolve(CInstInput* in, Edge* edge)
+{
+    CInstEynBase* member;
+    if (!ProducerOf(in, &member))
+        return false;
+    *edge = member ? AddMember(member) : Edge{-1, -1};
+    return true;
 }
 
 // A member that answers the same to every stamp is no node.

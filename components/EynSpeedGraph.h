@@ -26,6 +26,11 @@ public:
     // producer that the graph does not stand for (the requests then walk in full).
     static const CEynSpeedGraph* OfBuild(CEynBuildThread& build);
 
+    // The member behind the input as the passes reach it, through module outputs and input
+    // ports; null for an unlinked input or a missing connector. False when the way cannot
+    // be followed (a port without its index, or ports round a cycle that no member ends).
+    static bool ProducerOf(CInstInput* in, CInstEynBase** pMember);
+
     // The member's node, or -1 when the graph does not hold it.
     int NodeOf(const CInstEynBase* member) const;
     // What the walk of the rules answers from the node with a fresh stamp.
@@ -63,6 +68,7 @@ private:
     };
 
     bool Make(CEynBuildThread& build);
+    // The producer behind the input as an edge, its member added as a node.
     bool Resolve(CInstInput* in, Edge* edge);
     Edge AddMember(CInstEynBase* member);
     void LinkConsumers();

@@ -484,9 +484,11 @@ bool CInstEynBase::BuildExitForUnit(CDynCode* unit, CCodeBufferList& buffers, CE
     // Edits hold EngineMutex, as the builds do: no link changes between the layout and the
     // data pass of this unit.
     const DWORD links = *m_pClaim->m_pLinkChanges;
-    if (TakeCompile() || links != m_pClaim->m_layoutLinks) {
+    const bool first = TakeCompile();
+    if (first || links != m_pClaim->m_layoutLinks) {
         m_pClaim->m_layoutLinks = links;
-        LayOutGroup(unit, buffers, record, listing);
+        if (!SameShape(record) || first)
+            LayOutGroup(unit, buffers, record, listing);
     }
     if (!record.m_pEntry)
         return false;
@@ -501,6 +503,59 @@ bool CInstEynBase::BuildExitForUnit(CDynCode* unit, CCodeBufferList& buffers, CE
     if (in && !record.m_bZeroRow)
         in->InitDataLeft(unit);
     return true;
+}
+
+DWORD CInstEynBase::NextSerial()
+{
+    static std::atomic<DWORD> serials{0};
+    return ++serials;
+}
+
+bool CInstEynBase::ReadShape(CEynExitRecord& record)
+{
+    static std::atomic<DWORD> marks{0};
+    DWORD mark = ++marks;
+    while (mark == 0)
+        mark = ++marks;
+    std::vector<DWORD>& shape = record.m_shapeNow;
+    std::vector<CInstEynBase*>& walk = record.m_shapeWalk;
+    shape.clear();
+    walk.clear();
+    CInstEynBase* producer;
+    if (!CEynSpeedGraph::ProducerOf(GetInput(0), &producer))
+        return false;
+    shape.push_back(producer ? producer->m_serial : 0);
+    if (producer)
+        walk.push_back(producer);
+    while (!walk.empty()) {
+        CInstEynBase* member = walk.back();
+        walk.pop_back();
+        if (member->m_shapeMark == mark)
+            continue;
+        member->m_shapeMark = mark;
+        shape.push_back(member->m_serial);
+        const CEynSpeedRule rule = member->SpeedRule();
+        const int inputs = rule.kind == EynSpeedKind::Largest ? rule.inputs : 0;
+        for (int i = 0; i < inputs; ++i) {
+            if (!CEynSpeedGraph::ProducerOf(member->GetInput(i), &producer))
+                return false;
+            shape.push_back(producer ? producer->m_serial : 0);
+            if (producer && producer->m_shapeMark != mark)
+                walk.push_back(producer);
+        }
+    }
+    return true;
+}
+
+bool CInstEynBase::SameShape(CEynExitRecord& record)
+{
+    const bool known = ReadShape(record);
+    const bool same = known && record.m_bShapeKnown && record.m_shapeNow == record.m_shape;
+    if (!same) {
+        record.m_shape.swap(record.m_shapeNow);
+        record.m_bShapeKnown = known;
+    }
+    return same;
 }
 
 void CInstEynBase::LayOutGroup(CDynCode* unit, CCodeBufferList& buffers, CEynExitRecord& record, CString* listing)

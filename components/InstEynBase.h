@@ -9,10 +9,10 @@
 // whole group, whichever exit built first.
 //
 // An exit lays its group out again for the first unit it serves after a link of its synth
-// changed, and writes a new routine when the group then comes out otherwise:
-// a unit made after an edit plays the group as it now stands, while the units made before
-// keep the routine and the blocks they got. So no routine reads a slot that no data pass
-// filled.
+// changed, unless its group is the same as at its last layout (the same members reading the
+// same members), and writes a new routine when the group then comes out otherwise: a unit
+// made after an edit plays the group as it now stands, while the units made before keep the
+// routine and the blocks they got. So no routine reads a slot that no data pass filled.
 #pragma once
 #include <atomic>
 #include <memory>
@@ -91,6 +91,11 @@ struct CEynExitRecord {
     // The group as it now stands could not be written: new units get the zeroed result
     // row, from a block of the header alone that no member fills.
     bool m_bZeroRow = false;
+    // The group as the last layout found it (ReadShape), and room to read it again.
+    std::vector<DWORD> m_shape;
+    std::vector<DWORD> m_shapeNow;
+    std::vector<CInstEynBase*> m_shapeWalk;
+    bool m_bShapeKnown = false;
 };
 
 // An exit as its members know it, shared with that exit and gone with it: the members hold
@@ -146,6 +151,7 @@ public:
     using SpeedAnswerHook = void (*)(CInstEynBase* member, short speed);
     static void SetSpeedAnswerHook(SpeedAnswerHook hook);
 
+    const DWORD m_serial = NextSerial();     // tells this member from every other made in the process
     UINT m_dataStartStamp = 0xFFFFFFFFu;     // stamp of the last data-start pass seen
     int m_dataStart = 0;                     // offset of the current unit's group block in its data area
     DWORD m_forwardedUnitId = 0xFFFFFFFFu;   // last unit passed on downstream
@@ -250,6 +256,15 @@ private:
     void CloseCode(CEynBuildThread& build, CDynCode* unit, BYTE* buffer, int* pPosition);
     // What the member took in the group's last layout goes: its slots and compile flags.
     void ClearLayout();
+    // The group on the exit's input as its passes reach it, into record.m_shapeNow: each
+    // member once, where a walk from the exit first reaches it, with its serial and, for each
+    // input its speed rule asks, the serial of the member the input reads (0 for none).
+    // False when a producer cannot be told.
+    bool ReadShape(CEynExitRecord& record);
+    // True when the group is the one the last layout found; else the group as it now
+    // stands becomes the record's shape.
+    bool SameShape(CEynExitRecord& record);
+    static DWORD NextSerial();
 
     void UseLayoutOf(const CEynBuildThread* build);
     void SaveLayout(CEynMemberLayout& layout);
@@ -268,6 +283,7 @@ private:
     DWORD m_speedGraph = 0;
     int m_speedNode = -1;
     int m_openCode = -1;                    // the member's entry in the build's open code passes
+    DWORD m_shapeMark = 0;                  // the last ReadShape that reached the member
     UINT m_layoutStamp = 0xFFFFFFFFu;       // stamp of the slot pass that began the last layout
     int m_zeroRow = kDynNoSlot;             // the zero row read for an unlinked input
 };

@@ -925,7 +925,7 @@ RedrawnGroup Diamond(DynGroup& g)
     return {g.Op<CInstEynOneOverX>(sum), root, sum, 1};
 }
 
-void Redraw(DynGroup& g, const RedrawnGroup& group)
+void TakeAway(const RedrawnGroup& group)
 {
     CInstInput* input = group.to->GetInput(group.input);
     CLink* link = nullptr;
@@ -934,10 +934,16 @@ void Redraw(DynGroup& g, const RedrawnGroup& group)
             link = input->GetLink(i);
     ASSERT_NE(link, nullptr);
     TakeLinkAway(link);
-    g.Builder().Link(group.from, 0, group.to, group.input);
 }
+void DrawAgain(DynGroup& g, const RedrawnGroup& group) { g.Builder().Link(group.from, 0, group.to, group.input); }
 
 int LayoutsOf(const SecondExit& exit) { return exit.out ? exit.out->m_exit.m_layouts : exit.mono->m_exit.m_layouts; }
+// The bytes of the routine the exit wrote last.
+std::vector<BYTE> RoutineBytes(const SecondExit& exit)
+{
+    const CSectionRoutine& routine = exit.out ? exit.out->m_exit.m_routine : exit.mono->m_exit.m_routine;
+    return std::vector<BYTE>(routine.m_pEntry, routine.m_pEntry + routine.m_length);
+}
 
 std::vector<std::array<float, 4>> Ticks(DynGroup& g, const CCodeClosure& closure, int ticks)
 {
@@ -971,18 +977,34 @@ TEST(DynGroup, AGroupLaidOutAgainAfterItsLinksWereDrawnAgainPlaysAsItsFirstLayou
             ASSERT_NE(first.code, 0u);
             const std::vector<std::array<float, 4>> played = Ticks(g, first, kTicks);
             EXPECT_EQ(LayoutsOf(end), 1);
+            const std::vector<BYTE> bytes = RoutineBytes(end);
 
-            Redraw(g, group);
-            std::unique_ptr<CDynCode, EditedGroup::ReleaseUnit> unit(new CDynCode(DynCodeIdCounter++));
+            // Drawn again before a unit is served: the group is the same, its layout kept.
+            // Taken away while a unit is served, then drawn again: laid out twice more.
+            using Unit = std::unique_ptr<CDynCode, EditedGroup::ReleaseUnit>;
+            TakeAway(group);
+            DrawAgain(g, group);
+            Unit kept(new CDynCode(DynCodeIdCounter++));
+            const CCodeClosure same = end.PairFor(kept.get());
+            EXPECT_EQ(LayoutsOf(end), 1) << "the same group is not laid out again";
+            EXPECT_EQ(same.code, first.code);
+            TakeAway(group);
+            Unit without(new CDynCode(DynCodeIdCounter++));
+            end.PairFor(without.get());
+            EXPECT_EQ(LayoutsOf(end), 2) << "the group without the link is laid out";
+            DrawAgain(g, group);
+            Unit unit(new CDynCode(DynCodeIdCounter++));
             const CCodeClosure later = end.PairFor(unit.get());
             ASSERT_NE(later.code, 0u);
-            EXPECT_EQ(LayoutsOf(end), 2) << "the edit lays the group out again";
-            EXPECT_EQ(later.code, first.code) << "the same routine is kept";
-            const std::vector<std::array<float, 4>> again = Ticks(g, later, kTicks);
-            for (int tick = 0; tick < kTicks; ++tick)
-                for (size_t lane = 0; lane < 4; ++lane)
-                    EXPECT_EQ(again[size_t(tick)][lane], played[size_t(tick)][lane])
-                        << "tick " << tick << ", lane " << lane;
+            EXPECT_EQ(LayoutsOf(end), 3) << "the edit lays the group out again";
+            EXPECT_TRUE(RoutineBytes(end) == bytes) << "the routine comes out as the first";
+            for (const CCodeClosure& pair : {same, later}) {
+                const std::vector<std::array<float, 4>> again = Ticks(g, pair, kTicks);
+                for (int tick = 0; tick < kTicks; ++tick)
+                    for (size_t lane = 0; lane < 4; ++lane)
+                        EXPECT_EQ(again[size_t(tick)][lane], played[size_t(tick)][lane])
+                            << "tick " << tick << ", lane " << lane;
+            }
             EXPECT_TRUE(rec.Texts().empty()) << rec.Texts().front();
         }
     }
@@ -994,10 +1016,12 @@ TEST(DynGroup, AnEditInOneSynthLaysOutNoGroupOfAnotherAgain)
     const struct {
         const char* name;
         Edit edit;
+        int layouts;  // of the edited synth's group
     } rows[] = {
-        {"the link of the 1.0 drawn again", Edit::DrawLinkAgain},
-        {"the reciprocal deleted", Edit::DeleteMember},
-        {"the link of the 1.0 taken away", Edit::TakeLinkAway},
+        // The group is the same: its layout is kept.
+        {"the link of the 1.0 drawn again", Edit::DrawLinkAgain, 1},
+        {"the reciprocal deleted", Edit::DeleteMember, 2},
+        {"the link of the 1.0 taken away", Edit::TakeLinkAway, 2},
     };
     const std::array<float, 4>& built = kEditedGroupLanes;
     for (const ExitKindRow& exit : kExitKinds) {
@@ -1030,7 +1054,7 @@ TEST(DynGroup, AnEditInOneSynthLaysOutNoGroupOfAnotherAgain)
             const CCodeClosure later = otherGroup.PairFor(otherGroup.later.get());
             const CEynExitRecord& editedExit = editedGroup.out ? editedGroup.out->m_exit : editedGroup.mono->m_exit;
             const CEynExitRecord& otherExit = otherGroup.out ? otherGroup.out->m_exit : otherGroup.mono->m_exit;
-            EXPECT_EQ(editedExit.m_layouts, 2) << "the edited synth's group is laid out again";
+            EXPECT_EQ(editedExit.m_layouts, row.layouts) << "the edited synth's group";
             EXPECT_EQ(otherExit.m_layouts, 1) << "the other synth's group is not";
             EXPECT_EQ(later.code, first.code);
             ExpectLanes(other.Tick(later), built);
