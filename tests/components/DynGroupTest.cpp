@@ -1063,6 +1063,69 @@ TEST(DynGroup, AnEditInOneSynthLaysOutNoGroupOfAnotherAgain)
     }
 }
 
+TEST(DynGroup, AnEditLaysOutAgainOnlyTheExitsWhoseGroupItChanged)
+{
+    // The edited group's exit reads 1 / (entry + 1.0); a second exit of the same kind reads
+    // the sum. Both serve a unit before the edit and a new one after it.
+    enum class Edit { NewMemberUnlinked, OneDrawnAgain, ExitReadsTheSum, ReciprocalMadeAgain };
+    const struct {
+        const char* name;
+        Edit edit;
+        int layouts;        // of the reciprocal's exit; the sum's keeps its one layout
+        float firstLane;    // of the reciprocal's exit, for the unit made after the edit
+    } rows[] = {
+        {"a member made and left unlinked", Edit::NewMemberUnlinked, 1, 0.5f},
+        {"the link of the 1.0 drawn again", Edit::OneDrawnAgain, 1, 0.5f},
+        {"the exit's link drawn from the sum instead", Edit::ExitReadsTheSum, 2, 2.0f},
+        // A member of the same class in the place of the deleted one, linked as it was: it
+        // took no slot yet, so the group is laid out again.
+        {"the reciprocal deleted and one made again in its place", Edit::ReciprocalMadeAgain, 2, 0.5f},
+    };
+    for (const ExitKindRow& exit : kExitKinds) {
+        for (const auto& row : rows) {
+            SCOPED_TRACE(std::string(exit.name) + ": " + row.name);
+            MessageRecorder rec;
+            DynGroup g;
+            EditedGroup group(g, exit.kind);
+            SecondExit sum(g, exit.kind, group.add);
+            ASSERT_NE(group.PairFor(g.Unit()).code, 0u);
+            ASSERT_NE(sum.PairFor(g.Unit()).code, 0u);
+            CInst* exitOfGroup = group.out ? static_cast<CInst*>(group.out) : group.mono;
+            switch (row.edit) {
+            case Edit::NewMemberUnlinked:
+                g.Member<CInstEynAdd>();
+                break;
+            case Edit::OneDrawnAgain:
+                TakeLinkAway(group.oneLink);
+                g.Builder().Link(group.one, 0, group.add, 1);
+                break;
+            case Edit::ExitReadsTheSum:
+                TakeLinkAway(exitOfGroup->GetInput(0)->GetLink(0));
+                g.Link(group.add, exitOfGroup, 0);
+                break;
+            case Edit::ReciprocalMadeAgain: {
+                group.inverse->m_bSelected = 1;
+                g.Builder().Root()->GetSchematic()->DeleteSelected();
+                CInstEynOneOverX* again = g.Op<CInstEynOneOverX>(group.add);
+                g.Link(again, exitOfGroup, 0);
+                break;
+            }
+            }
+            const CCodeClosure later = group.PairFor(group.later.get());
+            const CCodeClosure laterSum = sum.PairFor(group.later.get());
+            ASSERT_NE(later.code, 0u);
+            ASSERT_NE(laterSum.code, 0u);
+            const CEynExitRecord& edited = group.out ? group.out->m_exit : group.mono->m_exit;
+            EXPECT_EQ(edited.m_layouts, row.layouts);
+            EXPECT_EQ(LayoutsOf(sum), 1) << "the sum's group is the same";
+            const DWORD stamp = g.NextStamp();
+            EXPECT_TRUE(NearEstimate(RunClosure(&later, stamp)[0], row.firstLane)) << RunClosure(&later, stamp)[0];
+            EXPECT_EQ(RunClosure(&laterSum, stamp), (std::array<float, 4>{2, 3, 4, 5}));
+            EXPECT_TRUE(rec.Texts().empty()) << rec.Texts().front();
+        }
+    }
+}
+
 TEST(DynGroup, SpeedsAskedWithinABuildAnswerAsOutsideOneInWhateverOrder)
 {
     // A loop through a delay whose product also reads a root of nothing, a sum of the delay
