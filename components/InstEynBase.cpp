@@ -32,6 +32,10 @@ DWORD Bits(float value)
 
 CEynBuildScope::CEynBuildScope(const CInstEynBase* exit)
 {
+    static std::atomic<DWORD> builds{0};
+    m_build.id = ++builds;
+    while (m_build.id == 0)
+        m_build.id = ++builds;
     m_build.exit = exit;
     m_build.pOuter = Innermost();
     BuildOfThread().Set(&m_build);
@@ -317,8 +321,20 @@ void CInstEynBase::DataPass(CDynCode*) {}
 
 short CInstEynBase::InputSpeed(int i)
 {
+    constexpr short kUnasked = -2;
     CInstInput* in = GetInput(i);
-    return in ? in->GetSpeedLeft(TakePassStamp()) : short(-1);
+    if (!in)
+        return -1;
+    const CEynBuildThread* build = CEynBuildScope::Innermost();
+    if (!build || i >= 2)
+        return in->GetSpeedLeft(TakePassStamp());
+    if (m_speedsBuild != build->id) {
+        m_speedsBuild = build->id;
+        m_inputSpeeds[0] = m_inputSpeeds[1] = kUnasked;
+    }
+    if (m_inputSpeeds[i] == kUnasked)
+        m_inputSpeeds[i] = in->GetSpeedLeft(TakePassStamp());
+    return m_inputSpeeds[i];
 }
 
 bool CInstEynBase::TakeSlots(UINT stamp, int* pNextSlot, int bytes)

@@ -31,6 +31,7 @@ class CEynSpeedGraph;
 // rules gives them, made at the build's first speed request.
 struct CEynBuildThread {
     const CInstEynBase* exit = nullptr;
+    DWORD id = 0;  // tells this build from every other in the process
     UINT walkStamp = 0xFFFFFFFFu;
     std::unique_ptr<CEynSpeedGraph> graph;
     bool graphMade = false;             // made, or found unable to stand for the group
@@ -187,7 +188,9 @@ protected:
     virtual void End2Pass(CDynCode* unit, BYTE* buffer, int* pPosition);
     virtual void DataPass(CDynCode* unit);
 
-    // Input i's speed with a fresh stamp; -1 for a missing input.
+    // Input i's speed with a fresh stamp; -1 for a missing input. Within a build the answer
+    // depends on the links alone, which nothing changes meanwhile (edits and builds hold
+    // EngineMutex): the member asks each of its first two inputs once a build.
     short InputSpeed(int i);
     // True once per slot-pass stamp: then the result slot is *next and *next grows by bytes.
     bool TakeSlots(UINT stamp, int* pNextSlot, int bytes);
@@ -283,6 +286,8 @@ private:
     DWORD m_speedGraph = 0;
     int m_speedNode = -1;
     int m_openCode = -1;                    // the member's entry in the build's open code passes
+    DWORD m_speedsBuild = 0;                // the build whose answers m_inputSpeeds holds
+    short m_inputSpeeds[2] = {0, 0};        // of inputs 0 and 1; -2 for not asked yet
     DWORD m_shapeMark = 0;                  // the last ReadShape that reached the member
     UINT m_layoutStamp = 0xFFFFFFFFu;       // stamp of the slot pass that began the last layout
     int m_zeroRow = kDynNoSlot;             // the zero row read for an unlinked input

@@ -1,7 +1,6 @@
 #include "engine/codegen/CodeContract.h"
 
 #include <cstring>
-#include <vector>
 #include "engine/codegen/CodeBuffer.h"
 #include "engine/codegen/DynCode.h"
 #include "engine/codegen/Global.h"
@@ -140,13 +139,14 @@ CSectionRoutine WriteSectionRoutine(CCodeBuffer& buffer, const CSectionCode& cod
 CSectionRoutine WriteSectionRoutine(CCodeBufferList& buffers, const CSectionCode& code, const CSectionRoutine& same)
 {
     // Written aside first, since its length decides the buffer it goes to; the code holds
-    // no address of its own place, so its bytes run wherever they are copied.
-    std::vector<BYTE> aside(static_cast<size_t>(kCodeBufferBytes));
+    // no address of its own place, so its bytes run wherever they are copied. The room aside
+    // is on the stack: a layout on the audio thread allocates nothing for it.
+    BYTE aside[kCodeBufferBytes];
     CSectionRoutine routine;
     int length;
-    if (!EmitSectionRoutine(aside.data(), kCodeBufferBytes, 0, code, &routine, &length))
+    if (!EmitSectionRoutine(aside, kCodeBufferBytes, 0, code, &routine, &length))
         return CSectionRoutine{};
-    if (same.m_pEntry && same.m_length == length && std::memcmp(same.m_pEntry, aside.data(), size_t(length)) == 0)
+    if (same.m_pEntry && same.m_length == length && std::memcmp(same.m_pEntry, aside, size_t(length)) == 0)
         return same;
     CCodeBuffer* buffer = buffers.RoomFor(length);
     if (!buffer) {
@@ -154,7 +154,7 @@ CSectionRoutine WriteSectionRoutine(CCodeBufferList& buffers, const CSectionCode
         return CSectionRoutine{};
     }
     const int start = buffer->WriteIndex();
-    std::memcpy(buffer->Data() + start, aside.data(), size_t(length));
+    std::memcpy(buffer->Data() + start, aside, size_t(length));
     routine.m_bodyStart += start;
     return CommitSectionRoutine(*buffer, start, start + length, routine);
 }
