@@ -147,7 +147,8 @@ public:
 
     // For tests: with walks in full, every speed request of a build walks the rules member
     // by member instead of asking the group's speed graph; the hook is shown every speed
-    // that a pass or an exit asked for within a build, with the member that answered.
+    // that a pass or an exit asked for within a build (a member asks each of its first two
+    // inputs once a build), with the member that answered.
     static void SetSpeedWalksInFull(bool inFull);
     using SpeedAnswerHook = void (*)(CInstEynBase* member, short speed);
     static void SetSpeedAnswerHook(SpeedAnswerHook hook);
