@@ -382,9 +382,6 @@ int CEynSpeedGraph::FirstOpenUpstream(int root, const CEynBuildThread& build) co
                 first = open;
             continue;
         }
-        // Such a member's own input pass waits by itself.
-        if (member->CodeBeforeInput())
-            continue;
         for (int e = 0; e < node.edges; ++e)
             m_toVisit.push_back(m_edges[size_t(node.firstEdge + e)].node);
     }

@@ -36,9 +36,9 @@ public:
     // What the walk of the rules answers from the node with a fresh stamp.
     short Speed(int node) const { return m_nodes[size_t(node)].speed; }
     // The first-begun of the build's open code passes whose member is not yet placed and
-    // that input 0's code pass of the node would reach through members that take part, are
-    // not compiled yet and read their inputs' code of the tick; -1 for none. Such a member
-    // lies on a loop with the node, so only the node's part is searched.
+    // that input 0's code pass of the node would reach through members that take part and
+    // are not compiled yet; -1 for none. Such a member lies on a loop with the node, so only
+    // the node's part is searched.
     int FirstOpenUpstream(int node, const CEynBuildThread& build) const;
 
 private:

@@ -208,11 +208,12 @@ protected:
     // which reads its input in the end passes, and a power of two, whose code comes first):
     // its own code is in the routine (MarkCodePlaced), and input 0's code pass follows
     // (PassCodeWhenPlaced). That pass comes now, as the walk has it, unless it would reach,
-    // through members that read their inputs' code of the tick, a member whose code pass is
-    // under way and whose code is not yet in the routine: that member would then read its
-    // input before the input computed in the tick. The pass then waits until the first such
-    // member to begin has placed its code, so a loop computes each member after its inputs
-    // wherever the routine enters it.
+    // through members not compiled yet, a member whose code pass is under way and whose
+    // code is not yet in the routine: a member on the way would then read its input before
+    // the input computed in the tick. The pass then waits until the first such member to
+    // begin has placed its code, so a loop computes each member after its inputs wherever
+    // the routine enters it. The passes that wait for one member follow in the order they
+    // came, as the walk had them.
     void MarkCodePlaced();
     void PassCodeWhenPlaced(CDynCode* unit, BYTE* buffer, int* pPosition);
     // True for the members whose input 0's code pass is PassCodeWhenPlaced.

@@ -6,9 +6,10 @@
 // copies after the body. One rule keeps a loop's members after their inputs wherever the
 // walk enters the loop: the input walk of a delay or of a power of two that would lead
 // back, through members not yet walked, to a member whose code is still to come waits until
-// that member's code is placed. The model knows nothing of the code under test. The cases:
-// a power of two beside a delay and beside other consumers, delay chains, nested groups,
-// and loops entered at each of their members.
+// that member's code is placed; the walks that wait for one member follow in their order.
+// The model knows nothing of the code under test. The cases: a power of two beside a delay
+// and beside other consumers, delay chains, nested groups, and loops entered at each of
+// their members.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -162,7 +163,6 @@ private:
         return m_routines.front();
     }
     const Spec& SpecOf(const Routine& r, int m) const { return r.spec->members[size_t(m)]; }
-    static bool WalksInputAfterItsCode(Kind kind) { return kind == Kind::Power2 || kind == Kind::Delay; }
 
     void Place(Routine& r, int m)
     {
@@ -172,8 +172,8 @@ private:
                 o.placed = true;
     }
     // The first open walk, in the order the walks opened, whose member's code is not placed
-    // and that the walk from m's input reaches through members not walked yet that read
-    // their inputs' code of the tick; -1 for none, and for an input walked already.
+    // and that the walk from m's input reaches through members not walked yet; -1 for none,
+    // and for an input walked already.
     int WaitFor(const Routine& r, int m) const
     {
         // The walk of an input walked already does nothing.
@@ -195,7 +195,7 @@ private:
                 continue;
             }
             const Spec& s = SpecOf(r, k);
-            if (WalksInputAfterItsCode(s.kind) || s.kind == Kind::Inner)
+            if (s.kind == Kind::Inner)
                 continue;
             todo.push_back(s.x);
             todo.push_back(s.y);
@@ -503,7 +503,7 @@ GroupSpec PowerOfAPhaseBesideItsDelay()
 
 }  // namespace
 
-TEST(DynWalkReads, APowerBesideADelayThatPlacedItsInputReadsTheInputOfTheTick)
+TEST(DynMemberReads, APowerBesideADelayThatPlacedItsInputReadsTheInputOfTheTick)
 {
     // With the product's exit alone, and with the sum's exit beside it, pulled after it or
     // before it: each exit lays the members out in a routine of its own.
@@ -545,7 +545,7 @@ GroupSpec OnHalfSine(Appender more)
 
 }  // namespace
 
-TEST(DynWalkReads, APowerReadsWhatTheWalkGivesItBesideOtherConsumersAndDelayChains)
+TEST(DynMemberReads, APowerReadsWhatTheWalkGivesItBesideOtherConsumersAndDelayChains)
 {
     // x is the half sine. A power reads x of the tick where an earlier consumer placed x's
     // code, a delay's pass included, and x of the tick before otherwise.
@@ -607,7 +607,7 @@ TEST(DynWalkReads, APowerReadsWhatTheWalkGivesItBesideOtherConsumersAndDelayChai
     }
 }
 
-TEST(DynWalkReads, NestedGroupsEachReadWhatTheWalkOfTheirOwnRoutineGives)
+TEST(DynMemberReads, NestedGroupsEachReadWhatTheWalkOfTheirOwnRoutineGives)
 {
     // The inner group: (power(x) + delay(x)) of the half sine. The outer group reads it
     // through an entry e: power(e / 4) + delay(e / 4), or twice, beside a loop of its own.
@@ -660,7 +660,7 @@ GroupSpec Entered(const Loop& loop, int target, int entry)
 
 }  // namespace
 
-TEST(DynWalkReads, ALoopGivesEachMemberTheSameValuesWhereverTheWalkEntersIt)
+TEST(DynMemberReads, ALoopGivesEachMemberTheSameValuesWhereverTheWalkEntersIt)
 {
     // Each member of each loop read with the walk entering the loop at each member: the
     // rows of a member are those of the model, and the same for every entry.
@@ -706,28 +706,33 @@ TEST(DynWalkReads, ALoopGivesEachMemberTheSameValuesWhereverTheWalkEntersIt)
     }
 }
 
-TEST(DynWalkReads, APowerInALoopEnteredBesideItsDelayReadsWhatTheLoopAllows)
+TEST(DynMemberReads, APowerInALoopEnteredBesideItsDelayReadsWhatTheLoopAllows)
 {
     // m = power(a) + delay(a), a = wrap(m x 1/4 + steps, 1): the walk enters the loop at m
     // and reaches the power before the delay. a must come after m, and m reads the power of
     // the tick, so the power reads a of the tick before. Beside it the same with the delay
     // walked first, where the walk alone would have placed a for the power; and a power
     // beside the loop, read after it.
+    // With m = delay(power(a)) + delay(a), the power reads a of the tick: m needs it only
+    // through a delay, whose input's walk waits for m as well.
     const struct {
         const char* name;
         bool delayFirst;
         bool powerBeside;
+        bool powerDelayed;
     } cases[] = {
-        {"the power walked first", false, false},
-        {"the delay walked first", true, false},
-        {"a power of the loop beside it", true, true},
+        {"the power walked first", false, false, false},
+        {"the delay walked first", true, false, false},
+        {"a power of the loop beside it", true, true, false},
+        {"the power read through a delay", true, false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<Spec> m = {Spec{},       Op(Kind::Power2, 4), Op(Kind::Delay, 4),   Value(0.25f),
                                Op(Kind::Wrap, 7, 8), Op(Kind::Mult, 0, 3), Entry(kSlowSteps), Op(Kind::Add, 5, 6),
                                Value(1.0f)};
-        m[0] = c.delayFirst ? Op(Kind::Add, 1, 2) : Op(Kind::Add, 2, 1);
+        const int power = c.powerDelayed ? Add(m, Op(Kind::Delay, 1)) : 1;
+        m[0] = c.delayFirst ? Op(Kind::Add, power, 2) : Op(Kind::Add, 2, power);
         int exit = 0;
         if (c.powerBeside)
             exit = Add(m, Op(Kind::Add, Add(m, Op(Kind::Power2, 4)), 0));
