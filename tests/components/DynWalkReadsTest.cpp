@@ -58,7 +58,8 @@ Row ProbeRow(int tick)
 // ---------------------------------------------------------------------------------------
 // A group as the model sees it.
 
-enum class Kind { Probe, Float, Add, Mult, Wrap, ToInt, Sine, Power2, Delay, Envelope, Out, Entry };
+// Frequency: the lane frequency's entry from the note-to-voice component, of a patch only.
+enum class Kind { Probe, Float, Add, Mult, Wrap, ToInt, Sine, Power2, Delay, Envelope, Out, Entry, Frequency };
 
 struct Node {
     Kind kind;
@@ -109,7 +110,7 @@ int Arity(Kind k)
 {
     switch (k) {
     case Kind::Add: case Kind::Mult: case Kind::Wrap: return 2;
-    case Kind::Probe: case Kind::Float: case Kind::Envelope: return 0;
+    case Kind::Probe: case Kind::Float: case Kind::Envelope: case Kind::Frequency: return 0;
     default: return 1;
     }
 }
@@ -246,6 +247,7 @@ private:
         switch (node.kind) {
         case Kind::Probe: return ProbeRow(tick);
         case Kind::Float: return Row{node.value, node.value, node.value, node.value};
+        case Kind::Frequency: return Row{440.0f / 22050, 0, 0, 0};
         case Kind::Delay: return r.held[size_t(n)];
         case Kind::Entry: return ExitAt(node.in[0], tick);
         case Kind::Envelope: return EnvelopeTick(r, n);
@@ -333,6 +335,7 @@ std::vector<CInst*> Realize(const Graph& graph, Host& host)
             break;
         case Kind::Out: m = host.Exit(); break;
         case Kind::Entry: m = host.template Make<CInstEynIn>(CInstEynIn::kTypeId); break;
+        case Kind::Frequency: m = host.FrequencyEntry(); break;
         }
         members.push_back(m);
     }
@@ -363,6 +366,11 @@ struct FixtureHost {
         probes.push_back(probe);
         return in;
     }
+    CInst* FrequencyEntry()
+    {
+        ADD_FAILURE() << "a fixture's group has no note-to-voice component";
+        return g.Member<CInstEynIn>();
+    }
     CInst* Exit() { return g.Out(nullptr); }
     void Link(CInst* from, CInst* to, int input) { g.Link(from, to, input); }
 };
@@ -379,13 +387,15 @@ struct PatchHost {
         ADD_FAILURE() << "a patch has no probe entries";
         return p.Dyn<CInstEynIn>();
     }
+    CInst* FrequencyEntry() { return p.FrequencyEntry(); }
     CInst* Exit() { return p.Dyn<CInstEynOut>(); }
     void Link(CInst* from, CInst* to, int input) { p.b.Link(from, 0, to, input); }
 };
 
+// A few units in the last place of values up to 4.
 bool Near(float played, float model)
 {
-    return std::fabs(played - model) <= 1e-5f * (1.0f + std::fabs(model));
+    return std::fabs(played - model) <= 2e-6f * (1.0f + std::fabs(model));
 }
 
 std::string RowText(const Row& row)
@@ -709,6 +719,8 @@ TEST(DynWalkReads, ThePluginPlaysBothGroupsOfAPowerAndADelayAsTheModel)
 {
     // Through the plug-in's entry: one note in a voice unit, its exits into the mix-down (two
     // exits through a poly sum); sample k of the block after the note is tick k of the voice.
+    // The group adds the lane frequency times 0, read first: the note-to-voice component
+    // announces its unit along that link.
     const struct {
         const char* name;
         Shape shape;
@@ -720,7 +732,8 @@ TEST(DynWalkReads, ThePluginPlaysBothGroupsOfAPowerAndADelayAsTheModel)
         for (int exits : {1, 2}) {
             SCOPED_TRACE(std::string(c.name) + (exits == 1 ? ", one exit" : ", two exits"));
             Graph graph;
-            const int top = c.shape(graph);
+            const int group = c.shape(graph);
+            const int top = graph.Sum(group, graph.Product(graph.Add(Kind::Frequency), graph.Value(0.0f)));
             std::vector<int> played;
             for (int e = 0; e < exits; ++e)
                 played.push_back(graph.Out(top));
