@@ -27,6 +27,7 @@
 #include "components/InstEynOut.h"
 #include "components/InstEynPower2.h"
 #include "components/InstEynTable.h"
+#include "components/InstEynToMono.h"
 #include "components/InstEynToInt.h"
 #include "components/InstEynWrap.h"
 #include "tests/components/DynFixture.h"
@@ -596,14 +597,34 @@ std::vector<Case> LoopsThroughAPower()
     };
 }
 
-// Runs the case's group with n exits on its top member through the closure thunk, tick by
-// tick beside the model; answers what differs.
-std::string RunInFixture(const Shape& shape, int exits)
+// The exits that read a case's top member: one, two, or one beside a mono exit.
+enum class Exits { One, Two, WithMono };
+const struct {
+    Exits exits;
+    const char* name;
+} kExitRows[] = {
+    {Exits::One, "one exit"},
+    {Exits::Two, "two exits"},
+    {Exits::WithMono, "an exit and a mono exit"},
+};
+
+// The mono exit's sample: the four lanes summed in order.
+float LaneSum(const Row& row)
+{
+    float sum = 0.0f;
+    for (float lane : row)
+        sum = sum + lane;
+    return sum;
+}
+
+// Runs the case's group with its exits on its top member through the closure thunk (and the
+// mono exit's sample), tick by tick beside the model; answers what differs.
+std::string RunInFixture(const Shape& shape, Exits exits)
 {
     Graph graph;
     const int top = shape(graph);
-    std::vector<int> played;
-    for (int e = 0; e < exits; ++e)
+    std::vector<int> played = {graph.Out(top)};
+    if (exits != Exits::One)
         played.push_back(graph.Out(top));
 
     MessageRecorder rec;
@@ -611,20 +632,34 @@ std::string RunInFixture(const Shape& shape, int exits)
     FixtureHost host{g, {}};
     const std::vector<CInst*> members = Realize(graph, host);
     std::vector<CCodeClosure> closures;
-    for (int e : played) {
-        closures.push_back(g.Pull(members[size_t(e)]));
-        if (!closures.back().code)
-            return "no routine";
+    closures.push_back(g.Pull(members[size_t(played[0])]));
+    CInstEynToMono* mono = nullptr;
+    if (exits == Exits::WithMono) {
+        // The model's second exit stands for the mono exit's routine.
+        mono = g.ToMono(members[size_t(top)]);
+        mono->BuildCodeRight(g.Unit(), 0);
+        if (mono->Count() != 1)
+            return "the mono exit adopted no unit";
+    } else if (exits == Exits::Two) {
+        closures.push_back(g.Pull(members[size_t(played[1])]));
     }
+    for (const CCodeClosure& closure : closures)
+        if (!closure.code)
+            return "no routine";
     g.StartAllVoices();
     WalkModel model(graph);
     Differences differences;
     for (int tick = 0; tick < kTicks; ++tick) {
         for (CStreamProbe* probe : host.probes)
             probe->SetRow(ProbeRow(tick));
-        for (size_t e = 0; e < played.size(); ++e) {
-            const Row row = RunClosure(&closures[e], DWORD(tick + 1));
-            differences.Compare(e ? "second exit" : "first exit", tick, row, model.ExitAt(played[e], tick));
+        const DWORD stamp = DWORD(tick + 1);
+        differences.Compare("first exit", tick, RunClosure(&closures[0], stamp), model.ExitAt(played[0], tick));
+        if (exits == Exits::Two)
+            differences.Compare("second exit", tick, RunClosure(&closures[1], stamp), model.ExitAt(played[1], tick));
+        if (mono) {
+            const float sample = mono->GetSampleLeft(stamp, 0);
+            differences.Compare("mono exit", tick, Row{sample, 0, 0, 0},
+                                Row{LaneSum(model.ExitAt(played[1], tick)), 0, 0, 0});
         }
     }
     if (!model.conflict.empty())
@@ -637,9 +672,9 @@ std::string RunInFixture(const Shape& shape, int exits)
 void ExpectCasesPlayAsTheModel(const std::vector<Case>& cases)
 {
     for (const Case& c : cases)
-        for (int exits : {1, 2}) {
-            SCOPED_TRACE(std::string(c.name) + (exits == 1 ? ", one exit" : ", two exits"));
-            EXPECT_EQ(RunInFixture(c.shape, exits), "");
+        for (const auto& row : kExitRows) {
+            SCOPED_TRACE(std::string(c.name) + ", " + row.name);
+            EXPECT_EQ(RunInFixture(c.shape, row.exits), "");
         }
 }
 
