@@ -7,8 +7,8 @@
 // takes from the walk only which powers read their input of this tick, and computes every
 // other member after its inputs wherever the routine enters a loop. Each exit's routine
 // walks and computes the group in a block of its own. The groups are built with the real
-// members and run through the closure thunk (with one exit and with two), and the two groups
-// of a sine and of a phase loop also through the plug-in's entry.
+// members and run through the closure thunk (with one exit, with two, and with a mono exit
+// beside one), and the two groups of a power beside a delay also through the plug-in's entry.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -437,12 +437,13 @@ private:
 
 using Shape = std::function<int(Graph&)>;
 struct Case {
-    const char* name;
+    std::string name;
     Shape shape;
 };
 
-// Item 1's two groups: (2^X + delay(X)) x envelope with X half a sine, and (2^phase + the
-// loop's delay) x envelope, where the sum walks the delay first and so enters the loop there.
+// The two groups of a power beside a delay: (2^X + delay(X)) x envelope with X half a sine,
+// and (2^phase + the loop's delay) x envelope, where the sum walks the delay first and so
+// enters the loop there.
 int SineGroup(Graph& g)
 {
     const int x = g.HalfSine(g.PhaseLoop().phase);
@@ -540,31 +541,19 @@ std::vector<Case> DelayChains()
 // member read first (the routine enters the loop there) or the power first.
 std::vector<Case> LoopsEnteredAtEachMember()
 {
-    static const char* const names[] = {"delay", "sum", "phase"};
-    static const std::vector<std::string> texts = [] {
-        std::vector<std::string> t;
-        for (int entered = 0; entered < 3; ++entered) {
-            t.push_back(std::string("the loop's ") + names[entered]);
-            for (int power = 0; power < 3; ++power) {
-                t.push_back(std::string("2^") + names[power] + " + " + names[entered]);
-                t.push_back(std::string(names[entered]) + " + 2^" + names[power]);
-            }
-        }
-        return t;
-    }();
+    const std::string names[] = {"delay", "sum", "phase"};
     auto member = [](const Graph::Loop& loop, int which) {
         return which == 0 ? loop.delay : which == 1 ? loop.sum : loop.phase;
     };
     std::vector<Case> cases;
-    size_t t = 0;
     for (int entered = 0; entered < 3; ++entered) {
-        cases.push_back({texts[t++].c_str(), [=](Graph& g) { return member(g.PhaseLoop(), entered); }});
+        cases.push_back({"the loop's " + names[entered], [=](Graph& g) { return member(g.PhaseLoop(), entered); }});
         for (int power = 0; power < 3; ++power) {
-            cases.push_back({texts[t++].c_str(), [=](Graph& g) {
+            cases.push_back({"2^" + names[power] + " + " + names[entered], [=](Graph& g) {
                                  const Graph::Loop loop = g.PhaseLoop();
                                  return g.Sum(g.Power2(member(loop, power)), member(loop, entered));
                              }});
-            cases.push_back({texts[t++].c_str(), [=](Graph& g) {
+            cases.push_back({names[entered] + " + 2^" + names[power], [=](Graph& g) {
                                  const Graph::Loop loop = g.PhaseLoop();
                                  return g.Sum(member(loop, entered), g.Power2(member(loop, power)));
                              }});
@@ -673,7 +662,7 @@ void ExpectCasesPlayAsTheModel(const std::vector<Case>& cases)
 {
     for (const Case& c : cases)
         for (const auto& row : kExitRows) {
-            SCOPED_TRACE(std::string(c.name) + ", " + row.name);
+            SCOPED_TRACE(c.name + ", " + row.name);
             EXPECT_EQ(RunInFixture(c.shape, row.exits), "");
         }
 }
