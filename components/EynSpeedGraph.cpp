@@ -351,25 +351,21 @@ int CEynSpeedGraph::FirstOpenUpstream(int root, const CEynBuildThread& build) co
     const Node& start = m_nodes[size_t(root)];
     if (start.edges == 0 || !m_parts[size_t(start.scc)].loop)
         return -1;
-    // The pass of an input that is compiled already emits nothing.
-    const int input = m_edges[size_t(start.firstEdge)].node;
-    if (input < 0)
-        return -1;
-    m_nodes[size_t(input)].member->UseLayoutOfBuild();
-    if (m_nodes[size_t(input)].member->m_bCompiled)
-        return -1;
     if (m_seen.size() != m_nodes.size())
         m_seen.assign(m_nodes.size(), 0);
     const DWORD search = ++m_lastSearch;
     int first = -1;
+    // Each entry is a node times 2, plus 1 where a member that reads its input's code of the
+    // tick reads it: only such a reader of a member still to come reads too early. A delay
+    // or a power reads such a member as its own rule says.
     m_toVisit.clear();
-    m_toVisit.push_back(input);
+    m_toVisit.push_back(2 * m_edges[size_t(start.firstEdge)].node);
     while (!m_toVisit.empty()) {
-        const int n = m_toVisit.back();
+        const int n = m_toVisit.back() >> 1;
+        const bool readOfTheTick = (m_toVisit.back() & 1) != 0;
         m_toVisit.pop_back();
         if (n < 0 || m_nodes[size_t(n)].scc != start.scc || m_seen[size_t(n)] == search)
             continue;
-        m_seen[size_t(n)] = search;
         const Node& node = m_nodes[size_t(n)];
         CInstEynBase* member = node.member;
         member->UseLayoutOfBuild();
@@ -377,13 +373,16 @@ int CEynSpeedGraph::FirstOpenUpstream(int root, const CEynBuildThread& build) co
             continue;
         if (member->m_bCompiled) {
             const int open = member->m_openCode;
-            if (open >= 0 && size_t(open) < build.openCode.size() && build.openCode[size_t(open)].member == member &&
-                !build.openCode[size_t(open)].placed && (first < 0 || open < first))
+            if (readOfTheTick && open >= 0 && size_t(open) < build.openCode.size() &&
+                build.openCode[size_t(open)].member == member && !build.openCode[size_t(open)].placed &&
+                (first < 0 || open < first))
                 first = open;
             continue;
         }
+        m_seen[size_t(n)] = search;
+        const int reads = member->CodeBeforeInput() ? 0 : 1;
         for (int e = 0; e < node.edges; ++e)
-            m_toVisit.push_back(m_edges[size_t(node.firstEdge + e)].node);
+            m_toVisit.push_back(2 * m_edges[size_t(node.firstEdge + e)].node + reads);
     }
     return first;
 }

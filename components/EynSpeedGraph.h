@@ -37,8 +37,9 @@ public:
     short Speed(int node) const { return m_nodes[size_t(node)].speed; }
     // The first-begun of the build's open code passes whose member is not yet placed and
     // that input 0's code pass of the node would reach through members that take part and
-    // are not compiled yet; -1 for none. Such a member lies on a loop with the node, so only
-    // the node's part is searched.
+    // are not compiled yet, read by one that reads its input's code of the tick (not a delay
+    // or a power); -1 for none. Such a member lies on a loop with the node, so only the
+    // node's part is searched.
     int FirstOpenUpstream(int node, const CEynBuildThread& build) const;
 
 private:

@@ -209,11 +209,12 @@ protected:
     // its own code is in the routine (MarkCodePlaced), and input 0's code pass follows
     // (PassCodeWhenPlaced). That pass comes now, as the walk has it, unless it would reach,
     // through members not compiled yet, a member whose code pass is under way and whose
-    // code is not yet in the routine: a member on the way would then read its input before
-    // the input computed in the tick. The pass then waits until the first such member to
-    // begin has placed its code, so a loop computes each member after its inputs wherever
-    // the routine enters it. The passes that wait for one member follow in the order they
-    // came, as the walk had them.
+    // code is not yet in the routine, read by one on the way that is neither a delay nor a
+    // power: that one would then read its input before the input computed in the tick (a
+    // delay or a power reads it as its own rule says). The pass then waits until the first
+    // such member to begin has placed its code, so a loop computes each member after its
+    // inputs wherever the routine enters it. The passes that wait for one member follow in
+    // the order they came, as the walk had them.
     void MarkCodePlaced();
     void PassCodeWhenPlaced(CDynCode* unit, BYTE* buffer, int* pPosition);
     // True for the members whose input 0's code pass is PassCodeWhenPlaced.

@@ -5,8 +5,9 @@
 // an earlier consumer had placed the input's code; a delay's code pass its input's, its
 // copies after the body. One rule keeps a loop's members after their inputs wherever the
 // walk enters the loop: the input walk of a delay or of a power of two that would lead
-// back, through members not yet walked, to a member whose code is still to come waits until
-// that member's code is placed; the walks that wait for one member follow in their order.
+// back, through members not yet walked, to a member whose code is still to come and that a
+// member on the way reads as its value of the tick, waits until that member's code is
+// placed; the walks that wait for one member follow in their order.
 // The model knows nothing of the code under test. The cases: a power of two beside a delay
 // and beside other consumers, delay chains, nested groups, and loops entered at each of
 // their members.
@@ -172,33 +173,39 @@ private:
                 o.placed = true;
     }
     // The first open walk, in the order the walks opened, whose member's code is not placed
-    // and that the walk from m's input reaches through members not walked yet; -1 for none,
-    // and for an input walked already.
+    // and that the walk from m's input reaches through members not walked yet, read there by
+    // a member that reads its input's value of the tick (not a delay nor a power, which read
+    // it as their own rules say); -1 for none.
     int WaitFor(const Routine& r, int m) const
     {
-        // The walk of an input walked already does nothing.
-        if (SpecOf(r, m).x < 0 || r.compiled[size_t(SpecOf(r, m).x)])
-            return -1;
         int first = -1;
         std::vector<bool> seen(r.compiled.size(), false);
-        std::vector<int> todo{SpecOf(r, m).x};
+        struct Step {
+            int member;
+            bool readOfTheTick;
+        };
+        std::vector<Step> todo{{SpecOf(r, m).x, false}};
         while (!todo.empty()) {
-            const int k = todo.back();
+            const Step step = todo.back();
             todo.pop_back();
-            if (k < 0 || seen[size_t(k)])
+            const int k = step.member;
+            if (k < 0)
                 continue;
-            seen[size_t(k)] = true;
             if (r.compiled[size_t(k)]) {
                 for (size_t o = 0; o < r.open.size(); ++o)
-                    if (r.open[o].member == k && !r.open[o].placed && (first < 0 || int(o) < first))
+                    if (step.readOfTheTick && r.open[o].member == k && !r.open[o].placed && (first < 0 || int(o) < first))
                         first = int(o);
                 continue;
             }
+            if (seen[size_t(k)])
+                continue;
+            seen[size_t(k)] = true;
             const Spec& s = SpecOf(r, k);
             if (s.kind == Kind::Inner)
                 continue;
-            todo.push_back(s.x);
-            todo.push_back(s.y);
+            const bool reads = s.kind != Kind::Power2 && s.kind != Kind::Delay;
+            todo.push_back({s.x, reads});
+            todo.push_back({s.y, reads});
         }
         return first;
     }
