@@ -35,12 +35,6 @@ public:
     int NodeOf(const CInstEynBase* member) const;
     // What the walk of the rules answers from the node with a fresh stamp.
     short Speed(int node) const { return m_nodes[size_t(node)].speed; }
-    // The first-begun of the build's open code passes whose member is not yet placed and
-    // that input 0's code pass of the node would reach through members that take part and
-    // are not compiled yet, read by one that reads its input's code of the tick (not a delay
-    // or a power); -1 for none. Such a member lies on a loop with the node, so only the
-    // node's part is searched.
-    int FirstOpenUpstream(int node, const CEynBuildThread& build) const;
 
 private:
     // A producer an input reads: a node, or a member or input that answers `value` to
@@ -99,8 +93,4 @@ private:
     std::vector<DWORD> m_inSet;
     std::vector<int> m_candidates;
     std::vector<Step> m_steps;
-    // Scratch of FirstOpenUpstream: the nodes to visit, and the search that saw a node last.
-    mutable std::vector<int> m_toVisit;
-    mutable std::vector<DWORD> m_seen;
-    mutable DWORD m_lastSearch = 0;
 };

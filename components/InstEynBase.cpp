@@ -219,14 +219,17 @@ void CInstEynBase::GetDynCodeLeft(CDynCode* unit, BYTE* buffer, int* pPosition, 
     if (!buffer || !pPosition || m_resultSlot < 0)
         return;
     CEynBuildThread* build = CEynBuildScope::Innermost();
-    if (!build || m_bCompiled || m_openCode >= 0) {
+    CEynCodeOrder* order = build ? build->codeOrder : nullptr;
+    if (!order) {
         CodePass(unit, buffer, pPosition);
         return;
     }
-    m_openCode = int(build->openCode.size());
-    build->openCode.push_back(CEynBuildThread::OpenCode{this, false, -1, -1});
+    CInstEynBase* reader = build->reader;
+    build->reader = nullptr;
+    if (!order->Reach(this, m_bCompiled, reader, *pPosition))
+        return;
     CodePass(unit, buffer, pPosition);
-    CloseCode(*build, unit, buffer, pPosition);
+    order->Leave(*pPosition);
 }
 
 void CInstEynBase::GetDynCodeEndLeft(CDynCode* unit, BYTE* buffer, int* pPosition, int)
@@ -377,60 +380,19 @@ void CInstEynBase::PassData(CDynCode* unit)
 
 void CInstEynBase::PassCode(int input, CDynCode* unit, BYTE* buffer, int* pPosition)
 {
-    if (CInstInput* in = GetInput(input))
+    CInstInput* in = GetInput(input);
+    if (!in)
+        return;
+    CEynBuildThread* build = CEynBuildScope::Innermost();
+    CEynCodeOrder* order = build ? build->codeOrder : nullptr;
+    if (!order) {
         in->GetDynCodeLeft(unit, buffer, pPosition);
-}
-
-void CInstEynBase::MarkCodePlaced()
-{
-    CEynBuildThread* build = CEynBuildScope::Innermost();
-    if (build && m_openCode >= 0 && size_t(m_openCode) < build->openCode.size() &&
-        build->openCode[size_t(m_openCode)].member == this)
-        build->openCode[size_t(m_openCode)].placed = true;
-}
-
-void CInstEynBase::PassCodeWhenPlaced(CDynCode* unit, BYTE* buffer, int* pPosition)
-{
-    CEynBuildThread* build = CEynBuildScope::Innermost();
-    const int entry = build ? WaitFor(*build) : -1;
-    if (entry < 0) {
-        PassCode(0, unit, buffer, pPosition);
         return;
     }
-    CEynBuildThread::OpenCode& open = build->openCode[size_t(entry)];
-    const int walk = int(build->waitingWalks.size());
-    build->waitingWalks.push_back(CEynBuildThread::WaitingWalk{this, -1});
-    if (open.lastWaiting >= 0)
-        build->waitingWalks[size_t(open.lastWaiting)].next = walk;
-    else
-        open.firstWaiting = walk;
-    open.lastWaiting = walk;
-}
-
-int CInstEynBase::WaitFor(CEynBuildThread& build)
-{
-    // Only a member whose code pass began before this one's can be reached again.
-    if (build.openCode.size() < 2)
-        return -1;
-    const CEynSpeedGraph* graph = CEynSpeedGraph::OfBuild(build);
-    const int node = graph ? graph->NodeOf(this) : -1;
-    return node >= 0 ? graph->FirstOpenUpstream(node, build) : -1;
-}
-
-void CInstEynBase::CloseCode(CEynBuildThread& build, CDynCode* unit, BYTE* buffer, int* pPosition)
-{
-    // Code passes end in the reverse order of their beginning: this one is the last open.
-    int walk = build.openCode.back().firstWaiting;
-    build.openCode.pop_back();
-    m_openCode = -1;
-    // The walks may open code passes of their own, at the index this one had.
-    while (walk >= 0) {
-        CInstEynBase* member = build.waitingWalks[size_t(walk)].member;
-        walk = build.waitingWalks[size_t(walk)].next;
-        member->PassCode(0, unit, buffer, pPosition);
-    }
-    if (build.openCode.empty())
-        build.waitingWalks.clear();
+    order->Pause(*pPosition);
+    build->reader = this;
+    in->GetDynCodeLeft(unit, buffer, pPosition);
+    build->reader = nullptr;
 }
 
 int CInstEynBase::InputSlot(int i, int* pNextSlot)
@@ -584,8 +546,21 @@ void CInstEynBase::LayOutGroup(CDynCode* unit, CCodeBufferList& buffers, CEynExi
     const bool linked = InputSpeed(0) != -1;
     record.m_inputSlot = linked ? in->GetEbpOutLeft() : kDynNoSlot;
     CSectionCode code;
+    // The walk's code, then laid out again so that each member follows the inputs it reads
+    // of the tick (CEynCodeOrder).
+    CEynBuildThread* build = CEynBuildScope::Innermost();
     if (linked)
-        code.body = [&](BYTE* base, int* at) { in->GetDynCodeLeft(unit, base, at); };
+        code.body = [&](BYTE* base, int* at) {
+            record.m_codeOrder.Begin(*at);
+            if (build)
+                build->codeOrder = &record.m_codeOrder;
+            in->GetDynCodeLeft(unit, base, at);
+            if (build) {
+                build->codeOrder = nullptr;
+                build->reader = nullptr;
+            }
+            record.m_codeOrder.Reorder(base, *at);
+        };
     // A member without a slot leaves the result row at its zeros.
     code.resultSlot = record.m_inputSlot;
     if (in)

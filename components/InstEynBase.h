@@ -17,6 +17,7 @@
 #include <atomic>
 #include <memory>
 #include <vector>
+#include "components/EynCodeOrder.h"
 #include "engine/Inst.h"
 #include "engine/codegen/CodeContract.h"
 #include "platform/String.h"
@@ -36,20 +37,9 @@ struct CEynBuildThread {
     std::unique_ptr<CEynSpeedGraph> graph;
     bool graphMade = false;             // made, or found unable to stand for the group
     CEynBuildThread* pOuter = nullptr;  // the build this one is nested in
-    // The code pass: the members whose code pass is under way, in the order they began; and
-    // the input walks that wait for one of them to place its code (a list per member).
-    struct OpenCode {
-        CInstEynBase* member;
-        bool placed;         // its own code is in the routine
-        int firstWaiting;    // in waitingWalks, -1 for none
-        int lastWaiting;
-    };
-    struct WaitingWalk {
-        CInstEynBase* member;  // whose input 0 is walked
-        int next;
-    };
-    std::vector<OpenCode> openCode;
-    std::vector<WaitingWalk> waitingWalks;
+    // The record of the code pass of a layout, and the member whose input it walks.
+    CEynCodeOrder* codeOrder = nullptr;
+    CInstEynBase* reader = nullptr;
 };
 
 // How a member answers a speed request: -1, 2 whatever the stamp, or from its first
@@ -97,6 +87,7 @@ struct CEynExitRecord {
     std::vector<DWORD> m_shapeNow;
     std::vector<CInstEynBase*> m_shapeWalk;
     bool m_bShapeKnown = false;
+    CEynCodeOrder m_codeOrder;     // the order of the last layout's code
 };
 
 // An exit as its members know it, shared with that exit and gone with it: the members hold
@@ -204,20 +195,9 @@ protected:
     void PassSlots(UINT stamp, int* pNextSlot);
     void PassData(CDynCode* unit);
     void PassCode(int input, CDynCode* unit, BYTE* buffer, int* pPosition);
-    // For a member whose own code does not wait for its input's code of the tick (a delay,
-    // which reads its input in the end passes, and a power of two, whose code comes first):
-    // its own code is in the routine (MarkCodePlaced), and input 0's code pass follows
-    // (PassCodeWhenPlaced). That pass comes now, as the walk has it, unless it would reach,
-    // through members not compiled yet, a member whose code pass is under way and whose
-    // code is not yet in the routine, read by one on the way that is neither a delay nor a
-    // power: that one would then read its input before the input computed in the tick (a
-    // delay or a power reads it as its own rule says). The pass then waits until the first
-    // such member to begin has placed its code, so a loop computes each member after its
-    // inputs wherever the routine enters it. The passes that wait for one member follow in
-    // the order they came, as the walk had them.
-    void MarkCodePlaced();
-    void PassCodeWhenPlaced(CDynCode* unit, BYTE* buffer, int* pPosition);
-    // True for the members whose input 0's code pass is PassCodeWhenPlaced.
+    // True for the members whose own code comes before their input's code pass: a power of
+    // two, which reads its input as the walk placed it, and a delay, whose copies run after
+    // the body (CEynCodeOrder).
     virtual bool CodeBeforeInput() const { return false; }
     // Input i's result slot. An unlinked input, or a producer without a slot, reads a row of
     // zeros that the member takes in the same slot pass.
@@ -248,6 +228,7 @@ protected:
 
 private:
     friend class CEynSpeedGraph;
+    friend class CEynCodeOrder;
     // The rule of the member's class taken step by step: the stamp guard, then the inputs
     // asked with the same stamp.
     short WalkSpeed(UINT stamp);
@@ -256,10 +237,6 @@ private:
     // the one written last is kept; another is written behind it. When it cannot be written,
     // an exit that had no routine yet has none, and one that had gets the zeroed row.
     void LayOutGroup(CDynCode* unit, CCodeBufferList& buffers, CEynExitRecord& record, CString* listing);
-    // The index of the open code pass that PassCodeWhenPlaced waits for; -1 for none.
-    int WaitFor(CEynBuildThread& build);
-    // Ends the member's code pass in the build: the input walks that waited for it follow.
-    void CloseCode(CEynBuildThread& build, CDynCode* unit, BYTE* buffer, int* pPosition);
     // What the member took in the group's last layout goes: its slots and compile flags.
     void ClearLayout();
     // The group on the exit's input as its passes reach it, into record.m_shapeNow: each
@@ -288,7 +265,7 @@ private:
     // The member's place in the speed graph of a build (the graph's id and the node).
     DWORD m_speedGraph = 0;
     int m_speedNode = -1;
-    int m_openCode = -1;                    // the member's entry in the build's open code passes
+    int m_codeIndex = -1;                   // the member's entry in the code order of a layout
     DWORD m_speedsBuild = 0;                // the build whose answers m_inputSpeeds holds
     short m_inputSpeeds[2] = {0, 0};        // of inputs 0 and 1; -2 for not asked yet
     DWORD m_shapeMark = 0;                  // the last ReadShape that reached the member

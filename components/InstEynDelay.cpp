@@ -10,10 +10,8 @@ bool CInstEynDelay::IsDynCompiledRight(int) { return true; }
 
 void CInstEynDelay::CodePass(CDynCode* unit, BYTE* buffer, int* pPosition)
 {
-    if (!TakesPart() || !TakeCompile())
-        return;
-    MarkCodePlaced();
-    PassCodeWhenPlaced(unit, buffer, pPosition);
+    if (TakesPart() && TakeCompile())
+        PassCode(0, unit, buffer, pPosition);
 }
 
 void CInstEynDelay::DataPass(CDynCode* unit)

@@ -1,8 +1,7 @@
 // CInstEynDelay: a Dyn group member that delays four lanes by one tick, so a group may hold
 // feedback. Its copies run in the end passes, after the whole main body of the routine. It
-// emits nothing in the body; its code pass is its input's, which waits where it would lead
-// back to a member whose code is not yet placed (PassCodeWhenPlaced): a loop through it
-// then computes each of its members after its inputs, wherever the body enters the loop.
+// emits nothing in the body; its code pass is its input's. A loop through it computes each
+// of its members after its inputs wherever the body enters the loop (CEynCodeOrder).
 #pragma once
 #include "components/InstEynOneInput.h"
 

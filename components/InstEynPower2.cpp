@@ -28,8 +28,7 @@ void CInstEynPower2::CodePass(CDynCode* unit, BYTE* buffer, int* pPosition)
     CGlobal::Assemble1("movaps xmm0,dword ptr[ebp+i1]", rowA, buffer, pPosition);
     CGlobal::Assemble1("addps xmm0,dword ptr[ebp+i1]", m_resultSlot + kRowB, buffer, pPosition);
     CGlobal::Assemble1("movaps dword ptr[ebp+i1],xmm0", m_resultSlot, buffer, pPosition);
-    MarkCodePlaced();
-    PassCodeWhenPlaced(unit, buffer, pPosition);
+    PassCode(0, unit, buffer, pPosition);
 }
 
 void CInstEynPower2::DataPass(CDynCode* unit)

@@ -1,8 +1,7 @@
 // CInstEynPower2: a Dyn group member that raises 2 to the power of each lane (for -1 to 1,
 // through the x87 f2xm1). Its code comes before its input's, so it reads the input as the
 // input stood before it computed in the tick, unless the input's code was already placed
-// in the routine. Its input's code pass follows its own code as a delay's does
-// (PassCodeWhenPlaced).
+// in the routine.
 #pragma once
 #include "components/InstEynOneInput.h"
 

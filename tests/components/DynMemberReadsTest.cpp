@@ -3,16 +3,17 @@
 // before input 0, each member's code once, where the walk first reaches it; a power of
 // two's code before its input's, so that it reads the input's value of the tick only when
 // an earlier consumer had placed the input's code; a delay's code pass its input's, its
-// copies after the body. One rule keeps a loop's members after their inputs wherever the
-// walk enters the loop: the input walk of a delay or of a power of two that would lead
-// back, through members not yet walked, to a member whose code is still to come and that a
-// member on the way reads as its value of the tick, waits until that member's code is
-// placed; the walks that wait for one member follow in their order.
-// The model knows nothing of the code under test. The cases: a power of two beside a delay
-// and beside other consumers, delay chains, nested groups, and loops entered at each of
-// their members.
+// copies after the body. Every other member reads its inputs' values of the tick wherever
+// the walk entered a loop: the routine runs each member's code where the walk placed it or,
+// where an input it reads comes later, right after the last such input. Where those reads
+// go round a loop that no delay or power closes, the walk's read of the tick before stays;
+// where they and a power's read of the tick cannot all hold, the power reads its input of
+// the tick before. The model knows nothing of the code under test. The cases: a power
+// beside a delay and beside other consumers, delay chains, nested groups, and loops entered
+// at each of their members.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -101,7 +102,7 @@ float SineEntry(int index)
     return float(std::sin((long double)(index & 0xFFFF) * (2.0L * 3.141592653589793L) / 65536.0L));
 }
 
-// The routine of each exit: its order of members from the walk, and its block.
+// The routine of each exit: the order of its members' code, and its block.
 class WalkModel {
 public:
     explicit WalkModel(const std::vector<GroupSpec>& groups) : m_groups(groups)
@@ -116,8 +117,14 @@ public:
                 r.held.assign(n, Row{});
                 r.envelope.assign(n, {});
                 r.compiled.assign(n, false);
+                r.placedAt.assign(n, 0);
+                // A value's slot holds it from the data pass on.
+                for (size_t m = 0; m < n; ++m)
+                    if (r.spec->members[m].kind == Kind::Value)
+                        r.f[m] = r.spec->members[m].row;
                 r.input = groups[g].exits[e];
                 Visit(r, r.input);
+                Reorder(r);
                 m_routines.push_back(r);
                 m_index.push_back(ExitOf{int(g), int(e)});
             }
@@ -132,22 +139,18 @@ public:
                 rows[k].push_back(Tick(exits[k], DWORD(t)));
         return rows;
     }
-    // Whether a walk of the exit's routine waited: when not, the walk of the passes alone gave it.
-    bool Waited(ExitOf exit) { return Of(exit).waited; }
+    // Whether the routine's order is not the walk's: when it is, the walk alone gave it.
+    bool Reordered(ExitOf exit) { return Of(exit).reordered; }
 
 private:
-    struct Open {
-        int member;
-        bool placed;
-        std::vector<int> waiting;
-    };
     struct Routine {
         const GroupSpec* spec;
         int input;
-        std::vector<int> order;  // the members whose code the body runs, in its order
+        std::vector<int> walked;    // the members with code, in the order the walk placed it
+        std::vector<int> placedAt;  // a member's place in walked, from 1; 0 for none
+        std::vector<int> order;     // the members whose code the body runs, in its order
         std::vector<bool> compiled;
-        std::vector<Open> open;
-        bool waited = false;
+        bool reordered = false;
         Rows f;               // float slots
         std::vector<Ints> n;  // integer slots
         Rows held;            // the delays' held rows
@@ -165,66 +168,20 @@ private:
     }
     const Spec& SpecOf(const Routine& r, int m) const { return r.spec->members[size_t(m)]; }
 
+    // Members without code: a value's slot holds it, a delay's copies come after the body.
+    static bool HasCode(Kind kind) { return kind != Kind::Value && kind != Kind::Delay; }
     void Place(Routine& r, int m)
     {
-        r.order.push_back(m);
-        for (Open& o : r.open)
-            if (o.member == m)
-                o.placed = true;
-    }
-    // The first open walk, in the order the walks opened, whose member's code is not placed
-    // and that the walk from m's input reaches through members not walked yet, read there by
-    // a member that reads its input's value of the tick (not a delay nor a power, which read
-    // it as their own rules say); -1 for none.
-    int WaitFor(const Routine& r, int m) const
-    {
-        int first = -1;
-        std::vector<bool> seen(r.compiled.size(), false);
-        struct Step {
-            int member;
-            bool readOfTheTick;
-        };
-        std::vector<Step> todo{{SpecOf(r, m).x, false}};
-        while (!todo.empty()) {
-            const Step step = todo.back();
-            todo.pop_back();
-            const int k = step.member;
-            if (k < 0)
-                continue;
-            if (r.compiled[size_t(k)]) {
-                for (size_t o = 0; o < r.open.size(); ++o)
-                    if (step.readOfTheTick && r.open[o].member == k && !r.open[o].placed && (first < 0 || int(o) < first))
-                        first = int(o);
-                continue;
-            }
-            if (seen[size_t(k)])
-                continue;
-            seen[size_t(k)] = true;
-            const Spec& s = SpecOf(r, k);
-            if (s.kind == Kind::Inner)
-                continue;
-            const bool reads = s.kind != Kind::Power2 && s.kind != Kind::Delay;
-            todo.push_back({s.x, reads});
-            todo.push_back({s.y, reads});
-        }
-        return first;
-    }
-    void InputWalk(Routine& r, int m)
-    {
-        const int target = WaitFor(r, m);
-        if (target < 0) {
-            Visit(r, SpecOf(r, m).x);
+        if (!HasCode(SpecOf(r, m).kind))
             return;
-        }
-        r.waited = true;
-        r.open[size_t(target)].waiting.push_back(m);
+        r.walked.push_back(m);
+        r.placedAt[size_t(m)] = int(r.walked.size());
     }
     void Visit(Routine& r, int m)
     {
         if (m < 0 || r.compiled[size_t(m)])
             return;
         r.compiled[size_t(m)] = true;
-        r.open.push_back(Open{m, false, {}});
         const Spec& s = SpecOf(r, m);
         switch (s.kind) {
         case Kind::Add:
@@ -241,20 +198,115 @@ private:
             break;
         case Kind::Power2:
             Place(r, m);
-            InputWalk(r, m);
+            Visit(r, s.x);
             break;
         case Kind::Delay:
-            r.open.back().placed = true;
-            InputWalk(r, m);
+            Visit(r, s.x);
             break;
         default:  // leaves and entries: their code reads no member of the group
             Place(r, m);
             break;
         }
-        const std::vector<int> waiting = r.open.back().waiting;
-        r.open.pop_back();
-        for (int w : waiting)
-            Visit(r, SpecOf(r, w).x);
+    }
+
+    // Whether `from` reads `to` through reads of the tick alone: members' that are not powers.
+    bool LeadsTo(const Routine& r, int from, int to) const
+    {
+        std::vector<int> todo{from};
+        std::vector<bool> seen(r.compiled.size(), false);
+        while (!todo.empty()) {
+            const int k = todo.back();
+            todo.pop_back();
+            if (k == to)
+                return true;
+            if (k < 0 || seen[size_t(k)] || r.placedAt[size_t(k)] == 0)
+                continue;
+            seen[size_t(k)] = true;
+            const Spec& s = SpecOf(r, k);
+            if (s.kind == Kind::Power2 || s.kind == Kind::Inner)
+                continue;
+            todo.push_back(s.x);
+            todo.push_back(s.y);
+        }
+        return false;
+    }
+    // The inputs m must find computed in the tick: a power's where the walk placed it first;
+    // every other member's, unless the walk read it before it computed and it reads m again
+    // through reads of the tick alone (a loop that no delay or power closes).
+    std::vector<int> Required(const Routine& r, int m) const
+    {
+        const Spec& s = SpecOf(r, m);
+        std::vector<int> inputs;
+        if (s.kind == Kind::Inner || s.kind == Kind::Entry || s.kind == Kind::Envelope || s.kind == Kind::Value)
+            return inputs;
+        for (int x : {s.y, s.x}) {
+            if (x < 0 || x == m || r.placedAt[size_t(x)] == 0)
+                continue;
+            const bool before = r.placedAt[size_t(x)] < r.placedAt[size_t(m)];
+            if (s.kind == Kind::Power2 ? before : before || !LeadsTo(r, x, m))
+                inputs.push_back(x);
+        }
+        return inputs;
+    }
+    // Each member where the walk placed it, or right after the last input it must read of
+    // the tick; of the members ready at once, the one the walk placed first. Where the reads
+    // still go round a loop, it passes a power's read: the power on it that the walk placed
+    // first reads its input of the tick before.
+    void Reorder(Routine& r)
+    {
+        std::vector<bool> done(r.compiled.size(), false);
+        size_t available = 0;
+        auto ready = [&](int m) {
+            for (int x : Required(r, m))
+                if (!done[size_t(x)])
+                    return false;
+            return true;
+        };
+        while (r.order.size() < r.walked.size()) {
+            bool emitted = false;
+            for (size_t k = 0; k < available && !emitted; ++k) {
+                const int m = r.walked[k];
+                if (!done[size_t(m)] && ready(m)) {
+                    done[size_t(m)] = true;
+                    r.order.push_back(m);
+                    emitted = true;
+                }
+            }
+            if (emitted)
+                continue;
+            if (available < r.walked.size()) {
+                ++available;
+                continue;
+            }
+            // Round a loop from the first member left.
+            int m = -1;
+            for (int w : r.walked)
+                if (!done[size_t(w)]) {
+                    m = w;
+                    break;
+                }
+            std::vector<int> trail;
+            while (std::find(trail.begin(), trail.end(), m) == trail.end()) {
+                trail.push_back(m);
+                for (int x : Required(r, m))
+                    if (!done[size_t(x)]) {
+                        m = x;
+                        break;
+                    }
+            }
+            trail.erase(trail.begin(), std::find(trail.begin(), trail.end(), m));
+            int power = -1, first = -1;
+            for (int t : trail) {
+                if (SpecOf(r, t).kind == Kind::Power2 && (power < 0 || r.placedAt[size_t(t)] < r.placedAt[size_t(power)]))
+                    power = t;
+                if (first < 0 || r.placedAt[size_t(t)] < r.placedAt[size_t(first)])
+                    first = t;
+            }
+            const int chosen = power >= 0 ? power : first;
+            done[size_t(chosen)] = true;
+            r.order.push_back(chosen);
+        }
+        r.reordered = r.order != r.walked;
     }
 
     Row Tick(ExitOf exit, DWORD stamp)
@@ -431,7 +483,7 @@ std::vector<Rows> Play(const std::vector<GroupSpec>& groups, const std::vector<E
 }
 
 // Each pulled exit's rows against the model's; answers them. With walkAlone, the model must
-// have needed no wait: its rows are those of the walk of the passes alone.
+// not have moved any member's code: its rows are those of the walk of the passes alone.
 std::vector<Rows> ExpectTheWalksReads(const std::vector<GroupSpec>& groups, const std::vector<ExitOf>& pulled,
                                       bool walkAlone)
 {
@@ -441,7 +493,7 @@ std::vector<Rows> ExpectTheWalksReads(const std::vector<GroupSpec>& groups, cons
     for (size_t k = 0; k < pulled.size(); ++k) {
         SCOPED_TRACE("exit " + std::to_string(pulled[k].exit) + " of group " + std::to_string(pulled[k].group));
         if (walkAlone)
-            EXPECT_FALSE(model.Waited(pulled[k]));
+            EXPECT_FALSE(model.Reordered(pulled[k]));
         EXPECT_EQ(got[k].size(), size_t(kTicks));
         if (got[k].size() == size_t(kTicks))
             EXPECT_EQ(FirstDifference(got[k], want[k]), "");
@@ -721,7 +773,7 @@ TEST(DynMemberReads, APowerInALoopEnteredBesideItsDelayReadsWhatTheLoopAllows)
     // walked first, where the walk alone would have placed a for the power; and a power
     // beside the loop, read after it.
     // With m = delay(power(a)) + delay(a), the power reads a of the tick: m needs it only
-    // through a delay, whose input's walk waits for m as well.
+    // through a delay, so the power's code can follow a's.
     const struct {
         const char* name;
         bool delayFirst;
@@ -744,5 +796,52 @@ TEST(DynMemberReads, APowerInALoopEnteredBesideItsDelayReadsWhatTheLoopAllows)
         if (c.powerBeside)
             exit = Add(m, Op(Kind::Add, Add(m, Op(Kind::Power2, 4)), 0));
         ExpectTheWalksReads({GroupSpec{m, {exit}}}, {{0, 0}}, false);
+    }
+}
+
+TEST(DynMemberReads, GeneratedGroupsWithLoopsPlayAsTheModel)
+{
+    // Groups of a few units, each reading one or two others or the entry, in any order, so
+    // that loops close through delays, through powers or through neither: half a sum, a
+    // product, half a power, a delay, a half. Every value stays within -1 and 1.
+    enum Unit { kHalfSum, kProduct, kHalfPower, kDelay, kHalf, kUnitKinds };
+    unsigned seed = 20261;
+    auto pick = [&](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 16) % unsigned(n));
+    };
+    for (int group = 0; group < 200; ++group) {
+        const int units = 3 + pick(6);
+        // Member 0 the entry, 1 the half; unit u's output is member 2 + 2u, its helper 3 + 2u.
+        std::vector<Spec> m = {Entry({0.3f, -0.6f, 0.8f, -0.2f}), Value(0.5f)};
+        auto output = [&](int unit) { return unit < 0 ? 0 : 2 + 2 * unit; };
+        for (int u = 0; u < units; ++u) {
+            const int a = output(pick(units + 1) - 1), b = output(pick(units + 1) - 1);
+            const int helper = 3 + 2 * u;
+            switch (pick(kUnitKinds)) {
+            case kHalfSum:
+                m.push_back(Op(Kind::Mult, helper, 1));
+                m.push_back(Op(Kind::Add, a, b));
+                break;
+            case kProduct:
+                m.push_back(Op(Kind::Mult, a, b));
+                m.push_back(Value(0.0f));
+                break;
+            case kHalfPower:
+                m.push_back(Op(Kind::Mult, helper, 1));
+                m.push_back(Op(Kind::Power2, a));
+                break;
+            case kDelay:
+                m.push_back(Op(Kind::Delay, a));
+                m.push_back(Value(0.0f));
+                break;
+            default:
+                m.push_back(Op(Kind::Mult, a, 1));
+                m.push_back(Value(0.0f));
+                break;
+            }
+        }
+        SCOPED_TRACE("group " + std::to_string(group));
+        ExpectTheWalksReads({GroupSpec{m, {output(pick(units))}}}, {{0, 0}}, false);
     }
 }
