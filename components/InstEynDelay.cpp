@@ -8,12 +8,6 @@ void CInstEynDelay::LoadBin(CArchive& ar) { LoadGenericRecord(ar); }
 void CInstEynDelay::SaveBin(CArchive& ar) { SaveGenericRecord(ar, kTypeId); }
 bool CInstEynDelay::IsDynCompiledRight(int) { return true; }
 
-void CInstEynDelay::CodePass(CDynCode* unit, BYTE* buffer, int* pPosition)
-{
-    if (TakesPart() && TakeCompile())
-        PassCode(0, unit, buffer, pPosition);
-}
-
 void CInstEynDelay::DataPass(CDynCode* unit)
 {
     if (!TakesPart() || !TakeUnit(unit))

@@ -23,7 +23,6 @@ protected:
     int SlotBytes() const override { return kSlotBytes; }
     bool NeedsLinkedInput() const override { return true; }
     bool CodeBeforeInput() const override { return true; }
-    void CodePass(CDynCode* unit, BYTE* buffer, int* pPosition) override;
     void EndPass(CDynCode* unit, BYTE* buffer, int* pPosition) override;
     void End2Pass(CDynCode* unit, BYTE* buffer, int* pPosition) override;
     void DataPass(CDynCode* unit) override;
