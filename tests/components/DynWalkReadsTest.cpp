@@ -796,3 +796,76 @@ TEST(DynWalkReads, ThePluginPlaysBothGroupsOfAPowerAndADelayAsTheModel)
                 EXPECT_EQ(text, "Invalid signature");
         }
 }
+
+TEST(DynWalkReads, GeneratedGroupsWithoutAConflictPlayAsTheModel)
+{
+    // Groups of a few units, each reading one or two others or a probe entry in any order,
+    // so that loops close through delays and through powers: half a sum, a product, half a
+    // power, a delay, a half; every value stays within -1 and 1. Those where the model finds
+    // its reads going round a loop are left out.
+    unsigned seed = 4242;
+    auto pick = [&](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 16) % unsigned(n));
+    };
+    int played = 0;
+    for (int group = 0; group < 400; ++group) {
+        struct Unit {
+            int kind, a, b;
+        };
+        const int units = 3 + pick(7);
+        std::vector<Unit> plan;
+        for (int u = 0; u < units; ++u)
+            plan.push_back({pick(5), pick(units + 1) - 1, pick(units + 1) - 1});
+        const int read = pick(units);
+        const Shape shape = [plan, read](Graph& g) {
+            const int probe = g.Probe();
+            const int half = g.Value(0.5f);
+            // Each unit's output; one that reads a later unit reads a product of it with 0.5
+            // (fed once that unit is made) or its delay.
+            std::vector<int> out(plan.size(), kNone), delays(plan.size(), kNone);
+            std::vector<std::pair<int, int>> forward;
+            for (size_t u = 0; u < plan.size(); ++u)
+                if (plan[u].kind == 3)
+                    delays[u] = g.Delay();
+            auto in = [&](int v) {
+                if (v < 0)
+                    return probe;
+                if (out[size_t(v)] != kNone)
+                    return out[size_t(v)];
+                if (delays[size_t(v)] != kNone)
+                    return delays[size_t(v)];
+                const int later = g.Add(Kind::Mult, kNone, half);
+                forward.push_back({later, v});
+                return later;
+            };
+            for (size_t u = 0; u < plan.size(); ++u) {
+                const Unit& p = plan[u];
+                switch (p.kind) {
+                case 0: out[u] = g.Product(g.Sum(in(p.a), in(p.b)), half); break;
+                case 1: out[u] = g.Product(in(p.a), in(p.b)); break;
+                case 2: out[u] = g.Product(g.Power2(in(p.a)), half); break;
+                case 3: out[u] = delays[u]; break;
+                default: out[u] = g.Product(in(p.a), half); break;
+                }
+            }
+            for (size_t u = 0; u < plan.size(); ++u)
+                if (plan[u].kind == 3)
+                    g.Feed(delays[u], in(plan[u].a));
+            for (const auto& f : forward)
+                g.nodes[size_t(f.first)].in[0] = out[size_t(f.second)];
+            return out[size_t(read)];
+        };
+        Graph graph;
+        const int exit = graph.Out(shape(graph));
+        WalkModel model(graph);
+        for (int tick = 0; tick < 3; ++tick)
+            model.ExitAt(exit, tick);
+        if (!model.conflict.empty())
+            continue;
+        ++played;
+        SCOPED_TRACE("group " + std::to_string(group));
+        EXPECT_EQ(RunInFixture(shape, Exits::One), "");
+    }
+    EXPECT_GT(played, 100);
+}
