@@ -293,6 +293,20 @@ void Throughput(int operators)
 
 // ---- 2. and 3. The layout after an edit ----
 
+// A DynOut on the member, added with AddPoly to the sum of the exits before it (if any):
+// the sum with it.
+CInst* ExitIntoSum(SchematicBuilder& b, CInst* member, CInst* sum)
+{
+    CInst* out = b.Add<CInstEynOut>(b.Root(), TableRecord(CInstEynOut::kTypeId));
+    b.Link(member, 0, out, 0);
+    if (!sum)
+        return out;
+    CInst* add = b.Add<CInstAdd>(b.Root(), ToolboxRecord("AddPoly"));
+    b.Link(sum, 0, add, 0);
+    b.Link(out, 0, add, 1);
+    return add;
+}
+
 // Groups of DynIn (velocity) x DynFloat, then x DynFloat again and again: `products`
 // DynMult in a chain, one DynOut each; the exits summed with AddPoly into the mix-down.
 ArchiveBytes ProductGroupsArchive(int groups, int products)
@@ -311,15 +325,7 @@ ArchiveBytes ProductGroupsArchive(int groups, int products)
             b.Link(factor, 0, op, 1);
             value = op;
         }
-        CInst* out = b.Add<CInstEynOut>(b.Root(), TableRecord(CInstEynOut::kTypeId));
-        b.Link(value, 0, out, 0);
-        if (sum) {
-            CInst* add = b.Add<CInstAdd>(b.Root(), ToolboxRecord("AddPoly"));
-            b.Link(sum, 0, add, 0);
-            b.Link(out, 0, add, 1);
-            out = add;
-        }
-        sum = out;
+        sum = ExitIntoSum(b, value, sum);
     }
     b.Link(sum, 0, chain.mono, 0);
     return WriteSchematicArchive(b.Root(), InstrumentHeader());
@@ -744,17 +750,8 @@ ArchiveBytes SharedGroupArchive(int members, int exits)
         value = op;
     }
     CInst* sum = nullptr;
-    for (int e = 0; e < exits; ++e) {
-        CInst* out = b.Add<CInstEynOut>(b.Root(), TableRecord(CInstEynOut::kTypeId));
-        b.Link(products[products.size() - 1 - size_t(e)], 0, out, 0);
-        if (sum) {
-            CInst* add = b.Add<CInstAdd>(b.Root(), ToolboxRecord("AddPoly"));
-            b.Link(sum, 0, add, 0);
-            b.Link(out, 0, add, 1);
-            out = add;
-        }
-        sum = out;
-    }
+    for (int e = 0; e < exits; ++e)
+        sum = ExitIntoSum(b, products[products.size() - 1 - size_t(e)], sum);
     b.Link(sum, 0, chain.mono, 0);
     return WriteSchematicArchive(b.Root(), InstrumentHeader());
 }
