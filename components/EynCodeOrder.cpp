@@ -195,6 +195,8 @@ int CEynCodeOrder::PowerOnALoop()
         for (size_t i = 0; i < m_reads.size() && input < 0; ++i)
             if (m_required[i] && m_reads[i].reader == k && !m_emitted[size_t(m_reads[i].member)])
                 input = m_reads[i].member;
+        if (input < 0)
+            return k;  // it waits for nothing: not reached while a member is left that does
         k = input;
     }
     int power = -1, first = -1;
