@@ -2,6 +2,7 @@
 // dispatcher, process and parameter calls into virtual operations with the customary
 // defaults (one program, no chunks), and owns the editor it is given.
 #pragma once
+#include <atomic>
 #include "platform/vst/AEffect.h"
 
 class AEffEditor;
@@ -58,6 +59,10 @@ public:
 
     // The host's VST version (audioMasterVersion); 1 without a host callback.
     virtual VstInt32 getMasterVersion();
+
+    // Calls of the host's through the record's entries now on any thread's stack: the
+    // entries count them (see platform/HostCall.h).
+    std::atomic<long> m_hostCalls{0};
 
     // The record's entries: they find the object through AEffect::object.
     static VstIntPtr VSTCALLBACK DispatchEffectClass(AEffect* e, VstInt32 opcode, VstInt32 index,
