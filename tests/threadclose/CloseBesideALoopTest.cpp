@@ -68,6 +68,7 @@ void RunRow(const LoopRow& row)
     AEffect* effect = host.MakeInstance();
     ASSERT_NE(nullptr, effect);
     ASSERT_TRUE(host.OpenEditor());
+    host.Serve([] { return false; }, 300);
     AudioPlan plan;
     plan.frames = 256;
     plan.paced = true;
@@ -75,11 +76,11 @@ void RunRow(const LoopRow& row)
     if (row.loop == Loop::BoxFromIdle)
         // A snapshot whose link is broken, set on the audio thread: its box waits for the idle.
         plan.beforeBlock = [&](long long block) {
-            if (block == 20 && !boxAsked.exchange(true))
+            if (block == 20 && !boxAsked.exchange(true)) {
                 effect->setParameter(effect, 0, SnapshotParameter(kBrokenSnapshot));
+            }
         };
     AudioThread audio(effect, plan);
-    host.Serve([] { return false; }, 300);
 
     // The second host thread: the closing calls once the loop is up, then a person's wait.
     std::atomic<bool> appeared{false}, closeReturned{false}, ended{false}, secondDone{false};
