@@ -89,9 +89,12 @@ void AfxEndLibraryWork() { g_inside.fetch_sub(kWorkUnit); }
 void AfxWaitUntilNoCalls(const std::atomic<long>& calls)
 {
     constexpr int kYields = 200;
+    // A thread without windows (a host's audio thread) is not given a message queue here.
+    const bool hasQueue = ::IsGUIThread(FALSE);
     for (int round = 0; calls.load() > 0; ++round) {
         MSG msg;
-        ::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+        if (hasQueue)
+            ::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
         ::Sleep(round < kYields ? 0 : 1);
     }
 }

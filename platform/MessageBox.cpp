@@ -109,8 +109,8 @@ thread_local HHOOK t_windowHook = nullptr;
 thread_local int t_windowLoops = 0;
 thread_local CModalTagScope* t_innermostTag = nullptr;
 
-// The process's loops; the lock is held only to link, unlink or walk the list, never across a
-// wait.
+// The process's loops. The lock is held only to link, unlink or walk the list, never across a
+// wait; a walk's Cancel may run a loop's thread's own menu end, which comes back here.
 std::recursive_mutex g_loopsLock;
 LoopRecord* g_loops = nullptr;
 
@@ -250,17 +250,20 @@ bool CModalOwner::TakeWhatFollows(unsigned seen)
 INT_PTR RunModalLoop(const ModalLoop& loop, ModalKind kind, HWND owner)
 {
     CModalOwner* tag = AfxModalTag();
-    if (tag && !tag->EnterLoop())
-        return 0;
     LoopRecord record;
     record.kind = kind;
     record.owner = owner;
     record.tag = tag;
     record.thread = ::GetCurrentThreadId();
+    // Listed before it counts: a close that finds it counted finds it listed, and ends it.
+    Link(&record);
+    if (tag && !tag->EnterLoop()) {
+        Unlink(&record);
+        return 0;
+    }
     record.outer = t_innermostLoop;
     t_innermostLoop = &record;
     ++t_loopDepth;
-    Link(&record);
     // Only a loop that makes a window needs the hook that finds it; installing one costs a
     // call to the window server, which a stream of a test's stand-in boxes would pay each time.
     const bool makesWindow = kind == ModalKind::Window;
