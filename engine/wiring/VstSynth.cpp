@@ -86,7 +86,9 @@ VstIntPtr VstSynth::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value,
 
 void VstSynth::Close()
 {
-    // A block under way finishes; every later call renders nothing and takes nothing.
+    // A call under way finishes; a later one finds no object behind the record and does
+    // nothing (a block writes silence).
+    cEffect.object = nullptr;
     m_bClosed = true;
     m_pSynth->m_bClosing = true;
     AfxBeginLibraryWork();
@@ -118,7 +120,7 @@ void VstSynth::TakeDeletion()
 void VstSynth::DeleteOnceCallsEnd(void* self)
 {
     auto* effect = static_cast<VstSynth*>(self);
-    AfxWaitUntilNoCalls(effect->m_hostCalls);
+    AfxWaitUntilNoCalls(HostCallsOf(&effect->cEffect));
     effect->close();
     delete effect;
     AfxEndLibraryWork();

@@ -60,10 +60,6 @@ public:
     // The host's VST version (audioMasterVersion); 1 without a host callback.
     virtual VstInt32 getMasterVersion();
 
-    // Calls of the host's through the record's entries now on any thread's stack: the
-    // entries count them (see platform/HostCall.h).
-    std::atomic<long> m_hostCalls{0};
-
     // The record's entries: they find the object through AEffect::object.
     static VstIntPtr VSTCALLBACK DispatchEffectClass(AEffect* e, VstInt32 opcode, VstInt32 index,
                                                      VstIntPtr value, void* ptr, float opt);
@@ -86,8 +82,19 @@ protected:
     VstInt32 numPrograms;
     VstInt32 numParams;
     VstInt32 curProgram = 0;
-    AEffect cEffect;
+    // The record the host holds. It outlives the object for a while (see TakeEffectRecord).
+    AEffect& cEffect;
 };
+
+// The effect records come from here and go back here with their objects, which clears their
+// object: a host call that reaches a record after its object has gone (one that came while
+// the instance was closed) finds none and does nothing. The last records given back stay
+// readable until more are, or until the library goes.
+AEffect* TakeEffectRecord();
+void GiveBackEffectRecord(AEffect* record);
+// The host's calls of the record through counting entries (platform/vst/CountingEntries.h)
+// now on any thread's stack. It lives with the record.
+std::atomic<long>& HostCallsOf(AEffect* record);
 
 template <typename Fn>
 void AudioEffect::TextToHost(void* hostBuffer, int maxChars, Fn fill)

@@ -52,27 +52,21 @@ float VSTCALLBACK RavelboxGetParameterBody(AEffect* e, VstInt32 index)
     return AudioEffect::GetParameterClass(e, index);
 }
 
-namespace {
-AudioEffect* EffectOf(AEffect* e)
-{
-    return e ? static_cast<AudioEffect*>(e->object) : nullptr;
-}
-}
-
-// A call counts for its instance from before its body until after it: the instance is not
-// deleted meanwhile (the count is left before the thread's own leaving, which may run the
-// deletion put off on it).
+// A call counts for its record from before its body until after it. The count lives with
+// the record, which outlives its object: the object is not deleted while a call that found it
+// runs, and a call that finds none does nothing (see VstSynth). The count is left before the
+// thread's own leaving, which may run the deletion put off on it.
 void RavelboxEnterEffectCall(AEffect* e)
 {
     RavelboxEnterHostCall();
-    if (AudioEffect* effect = EffectOf(e))
-        effect->m_hostCalls.fetch_add(1);
+    if (e)
+        HostCallsOf(e).fetch_add(1);
 }
 
 HMODULE RavelboxLeaveEffectCall(AEffect* e)
 {
-    if (AudioEffect* effect = EffectOf(e))
-        effect->m_hostCalls.fetch_sub(1);
+    if (e)
+        HostCallsOf(e).fetch_sub(1);
     return RavelboxLeaveHostCall();
 }
 

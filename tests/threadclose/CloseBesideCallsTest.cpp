@@ -233,7 +233,8 @@ void RunRow(const CallsRow& row)
                 row.name, row.cycles, found.blocksUnderWay, found.blocksUnderWay ? found.shortestLead : 0.0,
                 found.longestLead);
     std::fflush(stdout);
-    if (row.audio && row.closer != Closer::AudioThread)
+    // Back-to-back blocks are what the close meets on the audio thread.
+    if (row.audio && !row.editor && row.closer != Closer::AudioThread)
         EXPECT_GT(found.blocksUnderWay, 0) << "no close came while a block was under way: the row tests nothing";
     EXPECT_EQ(0, found.windowsLeft) << "cycles whose editor's window outlived its instance";
     EXPECT_EQ(0, found.dialogsLeft) << "cycles that left a dialog up after the instance was closed";

@@ -90,18 +90,18 @@ void AudioThread::Run()
     const double blockMs = 1000.0 * m_plan.frames / kBlockRate;
     double next = NowMs();
     for (long long block = 0;; ++block) {
-        const bool made = m_calls.Make([&] {
-            if (m_plan.beforeBlock)
-                m_plan.beforeBlock(block);
-            if (block % 8 == 1)
-                SendMidi(m_effect, 0x90, 48 + int(block / 8 % 24), 100);
-            if (block % 8 == 5)
-                SendMidi(m_effect, 0x80, 48 + int(block / 8 % 24), 0);
-            if (m_plan.call == BlockCall::Adding)
-                m_effect->process(m_effect, nullptr, outputs, m_plan.frames);
-            else
-                m_effect->processReplacing(m_effect, nullptr, outputs, m_plan.frames);
-        });
+        // Each call of the block is one of the thread's calls: a stop between two of them
+        // leaves the second one out.
+        const int note = 48 + int(block / 8 % 24);
+        const bool made = (!m_plan.beforeBlock || m_calls.Make([&] { m_plan.beforeBlock(block); })) &&
+                          (block % 8 != 1 || m_calls.Make([&] { SendMidi(m_effect, 0x90, note, 100); })) &&
+                          (block % 8 != 5 || m_calls.Make([&] { SendMidi(m_effect, 0x80, note, 0); })) &&
+                          m_calls.Make([&] {
+                              if (m_plan.call == BlockCall::Adding)
+                                  m_effect->process(m_effect, nullptr, outputs, m_plan.frames);
+                              else
+                                  m_effect->processReplacing(m_effect, nullptr, outputs, m_plan.frames);
+                          });
         if (!made)
             return;
         ++blocks;
