@@ -40,6 +40,7 @@
 #include "engine/Registries.h"
 #include "engine/symbols/Symbol.h"
 #include "platform/vst/AEffect.h"
+#include "tests/support/LoopWindows.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/SnapshotSchematic.h"
 #include "tests/support/TrailerBuilder.h"
@@ -497,111 +498,7 @@ private:
     Closing m_closing = Closing::EditorOnly;
 };
 
-// ---- The plug-in's windows on the display ----
-
-enum class Kind { FileDialog, CaptionDialog, MessageBox, CustomDialog, Menu };
-
-std::string TextOf(HWND w)
-{
-    char text[256] = {};
-    GetWindowTextA(w, text, sizeof text);
-    return text;
-}
-
-BOOL CALLBACK HasBoxText(HWND child, LPARAM found)
-{
-    char cls[16] = {};
-    GetClassNameA(child, cls, sizeof cls);
-    if (lstrcmpiA(cls, "Static") == 0 && TextOf(child).find('>') != std::string::npos) {
-        *reinterpret_cast<bool*>(found) = true;
-        return FALSE;
-    }
-    if (lstrcmpiA(cls, "Static") == 0 && TextOf(child).rfind("Error:", 0) == 0) {
-        *reinterpret_cast<bool*>(found) = true;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-Kind KindOf(HWND w)
-{
-    const std::string title = TextOf(w);
-    if (title == "Output File")
-        return Kind::FileDialog;
-    if (title == "Component Properties")
-        return Kind::CaptionDialog;
-    bool box = false;
-    EnumChildWindows(w, &HasBoxText, reinterpret_cast<LPARAM>(&box));
-    return box ? Kind::MessageBox : Kind::CustomDialog;
-}
-
-struct Search {
-    Kind kind;
-    std::vector<HWND> found;
-};
-
-BOOL CALLBACK Collect(HWND w, LPARAM param)
-{
-    auto* s = reinterpret_cast<Search*>(param);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(w, &pid);
-    char cls[16] = {};
-    GetClassNameA(w, cls, sizeof cls);
-    if (pid != GetCurrentProcessId() || !IsWindowVisible(w))
-        return TRUE;
-    if (s->kind == Kind::Menu) {
-        if (std::string(cls) == "#32768")
-            s->found.push_back(w);
-    } else if (std::string(cls) == "#32770" && KindOf(w) == s->kind) {
-        s->found.push_back(w);
-    }
-    return TRUE;
-}
-
-// The process's visible windows of the kind.
-std::vector<HWND> Shown(Kind kind)
-{
-    Search s{kind, {}};
-    EnumWindows(&Collect, reinterpret_cast<LPARAM>(&s));
-    return s.found;
-}
-
-HWND WaitShown(Kind kind, double ms)
-{
-    const double until = NowMs() + ms;
-    for (;;) {
-        const std::vector<HWND> found = Shown(kind);
-        if (!found.empty())
-            return found.front();
-        if (NowMs() > until)
-            return nullptr;
-        ::Sleep(20);
-    }
-}
-
-bool GoneWithin(HWND w, double ms)
-{
-    const double until = NowMs() + ms;
-    while (IsWindow(w) && IsWindowVisible(w)) {
-        if (NowMs() > until)
-            return false;
-        ::Sleep(10);
-    }
-    return true;
-}
-
-// Closes a dialog or box as a person does: Cancel, then OK, then the close box, each once
-// the one before has left it up for 300 ms.
-void PersonCloses(HWND w)
-{
-    PostMessageA(w, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), LPARAM(GetDlgItem(w, IDCANCEL)));
-    if (GoneWithin(w, 300))
-        return;
-    PostMessageA(w, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), LPARAM(GetDlgItem(w, IDOK)));
-    if (GoneWithin(w, 300))
-        return;
-    PostMessageA(w, WM_SYSCOMMAND, SC_CLOSE, 0);
-}
+// ---- The editor's points ----
 
 // The middle of a component's box in the editor at the schematic zoom, for a component of
 // the toolbox type standing at the grid point.
@@ -670,14 +567,14 @@ void Fire(Host& h, Loop loop)
     }
 }
 
-Kind WindowKind(Loop loop)
+LoopWindow WindowKind(Loop loop)
 {
     switch (loop) {
-    case Loop::FileDialog: return Kind::FileDialog;
-    case Loop::CustomDialog: return Kind::CustomDialog;
-    case Loop::CaptionDialog: return Kind::CaptionDialog;
-    case Loop::DialogSystemMenu: return Kind::Menu;
-    default: return Kind::MessageBox;
+    case Loop::FileDialog: return LoopWindow::FileDialog;
+    case Loop::CustomDialog: return LoopWindow::CustomDialog;
+    case Loop::CaptionDialog: return LoopWindow::CaptionDialog;
+    case Loop::DialogSystemMenu: return LoopWindow::Menu;
+    default: return LoopWindow::MessageBox;
     }
 }
 
@@ -705,11 +602,11 @@ void RunLoopRow(const LoopRow& row)
         HWND w = nullptr;
         HWND dialog = nullptr;
         if (row.loop == Loop::DialogSystemMenu) {
-            dialog = WaitShown(Kind::CustomDialog, kAppearMs);
+            dialog = WaitShown(LoopWindow::CustomDialog, kAppearMs);
             if (dialog) {
                 ::Sleep(200);
                 PostMessageA(dialog, WM_SYSCOMMAND, SC_KEYMENU, ' ');
-                w = WaitShown(Kind::Menu, kAppearMs);
+                w = WaitShown(LoopWindow::Menu, kAppearMs);
             }
         } else {
             w = WaitShown(WindowKind(row.loop), kAppearMs);
@@ -741,7 +638,7 @@ void RunLoopRow(const LoopRow& row)
             for (HWND left : {w, dialog})
                 if (left && IsWindow(left) && IsWindowVisible(left))
                     PersonCloses(left);
-            for (Kind k : {Kind::Menu, Kind::CustomDialog, Kind::FileDialog, Kind::CaptionDialog, Kind::MessageBox})
+            for (LoopWindow k : {LoopWindow::Menu, LoopWindow::CustomDialog, LoopWindow::FileDialog, LoopWindow::CaptionDialog, LoopWindow::MessageBox})
                 for (HWND left : Shown(k))
                     PersonCloses(left);
         }
@@ -841,7 +738,7 @@ void RunRefireRow(const RefireRow& row)
     ASSERT_NE(nullptr, h.effect);
     ASSERT_TRUE(h.editorOpen);
     h.Serve([] { return false; }, 300);
-    const Kind kind = WindowKind(row.loop);
+    const LoopWindow kind = WindowKind(row.loop);
 
     std::atomic<int> most{0};
     std::atomic<bool> watching{true}, stormOver{false};

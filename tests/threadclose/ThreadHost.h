@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 #include "platform/vst/AEffect.h"
+#include "tests/support/LoopWindows.h"
 #include "tests/support/SnapshotSchematic.h"
 
 // A copy of the built plug-in with the archive as its trailer, in a folder that lives for the
@@ -121,18 +122,6 @@ private:
     std::unique_ptr<HostCalls> m_uiCalls;
     std::atomic<bool> m_freed{false};
 };
-
-// ---- The plug-in's windows on the display ----
-
-enum class LoopWindow { FileDialog, CustomDialog, MessageBox };
-// The process's visible dialog windows of the kind (a box is told by its text).
-std::vector<HWND> Shown(LoopWindow kind);
-// Every visible dialog window of the process.
-std::vector<HWND> ShownDialogs();
-HWND WaitShown(LoopWindow kind, double ms);
-bool GoneWithin(HWND w, double ms);
-// Closes a dialog or box as a person does, with Cancel, then OK, then its close box.
-void PersonCloses(HWND w);
 
 // The host's callback: the version, nothing else.
 VstIntPtr VSTCALLBACK AnswerVersionOnly(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float);
