@@ -123,6 +123,9 @@ void VstSynth::DeleteOnceCallsEnd(void* self)
     AfxWaitUntilNoCalls(HostCallsOf(&effect->cEffect));
     effect->close();
     delete effect;
+    // What waited for the user-interface thread, the deletion's own messages included, shows
+    // once the instance is gone.
+    AfxShowQueuedMessages();
     AfxEndLibraryWork();
 }
 
