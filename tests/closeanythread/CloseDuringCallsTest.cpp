@@ -199,9 +199,7 @@ void RunCallRow(const CallRow& row)
                 row.name, row.cycles, closedInside, found.calls, longestCloseMs);
     std::fflush(stdout);
     copy.Free();
-    for (const double until = NowMs() + 3000; !copy.Unloaded() && NowMs() < until;)
-        Sleep(10);
-    EXPECT_TRUE(copy.Unloaded()) << "the library stayed loaded after every instance was closed and freed";
+    EXPECT_TRUE(copy.UnloadedWithin(3000)) << "the library stayed loaded after every instance was closed and freed";
 }
 
 void PrintTo(const CallRow& row, std::ostream* out) { *out << row.name; }

@@ -64,6 +64,22 @@ LoopWindow WindowOf(Loop loop)
                                         : LoopWindow::MessageBox;
 }
 
+// Sent to the host's window by the second thread before it closes: the user-interface thread
+// takes it only where it waits for messages (in its own loop or in the plug-in's), never
+// between the timer's look at the flag and its idle call, so that no idle call begins after
+// the close.
+constexpr UINT kStopIdleMessage = WM_APP + 59;
+std::atomic<bool> g_idleStopped{false};
+
+LRESULT CALLBACK HostWindowProc(HWND w, UINT message, WPARAM wp, LPARAM lp)
+{
+    if (message == kStopIdleMessage) {
+        g_idleStopped = true;
+        return 1;
+    }
+    return DefWindowProcA(w, message, wp, lp);
+}
+
 class Host;
 // The host whose timer runs.
 Host* g_current = nullptr;
@@ -73,12 +89,18 @@ class Host {
 public:
     explicit Host(PluginCopy& copy) : m_copy(copy)
     {
-        window = CreateWindowExA(0, "STATIC", "host", WS_POPUP | WS_CAPTION | WS_CLIPCHILDREN | WS_VISIBLE, 40, 40,
-                                 660, 520, nullptr, nullptr, nullptr, nullptr);
+        WNDCLASSA wc = {};
+        wc.lpfnWndProc = &HostWindowProc;
+        wc.hInstance = GetModuleHandleA(nullptr);
+        wc.lpszClassName = "RavelboxCloseHost";
+        RegisterClassA(&wc);
+        window = CreateWindowExA(0, wc.lpszClassName, "host", WS_POPUP | WS_CAPTION | WS_CLIPCHILDREN | WS_VISIBLE,
+                                 40, 40, 660, 520, nullptr, nullptr, wc.hInstance, nullptr);
         effect = copy.NewInstance();
         if (!window || !effect)
             return;
         SetForegroundWindow(window);
+        g_idleStopped = false;
         effect->dispatcher(effect, effMainsChanged, 0, 1, nullptr, 0.0f);
         editorOpen = effect->dispatcher(effect, effEditOpen, 0, 0, window, 0.0f) == 1;
         editor = GetWindow(window, GW_CHILD);
@@ -101,18 +123,6 @@ public:
             DestroyWindow(window);
     }
 
-    // The host's message loop on the user-interface thread.
-    static void Serve(const std::function<bool()>& done, double ms)
-    {
-        for (const double until = NowMs() + ms; !done() && NowMs() < until;) {
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-            MSG msg;
-            while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-                TranslateMessage(&msg);
-                DispatchMessageA(&msg);
-            }
-        }
-    }
     void BeforeNextBlock(std::function<void()> job)
     {
         std::lock_guard<std::mutex> guard(m_jobLock);
@@ -124,10 +134,11 @@ public:
         if (m_audio.joinable())
             m_audio.join();
     }
-    // The second thread's calls; the timer makes no idle call from their start on.
+    // The second thread's calls, once the idle calls and the audio have stopped.
     void Close(Closing closing, bool freeLibrary)
     {
-        m_closing = true;
+        DWORD_PTR answer = 0;
+        idleStopped = SendMessageTimeoutA(window, kStopIdleMessage, 0, 0, SMTO_NORMAL, 10000, &answer) != 0;
         StopAudio();
         const double start = NowMs();
         if (closing == Closing::EditorCloseAndClose)
@@ -143,6 +154,7 @@ public:
     HWND window = nullptr;
     HWND editor = nullptr;
     bool editorOpen = false;
+    bool idleStopped = false;
     std::atomic<bool> closed{false};
     std::atomic<long long> blocks{0};
     double closeMs = 0.0;
@@ -151,7 +163,7 @@ private:
     static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD)
     {
         Host* h = g_current;
-        if (h && !h->m_closing)
+        if (h && !g_idleStopped)
             h->effect->dispatcher(h->effect, effEditIdle, 0, 0, nullptr, 0.0f);
     }
     void Audio()
@@ -183,11 +195,9 @@ private:
     UINT_PTR m_timer = 0;
     std::thread m_audio;
     std::atomic<bool> m_stopAudio{false};
-    std::atomic<bool> m_closing{false};
     std::mutex m_jobLock;
     std::function<void()> m_job;
 };
-
 
 void Fire(Host& h, Loop loop)
 {
@@ -246,23 +256,22 @@ void RunLoopRow(const LoopRow& row)
             done = true;
         });
         Fire(h, row.loop);
-        Host::Serve([&] { return done.load(); }, kWatchdogMs);
+        Serve([&] { return done.load(); }, kWatchdogMs);
         second.join();
         // What the loop left posted runs now; the editor's window goes with the instance.
-        Host::Serve([&] { return !IsWindow(h.editor); }, kGoesMs);
-        Host::Serve([] { return false; }, 300);
+        Serve([&] { return !IsWindow(h.editor); }, kGoesMs);
+        Serve([] { return false; }, 300);
         ASSERT_TRUE(appeared) << "the loop never came up";
         EXPECT_GT(blocksWhileUp, 0) << "the audio thread rendered nothing while the loop was up";
         EXPECT_TRUE(endedByItself) << "the loop stayed up after the instance was closed from another thread";
         EXPECT_FALSE(IsWindow(h.editor)) << "the editor's window outlived its closed instance";
-        if (row.freeLibrary) {
-            Host::Serve([&] { return copy.Unloaded(); }, kGoesMs);
-            EXPECT_TRUE(copy.Unloaded()) << "the library stayed loaded after the loop had returned";
-        }
+        EXPECT_TRUE(h.idleStopped) << "the user-interface thread took no message for 10 s";
+        if (row.freeLibrary)
+            EXPECT_TRUE(copy.UnloadedWithin(kGoesMs)) << "the library stayed loaded after the loop had returned";
     }
     if (!row.freeLibrary) {
         copy.Free();
-        EXPECT_TRUE(copy.Unloaded()) << "the library stayed loaded after the host freed it";
+        EXPECT_TRUE(copy.UnloadedWithin(kGoesMs)) << "the library stayed loaded after the host freed it";
     }
 }
 

@@ -140,6 +140,12 @@ void PluginCopy::Free()
 
 bool PluginCopy::Unloaded() const { return GetModuleHandleA(m_path.c_str()) == nullptr; }
 
+bool PluginCopy::UnloadedWithin(double ms) const
+{
+    Serve([this] { return Unloaded(); }, ms);
+    return Unloaded();
+}
+
 bool PluginCopy::Holds(DWORD address) const { return InImage(address); }
 
 // ---- Calls that race the close ----
@@ -188,6 +194,15 @@ HANDLE CurrentThreadHandle()
 {
     return OpenThread(THREAD_SUSPEND_RESUME | THREAD_GET_CONTEXT | THREAD_QUERY_INFORMATION, FALSE,
                       GetCurrentThreadId());
+}
+
+void ServeMessages()
+{
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
 }
 
 void SpinMs(double ms)

@@ -20,6 +20,7 @@
 #include <vector>
 #include "platform/vst/AEffect.h"
 #include "tests/support/SchematicArchive.h"
+#include "tests/support/Watchdog.h"
 
 // Exit codes of the fault handler.
 constexpr DWORD kPluginFaultExit = 0xF4EE;    // a fault inside the plug-in's code
@@ -40,6 +41,8 @@ public:
     void Free();
     // Whether no module of the process is loaded from the copy's path.
     bool Unloaded() const;
+    // Whether it is, within ms; the calling thread's messages are served meanwhile.
+    bool UnloadedWithin(double ms) const;
     bool Holds(DWORD address) const;
     bool written = false;
     bool poisoned = false;
@@ -79,6 +82,17 @@ HANDLE CurrentThreadHandle();
 
 // Waits, spinning, for ms milliseconds (0 returns at once).
 void SpinMs(double ms);
+// Runs the calling thread's pending messages.
+void ServeMessages();
+// Serves the calling thread's messages, as a host's loop does, until done() or ms have passed.
+template <typename Done>
+void Serve(Done done, double ms)
+{
+    for (const double until = NowMs() + ms; !done() && NowMs() < until;) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+        ServeMessages();
+    }
+}
 
 // ---- The plug-in's loop windows on the display ----
 
@@ -91,3 +105,4 @@ HWND WaitShown(LoopWindow kind, double ms);
 bool GoneWithin(HWND window, double ms);
 // Cancels a dialog or a box as a person does: Cancel, then the close box.
 void PersonCancels(HWND window);
+
