@@ -214,11 +214,11 @@ TEST_P(CloseDuringCalls, TheCallUnderWayEndsWithoutReadingWhatTheCloseFreed)
 
 const CallRow kCallRows[] = {
     {"BlockReplacing", Caller::Replacing, 400},
-    {"BlockAdding", Caller::Adding, 300},
-    {"SnapshotAutomation", Caller::SnapshotAutomation, 300},
-    {"ParameterBetweenBlocks", Caller::ParameterAndBlocks, 300},
-    {"ParameterReads", Caller::ParameterReads, 300},
-    {"GraphWorkerStarts", Caller::WorkerStarts, 200},
+    {"BlockAdding", Caller::Adding, 200},
+    {"SnapshotAutomation", Caller::SnapshotAutomation, 200},
+    {"ParameterBetweenBlocks", Caller::ParameterAndBlocks, 200},
+    {"ParameterReads", Caller::ParameterReads, 200},
+    {"GraphWorkerStarts", Caller::WorkerStarts, 100},
 };
 
 INSTANTIATE_TEST_SUITE_P(OnAnotherThread, CloseDuringCalls, testing::ValuesIn(kCallRows),

@@ -159,13 +159,16 @@ bool CallWindows::Enter()
 bool CallWindows::Leave()
 {
     int inCall = kInCall;
-    return m_state.compare_exchange_strong(inCall, kIdle);
+    if (m_state.compare_exchange_strong(inCall, kIdle))
+        return true;
+    m_state.store(kStopped);
+    return false;
 }
 
 bool CallWindows::StopInsidePlugin(HANDLE thread, const PluginCopy& copy, double giveUpMs)
 {
     for (const double until = NowMs() + giveUpMs; NowMs() < until;) {
-        if (m_state.load() >= kStopped)
+        if (m_state.load() == kStopped)
             return false;
         if (SuspendThread(thread) == DWORD(-1))
             break;
@@ -181,13 +184,18 @@ bool CallWindows::StopInsidePlugin(HANDLE thread, const PluginCopy& copy, double
             return true;
         SpinMs(0.02 * double(GetTickCount() % 8));
     }
-    // No such moment: stopped between two windows, so that no call is under way.
+    // No such moment: the windows stop between two calls, or at the end of the call under
+    // way, so that no call is under way once this returns.
     for (;;) {
-        int idle = kIdle;
-        if (m_state.compare_exchange_strong(idle, kStopped) || m_state.load() >= kStopped)
+        int seen = kIdle;
+        if (m_state.compare_exchange_strong(seen, kStopped) || seen == kStopped)
             return false;
-        Sleep(0);
+        if (seen == kInCall && m_state.compare_exchange_strong(seen, kStopping))
+            break;
     }
+    while (m_state.load() != kStopped)
+        Sleep(0);
+    return false;
 }
 
 HANDLE CurrentThreadHandle()

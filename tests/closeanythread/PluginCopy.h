@@ -70,10 +70,11 @@ public:
     // then; true when such a moment came within giveUpMs, false when the windows were
     // stopped without one. Either way no window opens afterwards.
     bool StopInsidePlugin(HANDLE thread, const PluginCopy& copy, double giveUpMs);
-    bool Stopped() const { return m_state.load() >= kStopped; }
+    bool Stopped() const { return m_state.load() == kStopped; }
 
 private:
-    enum : int { kIdle = 0, kInCall = 1, kStopped = 2 };
+    // kStopping: asked to stop while a call is under way; its Leave() stops the windows.
+    enum : int { kIdle = 0, kInCall = 1, kStopped = 2, kStopping = 3 };
     std::atomic<int> m_state{kIdle};
 };
 
