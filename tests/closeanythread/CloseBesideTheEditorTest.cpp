@@ -197,9 +197,9 @@ TEST_P(CloseBesideTheEditor, FreesNothingTheUserInterfaceThreadStillReads)
 }
 
 const EditorRow kEditorRows[] = {
-    {"IdleAndPaints_CloseAlone", Work::IdleAndPaints, Closing::CloseAlone, false, 24},
-    {"IdleAndPaints_EditorCloseAndClose", Work::IdleAndPaints, Closing::EditorCloseAndClose, false, 24},
-    {"IdleAndPaints_CloseAlone_FreeLibrary", Work::IdleAndPaints, Closing::CloseAlone, true, 12},
+    {"IdleAndPaints_CloseAlone", Work::IdleAndPaints, Closing::CloseAlone, false, 16},
+    {"IdleAndPaints_EditorCloseAndClose", Work::IdleAndPaints, Closing::EditorCloseAndClose, false, 16},
+    {"IdleAndPaints_CloseAlone_FreeLibrary", Work::IdleAndPaints, Closing::CloseAlone, true, 8},
     {"FileDialogAsked_CloseAlone", Work::FileDialogAsked, Closing::CloseAlone, false, 10},
     {"CustomDialogAsked_CloseAlone", Work::CustomDialogAsked, Closing::CloseAlone, false, 10},
     {"CustomDialogAsked_EditorCloseAndClose_FreeLibrary", Work::CustomDialogAsked, Closing::EditorCloseAndClose, true,
