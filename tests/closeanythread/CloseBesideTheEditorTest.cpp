@@ -123,7 +123,9 @@ void RunEditorRow(const EditorRow& row)
             stage = "waiting for the dialog to go";
             const double closedAt = NowMs();
             double quietSince = closedAt;
-            while (NowMs() - quietSince < 300 && NowMs() - closedAt < kEndsByItselfMs) {
+            // A dialog whose making had begun may show a while after the close.
+            const double quietMs = row.work == Work::IdleAndPaints ? 300 : 800;
+            while (NowMs() - quietSince < quietMs && NowMs() - closedAt < kEndsByItselfMs) {
                 if (!ShownLoopWindows(LoopWindow::Any).empty()) {
                     loopUp = true;
                     quietSince = NowMs();
