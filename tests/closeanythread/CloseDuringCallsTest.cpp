@@ -35,8 +35,11 @@ constexpr int kBlockFrames = 64;
 // Replacing fills its buffers with this before a block; the plug-in writes samples of at
 // most 1 in size over it.
 constexpr float kUnwritten = 12345.0f;
-// How long after the calling thread was seen inside the plug-in the close comes.
-constexpr double kCloseDelaysMs[] = {0, 0, 0, 0.05, 0.1, 0.25, 0.5, 1, 2, 3};
+// How long after the calling thread was seen inside the plug-in the close comes: for a
+// block, 0 to 3 ms, as a host's thread clears its run flag and closes; a parameter's call is
+// over within tens of microseconds.
+constexpr double kBlockCloseDelaysMs[] = {0, 0, 0, 0.05, 0.1, 0.25, 0.5, 1, 2, 3};
+constexpr double kParameterCloseDelaysMs[] = {0, 0, 0, 0.005, 0.01, 0.02, 0.05};
 
 enum class Caller {
     Replacing,          // the audio thread: MIDI, then processReplacing, back to back
@@ -184,7 +187,10 @@ void RunCallRow(const CallRow& row)
             Sleep(0);
         if (windows.StopInsidePlugin(callerHandle, copy, 2000))
             ++closedInside;
-        SpinMs(kCloseDelaysMs[cycle % std::size(kCloseDelaysMs)]);
+        const bool blocks = row.caller == Caller::Replacing || row.caller == Caller::Adding ||
+                            row.caller == Caller::ParameterAndBlocks;
+        SpinMs(blocks ? kBlockCloseDelaysMs[cycle % std::size(kBlockCloseDelaysMs)]
+                      : kParameterCloseDelaysMs[cycle % std::size(kParameterCloseDelaysMs)]);
         const double before = NowMs();
         effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
         longestCloseMs = std::max(longestCloseMs, NowMs() - before);
@@ -215,7 +221,7 @@ TEST_P(CloseDuringCalls, TheCallUnderWayEndsWithoutReadingWhatTheCloseFreed)
 const CallRow kCallRows[] = {
     {"BlockReplacing", Caller::Replacing, 400},
     {"BlockAdding", Caller::Adding, 200},
-    {"SnapshotAutomation", Caller::SnapshotAutomation, 200},
+    {"SnapshotAutomation", Caller::SnapshotAutomation, 300},
     {"ParameterBetweenBlocks", Caller::ParameterAndBlocks, 200},
     {"ParameterReads", Caller::ParameterReads, 200},
     {"GraphWorkerStarts", Caller::WorkerStarts, 100},
