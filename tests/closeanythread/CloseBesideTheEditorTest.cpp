@@ -20,6 +20,7 @@
 #include <vector>
 #include "tests/closeanythread/PluginCopy.h"
 #include "tests/support/BusyLoops.h"
+#include "tests/support/PluginWindows.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/SnapshotSchematic.h"
 #include "tests/support/Watchdog.h"
@@ -126,16 +127,16 @@ void RunEditorRow(const EditorRow& row)
             // A dialog whose making had begun may show a while after the close.
             const double quietMs = row.work == Work::IdleAndPaints ? 300 : 800;
             while (NowMs() - quietSince < quietMs && NowMs() - closedAt < kEndsByItselfMs) {
-                if (!ShownLoopWindows(LoopWindow::Any).empty()) {
+                if (!ShownPluginWindows(PluginWindow::AnyDialog).empty()) {
                     loopUp = true;
                     quietSince = NowMs();
                 }
                 Sleep(10);
             }
-            if (!ShownLoopWindows(LoopWindow::Any).empty()) {
+            if (!ShownPluginWindows(PluginWindow::AnyDialog).empty()) {
                 loopStayed = true;
-                for (HWND left : ShownLoopWindows(LoopWindow::Any))
-                    PersonCancels(left);
+                for (HWND left : ShownPluginWindows(PluginWindow::AnyDialog))
+                    PersonCloses(left);
             }
             stage = "the user-interface thread's loop after the close";
             done = true;

@@ -24,6 +24,7 @@
 #include <vector>
 #include "tests/closeanythread/PluginCopy.h"
 #include "tests/support/BusyLoops.h"
+#include "tests/support/PluginWindows.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/SnapshotSchematic.h"
 #include "tests/support/StreamFixtures.h"
@@ -57,11 +58,11 @@ HostDialog DialogOf(Loop loop)
     return loop == Loop::FileDialog ? HostDialog::File : loop == Loop::CustomDialog ? HostDialog::Custom : HostDialog::None;
 }
 
-LoopWindow WindowOf(Loop loop)
+PluginWindow WindowOf(Loop loop)
 {
-    return loop == Loop::FileDialog ? LoopWindow::FileDialog
-           : loop == Loop::CustomDialog ? LoopWindow::CustomDialog
-                                        : LoopWindow::MessageBox;
+    return loop == Loop::FileDialog ? PluginWindow::FileDialog
+           : loop == Loop::CustomDialog ? PluginWindow::CustomDialog
+                                        : PluginWindow::MessageBox;
 }
 
 // Sent to the host's window by the second thread before it closes: the user-interface thread
@@ -239,7 +240,7 @@ void RunLoopRow(const LoopRow& row)
         ASSERT_NE(nullptr, h.editor);
         std::atomic<bool> done{false};
         std::thread second([&] {
-            const HWND w = WaitShown(WindowOf(row.loop), kAppearMs);
+            const HWND w = WaitShownPluginWindow(WindowOf(row.loop), kAppearMs);
             appeared = w != nullptr;
             if (w) {
                 const long long before = h.blocks;
@@ -250,8 +251,8 @@ void RunLoopRow(const LoopRow& row)
                 std::fflush(stdout);
                 endedByItself = GoneWithin(w, kEndsByItselfMs);
                 // What is still up goes as a person cancels it, so that the row can end.
-                for (HWND left : ShownLoopWindows(LoopWindow::Any))
-                    PersonCancels(left);
+                for (HWND left : ShownPluginWindows(PluginWindow::AnyDialog))
+                    PersonCloses(left);
             }
             done = true;
         });

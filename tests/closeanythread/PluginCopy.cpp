@@ -1,7 +1,6 @@
 #include "tests/closeanythread/PluginCopy.h"
 
 #include <cstdio>
-#include <cstring>
 #include "tests/support/PoisonedFree.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/Watchdog.h"
@@ -217,89 +216,4 @@ void SpinMs(double ms)
 {
     for (const double until = NowMs() + ms; NowMs() < until;)
         ;
-}
-
-// ---- The plug-in's loop windows on the display ----
-
-namespace {
-
-std::string TextOf(HWND w)
-{
-    char text[256] = {};
-    GetWindowTextA(w, text, sizeof text);
-    return text;
-}
-
-BOOL CALLBACK HasBoxText(HWND child, LPARAM found)
-{
-    char cls[16] = {};
-    GetClassNameA(child, cls, sizeof cls);
-    const std::string text = TextOf(child);
-    if (lstrcmpiA(cls, "Static") == 0 && (text.find('>') != std::string::npos || text.rfind("Error", 0) == 0)) {
-        *reinterpret_cast<bool*>(found) = true;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-LoopWindow KindOf(HWND w)
-{
-    if (TextOf(w) == "Output File")
-        return LoopWindow::FileDialog;
-    bool box = false;
-    EnumChildWindows(w, &HasBoxText, reinterpret_cast<LPARAM>(&box));
-    return box ? LoopWindow::MessageBox : LoopWindow::CustomDialog;
-}
-
-struct Search {
-    LoopWindow kind;
-    std::vector<HWND> found;
-};
-
-BOOL CALLBACK Collect(HWND w, LPARAM param)
-{
-    auto* s = reinterpret_cast<Search*>(param);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(w, &pid);
-    char cls[16] = {};
-    GetClassNameA(w, cls, sizeof cls);
-    if (pid == GetCurrentProcessId() && IsWindowVisible(w) && std::strcmp(cls, "#32770") == 0 &&
-        (s->kind == LoopWindow::Any || KindOf(w) == s->kind))
-        s->found.push_back(w);
-    return TRUE;
-}
-
-}  // namespace
-
-std::vector<HWND> ShownLoopWindows(LoopWindow kind)
-{
-    Search s{kind, {}};
-    EnumWindows(&Collect, reinterpret_cast<LPARAM>(&s));
-    return s.found;
-}
-
-HWND WaitShown(LoopWindow kind, double ms)
-{
-    for (const double until = NowMs() + ms;; Sleep(10)) {
-        const std::vector<HWND> found = ShownLoopWindows(kind);
-        if (!found.empty())
-            return found.front();
-        if (NowMs() > until)
-            return nullptr;
-    }
-}
-
-bool GoneWithin(HWND window, double ms)
-{
-    for (const double until = NowMs() + ms; IsWindow(window) && IsWindowVisible(window); Sleep(10))
-        if (NowMs() > until)
-            return false;
-    return true;
-}
-
-void PersonCancels(HWND window)
-{
-    PostMessageA(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), LPARAM(GetDlgItem(window, IDCANCEL)));
-    if (!GoneWithin(window, 500))
-        PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
 }

@@ -94,16 +94,3 @@ void Serve(Done done, double ms)
         ServeMessages();
     }
 }
-
-// ---- The plug-in's loop windows on the display ----
-
-enum class LoopWindow { FileDialog, CustomDialog, MessageBox, Any };
-
-// The process's visible dialogs and boxes of the kind.
-std::vector<HWND> ShownLoopWindows(LoopWindow kind);
-HWND WaitShown(LoopWindow kind, double ms);
-// Whether the window is gone or hidden within ms.
-bool GoneWithin(HWND window, double ms);
-// Cancels a dialog or a box as a person does: Cancel, then the close box.
-void PersonCancels(HWND window);
-
