@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -55,7 +56,9 @@ struct LoopRow {
 
 HostDialog DialogOf(Loop loop)
 {
-    return loop == Loop::FileDialog ? HostDialog::File : loop == Loop::CustomDialog ? HostDialog::Custom : HostDialog::None;
+    return loop == Loop::FileDialog     ? HostDialog::File
+           : loop == Loop::CustomDialog ? HostDialog::Custom
+                                        : HostDialog::None;
 }
 
 PluginWindow WindowOf(Loop loop)
@@ -227,7 +230,8 @@ void RunLoopRow(const LoopRow& row)
 {
     Watchdog watchdog(kWatchdogMs, row.name);
     ScratchFolder folder;
-    PluginCopy copy(folder.Path(std::string("Loop-") + row.name + ".dll"), BuildSnapshotSchematic(0, DialogOf(row.loop)).archive);
+    PluginCopy copy(folder.Path(std::string("Loop-") + row.name + ".dll"),
+                    BuildSnapshotSchematic(0, DialogOf(row.loop)).archive);
     ASSERT_TRUE(copy.written);
     ASSERT_TRUE(copy.Load()) << "the copy did not load, or its free could not be poisoned";
     BusyLoops load(4);
@@ -298,8 +302,8 @@ std::vector<LoopRow> LoopRows()
         {"EditorCloseAndClose", Closing::EditorCloseAndClose},
         {"CloseAlone", Closing::CloseAlone},
     };
-    static std::vector<std::string> names;
-    names.reserve(16);
+    // The rows keep pointers to their names: a deque never moves what it holds.
+    static std::deque<std::string> names;
     std::vector<LoopRow> rows;
     for (const auto& l : loops)
         for (const auto& c : closings)

@@ -61,9 +61,11 @@ LONG CALLBACK OnFault(EXCEPTION_POINTERS* e)
         return EXCEPTION_CONTINUE_SEARCH;
     const DWORD at = DWORD(reinterpret_cast<ULONG_PTR>(r->ExceptionAddress));
     const DWORD address = DWORD(r->ExceptionInformation[1]);
-    const char* access = r->ExceptionInformation[0] == 1 ? "write" : r->ExceptionInformation[0] == 8 ? "run" : "read";
+    const ULONG_PTR kind = r->ExceptionInformation[0];
+    const char* access = kind == 1 ? "write" : kind == 8 ? "run" : "read";
     const bool poisonOrNull = address >= 0xFFFF0000u || address < 0x10000u;
-    const char* what = poisonOrNull ? " (a pointer read from freed memory, 0xFFFFFFFF, plus an offset; or a null one)" : "";
+    const char* what =
+        poisonOrNull ? " (a pointer read from freed memory, 0xFFFFFFFF, plus an offset; or a null one)" : "";
     const std::string stack = PluginAddressesOnStack(e->ContextRecord->Esp);
     if (InImage(at) && g_imageFreed && Unmapped(at)) {
         std::fprintf(stderr, "FAULT: code of the plug-in ran after the host freed it and it was unloaded, at +0x%lx "
