@@ -1,10 +1,11 @@
 // A host closes an instance while a call of its own is under way on another thread: a block
 // (processReplacing or process) with MIDI before it on the audio thread, parameters set or
 // read back to back on an automation thread or between the blocks, or a parameter that
-// starts graph workers. The thread that made the instance sends effClose 0 to 3 ms after the
-// other thread was seen inside the plug-in's code, without waiting for that call to end, as a
-// host does when a person deletes a track during playback; hundreds of times, in one loaded
-// copy of the plug-in, under a CPU load the test starts.
+// starts graph workers. The thread that made the instance sends effClose after the other
+// thread was seen inside the plug-in's code (0 to 3 ms after it for a block, up to 50 us for
+// a parameter's call), without waiting for that call to end, as a host does when a person
+// deletes a track during playback; hundreds of times, in one loaded copy of the plug-in,
+// under a CPU load the test starts.
 //
 // The call under way ends without a fault and without reading what the close freed (a block
 // that copies poisoned memory writes NaN, a parameter read from it is NaN); nothing hangs;
