@@ -151,7 +151,7 @@ void RunEditorRow(const EditorRow& row)
                 PostMessageA(editor, WM_MOUSEMOVE, 0, MAKELPARAM(20 + k * 37 % 560, 20 + k * 23 % 360));
                 if (k % 4 == 0)
                     InvalidateRect(editor, nullptr, FALSE);
-                ServeMessages();
+                PumpMessages();
             }
         } else {
             if (windows.Enter()) {

@@ -205,15 +205,6 @@ HANDLE CurrentThreadHandle()
                       GetCurrentThreadId());
 }
 
-void ServeMessages()
-{
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-}
-
 void SpinMs(double ms)
 {
     for (const double until = NowMs() + ms; NowMs() < until;)

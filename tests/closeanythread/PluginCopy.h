@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 #include "platform/vst/AEffect.h"
+#include "tests/support/HostWindows.h"
 #include "tests/support/SchematicArchive.h"
 #include "tests/support/Watchdog.h"
 
@@ -83,14 +84,12 @@ HANDLE CurrentThreadHandle();
 
 // Waits, spinning, for ms milliseconds (0 returns at once).
 void SpinMs(double ms);
-// Runs the calling thread's pending messages.
-void ServeMessages();
 // Serves the calling thread's messages, as a host's loop does, until done() or ms have passed.
 template <typename Done>
 void Serve(Done done, double ms)
 {
     for (const double until = NowMs() + ms; !done() && NowMs() < until;) {
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-        ServeMessages();
+        PumpMessages();
     }
 }
