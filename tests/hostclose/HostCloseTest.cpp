@@ -40,7 +40,7 @@
 #include "engine/Registries.h"
 #include "engine/symbols/Symbol.h"
 #include "platform/vst/AEffect.h"
-#include "tests/support/LoopWindows.h"
+#include "tests/support/PluginWindows.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/SnapshotSchematic.h"
 #include "tests/support/TrailerBuilder.h"
@@ -498,7 +498,12 @@ private:
     Closing m_closing = Closing::EditorOnly;
 };
 
-// ---- The editor's points ----
+// ---- The plug-in's windows on the display ----
+
+using Kind = PluginWindow;
+
+std::vector<HWND> Shown(Kind kind) { return ShownPluginWindows(kind); }
+HWND WaitShown(Kind kind, double ms) { return WaitShownPluginWindow(kind, ms); }
 
 // The middle of a component's box in the editor at the schematic zoom, for a component of
 // the toolbox type standing at the grid point.
@@ -567,14 +572,14 @@ void Fire(Host& h, Loop loop)
     }
 }
 
-LoopWindow WindowKind(Loop loop)
+Kind WindowKind(Loop loop)
 {
     switch (loop) {
-    case Loop::FileDialog: return LoopWindow::FileDialog;
-    case Loop::CustomDialog: return LoopWindow::CustomDialog;
-    case Loop::CaptionDialog: return LoopWindow::CaptionDialog;
-    case Loop::DialogSystemMenu: return LoopWindow::Menu;
-    default: return LoopWindow::MessageBox;
+    case Loop::FileDialog: return Kind::FileDialog;
+    case Loop::CustomDialog: return Kind::CustomDialog;
+    case Loop::CaptionDialog: return Kind::CaptionDialog;
+    case Loop::DialogSystemMenu: return Kind::Menu;
+    default: return Kind::MessageBox;
     }
 }
 
@@ -602,11 +607,11 @@ void RunLoopRow(const LoopRow& row)
         HWND w = nullptr;
         HWND dialog = nullptr;
         if (row.loop == Loop::DialogSystemMenu) {
-            dialog = WaitShown(LoopWindow::CustomDialog, kAppearMs);
+            dialog = WaitShown(Kind::CustomDialog, kAppearMs);
             if (dialog) {
                 ::Sleep(200);
                 PostMessageA(dialog, WM_SYSCOMMAND, SC_KEYMENU, ' ');
-                w = WaitShown(LoopWindow::Menu, kAppearMs);
+                w = WaitShown(Kind::Menu, kAppearMs);
             }
         } else {
             w = WaitShown(WindowKind(row.loop), kAppearMs);
@@ -638,7 +643,7 @@ void RunLoopRow(const LoopRow& row)
             for (HWND left : {w, dialog})
                 if (left && IsWindow(left) && IsWindowVisible(left))
                     PersonCloses(left);
-            for (LoopWindow k : {LoopWindow::Menu, LoopWindow::CustomDialog, LoopWindow::FileDialog, LoopWindow::CaptionDialog, LoopWindow::MessageBox})
+            for (Kind k : {Kind::Menu, Kind::CustomDialog, Kind::FileDialog, Kind::CaptionDialog, Kind::MessageBox})
                 for (HWND left : Shown(k))
                     PersonCloses(left);
         }
@@ -738,7 +743,7 @@ void RunRefireRow(const RefireRow& row)
     ASSERT_NE(nullptr, h.effect);
     ASSERT_TRUE(h.editorOpen);
     h.Serve([] { return false; }, 300);
-    const LoopWindow kind = WindowKind(row.loop);
+    const Kind kind = WindowKind(row.loop);
 
     std::atomic<int> most{0};
     std::atomic<bool> watching{true}, stormOver{false};

@@ -44,11 +44,11 @@ HostDialog DialogOf(Loop loop)
     return loop == Loop::FileDialog ? HostDialog::File : loop == Loop::CustomDialog ? HostDialog::Custom : HostDialog::None;
 }
 
-LoopWindow WindowOf(Loop loop)
+PluginWindow WindowOf(Loop loop)
 {
-    return loop == Loop::FileDialog ? LoopWindow::FileDialog
-           : loop == Loop::CustomDialog ? LoopWindow::CustomDialog
-                                        : LoopWindow::MessageBox;
+    return loop == Loop::FileDialog ? PluginWindow::FileDialog
+           : loop == Loop::CustomDialog ? PluginWindow::CustomDialog
+                                        : PluginWindow::MessageBox;
 }
 
 const char* NameOf(Loop loop)
@@ -86,7 +86,7 @@ void RunRow(const LoopRow& row)
     std::atomic<bool> appeared{false}, closeReturned{false}, ended{false}, secondDone{false};
     std::atomic<double> closeTookMs{0.0};
     std::thread second([&] {
-        HWND loopWindow = WaitShown(WindowOf(row.loop), kAppearMs);
+        HWND loopWindow = WaitShownPluginWindow(WindowOf(row.loop), kAppearMs);
         appeared = loopWindow != nullptr;
         if (loopWindow) {
             ::Sleep(DWORD(kUpBeforeClosingMs));
@@ -104,7 +104,7 @@ void RunRow(const LoopRow& row)
             ended = GoneWithin(loopWindow, kLoopEndMs);
         }
         // What is left up is closed as a person would, so that the row ends.
-        for (HWND w : ShownDialogs())
+        for (HWND w : ShownPluginWindows(PluginWindow::AnyDialog))
             PersonCloses(w);
         secondDone = true;
     });

@@ -195,9 +195,9 @@ void RunCycle(const CallsRow& row, ThreadHost& host, int cycle, CycleFindings& f
     if (row.extra == AudioExtra::DialogOpen) {
         std::atomic<bool> left{false}, done{false};
         std::thread person([&] {
-            for (const double until = NowMs() + kDialogEndsMs; !ShownDialogs().empty() && NowMs() < until;)
+            for (const double until = NowMs() + kDialogEndsMs; !ShownPluginWindows(PluginWindow::AnyDialog).empty() && NowMs() < until;)
                 ::Sleep(20);
-            for (HWND w : ShownDialogs()) {
+            for (HWND w : ShownPluginWindows(PluginWindow::AnyDialog)) {
                 left = true;
                 PersonCloses(w);
             }

@@ -20,7 +20,7 @@
 #include <thread>
 #include <vector>
 #include "platform/vst/AEffect.h"
-#include "tests/support/LoopWindows.h"
+#include "tests/support/PluginWindows.h"
 #include "tests/support/SnapshotSchematic.h"
 
 // A copy of the built plug-in with the archive as its trailer, in a folder that lives for the

@@ -1,4 +1,4 @@
-#include "tests/support/LoopWindows.h"
+#include "tests/support/PluginWindows.h"
 
 #include <string>
 #include "tests/support/Watchdog.h"
@@ -16,28 +16,31 @@ BOOL CALLBACK HasBoxText(HWND child, LPARAM found)
 {
     char cls[16] = {};
     GetClassNameA(child, cls, sizeof cls);
-    const std::string text = TextOf(child);
-    if (lstrcmpiA(cls, "Static") == 0 && (text.find('>') != std::string::npos || text.rfind("Error:", 0) == 0)) {
+    if (lstrcmpiA(cls, "Static") == 0 && TextOf(child).find('>') != std::string::npos) {
+        *reinterpret_cast<bool*>(found) = true;
+        return FALSE;
+    }
+    if (lstrcmpiA(cls, "Static") == 0 && TextOf(child).rfind("Error:", 0) == 0) {
         *reinterpret_cast<bool*>(found) = true;
         return FALSE;
     }
     return TRUE;
 }
 
-LoopWindow KindOf(HWND w)
+PluginWindow KindOf(HWND w)
 {
     const std::string title = TextOf(w);
     if (title == "Output File")
-        return LoopWindow::FileDialog;
+        return PluginWindow::FileDialog;
     if (title == "Component Properties")
-        return LoopWindow::CaptionDialog;
+        return PluginWindow::CaptionDialog;
     bool box = false;
     EnumChildWindows(w, &HasBoxText, reinterpret_cast<LPARAM>(&box));
-    return box ? LoopWindow::MessageBox : LoopWindow::CustomDialog;
+    return box ? PluginWindow::MessageBox : PluginWindow::CustomDialog;
 }
 
 struct Search {
-    const char* windowClass;
+    PluginWindow kind;
     std::vector<HWND> found;
 };
 
@@ -48,38 +51,31 @@ BOOL CALLBACK Collect(HWND w, LPARAM param)
     GetWindowThreadProcessId(w, &pid);
     char cls[16] = {};
     GetClassNameA(w, cls, sizeof cls);
-    if (pid == GetCurrentProcessId() && IsWindowVisible(w) && std::string(cls) == s->windowClass)
+    if (pid != GetCurrentProcessId() || !IsWindowVisible(w))
+        return TRUE;
+    if (s->kind == PluginWindow::Menu) {
+        if (std::string(cls) == "#32768")
+            s->found.push_back(w);
+    } else if (std::string(cls) == "#32770" && (s->kind == PluginWindow::AnyDialog || KindOf(w) == s->kind)) {
         s->found.push_back(w);
+    }
     return TRUE;
-}
-
-std::vector<HWND> ShownOfClass(const char* windowClass)
-{
-    Search s{windowClass, {}};
-    EnumWindows(&Collect, reinterpret_cast<LPARAM>(&s));
-    return s.found;
 }
 
 }  // namespace
 
-std::vector<HWND> ShownDialogs() { return ShownOfClass("#32770"); }
-
-std::vector<HWND> Shown(LoopWindow kind)
+std::vector<HWND> ShownPluginWindows(PluginWindow kind)
 {
-    if (kind == LoopWindow::Menu)
-        return ShownOfClass("#32768");
-    std::vector<HWND> found;
-    for (HWND w : ShownDialogs())
-        if (KindOf(w) == kind)
-            found.push_back(w);
-    return found;
+    Search s{kind, {}};
+    EnumWindows(&Collect, reinterpret_cast<LPARAM>(&s));
+    return s.found;
 }
 
-HWND WaitShown(LoopWindow kind, double ms)
+HWND WaitShownPluginWindow(PluginWindow kind, double ms)
 {
     const double until = NowMs() + ms;
     for (;;) {
-        const std::vector<HWND> found = Shown(kind);
+        const std::vector<HWND> found = ShownPluginWindows(kind);
         if (!found.empty())
             return found.front();
         if (NowMs() > until)
