@@ -17,7 +17,9 @@ class CState;
 // adds to what they hold.
 enum class BlockMode { Replacing, Adding };
 
-class CSynth {
+// The synth is its instance's owner of modal loops: the loops run inside its walks and its
+// dispatcher calls belong to it.
+class CSynth : public CModalOwner {
 public:
     CSynth();
     virtual ~CSynth();
@@ -162,8 +164,8 @@ public:
     // The graph workers of this synth's components: stopped, and their threads waited for,
     // before anything of the synth goes.
     CGraphWorkerList m_graphWorkers;
-    // The host has closed the instance while a call of it was still on a stack: its loops
-    // end, and none opens any more, until it is deleted.
+    // The host has closed the instance: its loops end, and none opens any more, until it is
+    // deleted.
     std::atomic<bool> m_bClosing{false};
 };
 

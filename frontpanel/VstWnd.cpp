@@ -8,6 +8,7 @@
 #include "engine/PlayerApp.h"
 #include "frontpanel/PanelChain.h"
 #include "platform/Dc.h"
+#include "platform/HostCall.h"
 #include "platform/MessageBox.h"
 
 const char* const CVstWnd::kBanner = "www.ravelbox.example  version 1.0";
@@ -89,6 +90,10 @@ const MessageMapEntry kVstWndEntries[] = {
         Self(w)->RunPendingDialog();
         return 0;
     }),
+    OnMessage(CVstWnd::kRunPostedMessage, [](CWnd* w, WPARAM, LPARAM) -> LRESULT {
+        Self(w)->TakePostedRun();
+        return 0;
+    }),
     // Keys and activation stay with the host.
     OnMessage(WM_ACTIVATE, &Nothing),
     OnMessage(WM_KEYDOWN, &Nothing),
@@ -121,8 +126,50 @@ const MessageMap* CVstWnd::GetMessageMap() const { return &s_messageMap; }
 
 LRESULT CVstWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    CEditorWalk walk(m_pSynth);
-    return CViewBase::WindowProc(message, wParam, lParam);
+    LRESULT result;
+    {
+        CEditorWalk walk(m_pSynth);
+        result = CViewBase::WindowProc(message, wParam, lParam);
+    }
+    // The window ends before its thread took the work posted to it: it runs now.
+    if (message == WM_NCDESTROY)
+        TakePostedRun();
+    return result;
+}
+
+bool CVstWnd::RunOnWindowThread(void (*fn)(void*), void* arg)
+{
+    if (!HasWindow() || IsViewThread(this))
+        return false;
+    {
+        std::lock_guard<std::mutex> lock(m_pendingDialogsMutex);
+        m_pPostedRun = fn;
+        m_pPostedRunArg = arg;
+    }
+    if (::PostMessageA(m_hWnd, kRunPostedMessage, 0, 0))
+        return true;
+    // The window went meanwhile: the work is the caller's again, unless its last message
+    // has taken it already.
+    std::lock_guard<std::mutex> lock(m_pendingDialogsMutex);
+    const bool taken = m_pPostedRun == nullptr;
+    m_pPostedRun = nullptr;
+    m_pPostedRunArg = nullptr;
+    return taken;
+}
+
+void CVstWnd::TakePostedRun()
+{
+    void (*fn)(void*) = nullptr;
+    void* arg = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_pendingDialogsMutex);
+        fn = m_pPostedRun;
+        arg = m_pPostedRunArg;
+        m_pPostedRun = nullptr;
+        m_pPostedRunArg = nullptr;
+    }
+    if (fn)
+        AfxRunWhenHostCallEnds(fn, arg);
 }
 
 void CVstWnd::ShowNewLevel()

@@ -83,6 +83,16 @@ public:
     void RunPendingDialog();
     static constexpr UINT kOpenDialogMessage = WM_APP + 0x102;
 
+    // ---- Work for the window's own thread ----
+    // With the window alive on another thread: fn(arg) runs on the window's thread once
+    // that thread has left the library, posted to the window, or at the window's last
+    // message when it ends before its thread takes the post; true. Otherwise false, and
+    // nothing runs. One such work at a time.
+    bool RunOnWindowThread(void (*fn)(void*), void* arg);
+    // The posted work, taken once; it runs when this thread leaves the library.
+    void TakePostedRun();
+    static constexpr UINT kRunPostedMessage = WM_APP + 0x103;
+
     // ---- Message handlers ----
     void OnPaint();
     void OnLButtonDown(int x, int y);
@@ -173,7 +183,9 @@ public:
     int m_toolMode = 1;
     BYTE m_bReleasingCapture = 0;              // the button-up lets the capture go itself
     CInstArray m_pendingDialogs;               // custom dialogs posted for opening; not owned
-    std::mutex m_pendingDialogsMutex;
+    std::mutex m_pendingDialogsMutex;          // also guards the posted work
+    void (*m_pPostedRun)(void*) = nullptr;     // the work posted for the window's thread
+    void* m_pPostedRunArg = nullptr;
 
 protected:
     static const MessageMap s_messageMap;

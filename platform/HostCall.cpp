@@ -1,6 +1,7 @@
 #include "platform/HostCall.h"
 #include "platform/FloatState.h"
 
+#include <atomic>
 #include "platform/App.h"
 
 namespace {
@@ -16,10 +17,20 @@ thread_local int t_depth = 0;
 thread_local bool t_running = false;
 thread_local int t_count = 0;
 thread_local PutOff t_work[kPutOffSlots];
-thread_local HMODULE t_heldModule = nullptr;
+
+// One word, so that the last thread out sees and takes the hold in one step: the threads
+// now inside the library (low bits), the pieces of work the library waits for, and whether
+// it holds its module.
+constexpr unsigned kThreadUnit = 1u;
+constexpr unsigned kThreadMask = 0xFFFFu;
+constexpr unsigned kWorkUnit = 1u << 16;
+constexpr unsigned kWorkMask = 0x7FFFu << 16;
+constexpr unsigned kHeld = 1u << 31;
+std::atomic<unsigned> g_inside{0};
+HMODULE g_module = nullptr;
 
 // A reference to the library's own module; none where the library is the program itself.
-HMODULE HoldOwnModule()
+HMODULE TakeOwnModule()
 {
     HMODULE module = nullptr;
     if (AfxGetInstanceHandle() == ::GetModuleHandleA(nullptr))
@@ -28,6 +39,21 @@ HMODULE HoldOwnModule()
                               reinterpret_cast<LPCSTR>(&AfxRunWhenHostCallEnds), &module))
         return nullptr;
     return module;
+}
+
+// Leaves the count of threads inside; answers the module when this thread was the last one
+// out, no work is waited for and the module was held.
+HMODULE LeaveLibrary()
+{
+    unsigned seen = g_inside.load();
+    for (;;) {
+        unsigned left = seen - kThreadUnit;
+        const bool last = (left & (kThreadMask | kWorkMask)) == 0;
+        if (last)
+            left &= ~kHeld;
+        if (g_inside.compare_exchange_weak(seen, left))
+            return last && (seen & kHeld) ? g_module : nullptr;
+    }
 }
 }
 
@@ -38,18 +64,50 @@ bool AfxRunWhenHostCallEnds(void (*fn)(void*), void* arg)
         return false;
     }
     t_work[t_count++] = PutOff{fn, arg};
-    if (!t_heldModule)
-        t_heldModule = HoldOwnModule();
     return true;
 }
 
 int AfxHostCallDepth() { return t_depth; }
 
+void AfxBeginLibraryWork()
+{
+    const unsigned seen = g_inside.fetch_add(kWorkUnit);
+    if (seen & kHeld)
+        return;
+    // The reference is taken before the flag says so; a second one taken meanwhile by another
+    // thread is given back at once (the caller is inside, so the module stays).
+    HMODULE module = TakeOwnModule();
+    if (!module)
+        return;
+    g_module = module;
+    if (g_inside.fetch_or(kHeld) & kHeld)
+        ::FreeLibrary(module);
+}
+
+void AfxEndLibraryWork() { g_inside.fetch_sub(kWorkUnit); }
+
+void AfxWaitUntilNoCalls(const std::atomic<long>& calls)
+{
+    constexpr int kYields = 200;
+    // A thread without windows (a host's audio thread) is not given a message queue here.
+    const bool hasQueue = ::IsGUIThread(FALSE);
+    for (int round = 0; calls.load() > 0; ++round) {
+        MSG msg;
+        if (hasQueue)
+            ::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+        ::Sleep(round < kYields ? 0 : 1);
+    }
+}
+
 // What the thunks jump to when they give the module reference back.
 extern "C" void* RavelboxFreeLibrary asm("_RavelboxFreeLibrary");
 void* RavelboxFreeLibrary = reinterpret_cast<void*>(&::FreeLibrary);
 
-void RavelboxEnterHostCall() { ++t_depth; }
+void RavelboxEnterHostCall()
+{
+    if (t_depth++ == 0)
+        g_inside.fetch_add(kThreadUnit);
+}
 
 HMODULE RavelboxLeaveHostCall()
 {
@@ -67,7 +125,5 @@ HMODULE RavelboxLeaveHostCall()
     }
     --t_depth;
     t_running = false;
-    HMODULE module = t_heldModule;
-    t_heldModule = nullptr;
-    return module;
+    return LeaveLibrary();
 }

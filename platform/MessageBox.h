@@ -12,6 +12,7 @@
 // the calling thread is in pauses while the loop waits for a person.
 #pragma once
 #include <windows.h>
+#include <atomic>
 #include <functional>
 
 class CMutex;
@@ -49,32 +50,65 @@ ModalLoopGuard SetModalLoopGuard(ModalLoopGuard guard);
 // that the thread makes in it, and gets a Cancel as a person's; a menu is ended as Escape
 // ends it; a test's stand-in for a box makes no window and has nothing to end.
 enum class ModalKind { Window, Menu, StandIn };
+
+// Who modal loops belong to (an instance): it counts its loops now running on every thread.
+// Once closed, no loop of it runs any more, and the end of the last one that ran carries on
+// what the close began, on that loop's thread.
+class CModalOwner {
+public:
+    CModalOwner() = default;
+    CModalOwner(const CModalOwner&) = delete;
+    CModalOwner& operator=(const CModalOwner&) = delete;
+
+    // Closes the owner. True when none of its loops runs now: the caller goes on itself.
+    // Otherwise the last of them to end runs then(arg) on its thread once it has returned.
+    // Exactly one of the two happens.
+    bool CloseLoops(void (*then)(void*), void* arg);
+    bool LoopsClosed() const;
+
+    // RunModalLoop's side. Entering answers false, counting nothing, once the owner is
+    // closed: the loop is not run.
+    bool EnterLoop();
+    void LeaveLoop();
+
+private:
+    // Takes what follows the close, when the state seen leaves it to the caller.
+    bool TakeWhatFollows(unsigned seen);
+
+    // Loops now running, with the closed and the taken flag above them.
+    std::atomic<unsigned> m_loops{0};
+    void (*m_then)(void*) = nullptr;
+    void* m_thenArg = nullptr;
+};
+
 // Runs the loop inside the guard and answers what it answered. While it runs the loop is on
-// this thread's list, with the innermost tag (CModalTagScope) and the owner window.
+// the process's list, with its thread, the innermost owner (CModalTagScope) and the owner
+// window. A loop of a closed owner does not run and answers 0.
 INT_PTR RunModalLoop(const ModalLoop& loop, ModalKind kind = ModalKind::Window, HWND owner = nullptr);
 // Modal loops on this thread's stack now.
 int AfxModalLoopDepth();
 
-// The loops run on this thread while the scope lives carry its tag (the innermost one that
-// is not null): who they belong to. Scopes nest and live on the stack.
+// The loops run on this thread while the scope lives belong to its owner (the innermost one
+// that is not null). Scopes nest and live on the stack.
 class CModalTagScope {
 public:
-    explicit CModalTagScope(const void* tag);
+    explicit CModalTagScope(CModalOwner* owner);
     ~CModalTagScope();
     CModalTagScope(const CModalTagScope&) = delete;
     CModalTagScope& operator=(const CModalTagScope&) = delete;
 
 private:
-    friend const void* AfxModalTag();
-    const void* m_tag;
+    friend CModalOwner* AfxModalTag();
+    CModalOwner* m_tag;
     CModalTagScope* m_pOuter;
 };
-// The innermost tag of this thread, or null.
-const void* AfxModalTag();
-// Ends this thread's loops that belong to the tag: those that carry it, and those whose
-// owner is the window, a window inside it or inside the window of a loop of the tag. Each
-// ends as a person's Cancel or Escape ends it, once control is back in its loop.
-void AfxEndModalLoops(const void* tag, HWND window);
+// The innermost owner of this thread, or null.
+CModalOwner* AfxModalTag();
+// Ends the loops, on every thread, that belong to the owner: those that carry it, and those
+// whose owner window is the window, a window inside it or inside the window of a loop of the
+// owner. Each ends as a person's Cancel or Escape ends it, once control is back in its loop:
+// a loop of another thread is ended by messages posted to its windows.
+void AfxEndModalLoops(const CModalOwner* tag, HWND window);
 
 // Names the thread that shows the waiting messages (the host's user-interface thread);
 // until one is named, any thread that may wait shows them.

@@ -13,22 +13,10 @@
 #include "platform/HostCall.h"
 #include "platform/MessageBox.h"
 #include "platform/vst/AEffEditor.h"
+#include "platform/vst/CountingEntries.h"
 
 const char PluginIdString[5] = "5x71";
 const char VendorString[] = "";
-
-// The dispatcher as the host calls it: through the thunk that counts the host's calls (see
-// platform/HostCall.h), which runs the record's usual entry.
-extern "C" VstIntPtr VSTCALLBACK RavelboxDispatchEntry(AEffect*, VstInt32, VstInt32, VstIntPtr, void*, float) asm(
-    "_RavelboxDispatchEntry");
-extern "C" VstIntPtr VSTCALLBACK RavelboxDispatchBody(AEffect* e, VstInt32 opcode, VstInt32 index, VstIntPtr value,
-                                                      void* ptr, float opt) asm("_RavelboxDispatchBody");
-
-VstIntPtr VSTCALLBACK RavelboxDispatchBody(AEffect* e, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
-                                           float opt)
-{
-    return AudioEffect::DispatchEffectClass(e, opcode, index, value, ptr, opt);
-}
 
 namespace {
 constexpr char kEffectName[] = "EffectName";
@@ -52,7 +40,7 @@ VstSynth::VstSynth(CSynth* synth, audioMasterCallback audioMaster, VstInt32 numP
     }
     setUniqueID(VstFourCC(PluginIdString[0], PluginIdString[1], PluginIdString[2], PluginIdString[3]));
     canProcessReplacing(true);
-    cEffect.dispatcher = &RavelboxDispatchEntry;
+    UseCountingEntries(&cEffect);
     // The editor makes itself this effect's editor, which sets effFlagsHasEditor.
     if (!m_pSynth->m_bNoEditor)
         new CVstEditor(this, m_pSynth);
@@ -83,43 +71,62 @@ VstIntPtr VstSynth::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value,
         return AudioEffectX::dispatcher(opcode, index, value, ptr, opt);
     // The boxes shown here belong to this instance.
     CModalTagScope tag(m_pSynth);
-    if (opcode == effClose && (AfxHostCallDepth() > 1 || AfxModalLoopDepth() > 0)) {
-        CloseWhileInUse();
+    if (opcode == effClose) {
+        Close();
         return 1;
     }
     AfxShowQueuedMessages();
     // The host may have closed the instance inside one of those boxes.
     if (m_bClosed)
         return 0;
-    // effClose deletes this object: nothing of it is used after the call.
     const VstIntPtr result = AudioEffectX::dispatcher(opcode, index, value, ptr, opt);
     AfxShowQueuedMessages();
     return result;
 }
 
-void VstSynth::CloseWhileInUse()
+void VstSynth::Close()
 {
-    {
-        // A block under way finishes its step first; every later call renders nothing.
-        CSingleLock lock(&EngineMutex, true);
-        m_bClosed = true;
-        m_pSynth->m_bClosing = true;
-    }
+    // A call under way finishes; a later one finds no object behind the record and does
+    // nothing (a block writes silence).
+    cEffect.object = nullptr;
+    m_bClosed = true;
+    m_pSynth->m_bClosing = true;
+    AfxBeginLibraryWork();
     HWND editorWindow = nullptr;
     if (CVstWnd* wnd = EditorWindowOf(m_pSynth)) {
         wnd->DropPendingDialogs();
         if (wnd->HasWindow())
             editorWindow = wnd->m_hWnd;
     }
-    // The instance's dialogs, boxes and menus end as a person's Cancel ends them.
+    // No loop of the instance starts from here on; those that run end on their threads.
+    const bool noLoopRuns = m_pSynth->CloseLoops(&AfterLastLoop, this);
     AfxEndModalLoops(m_pSynth, editorWindow);
-    AfxRunWhenHostCallEnds(
-        [](void* self) {
-            auto* effect = static_cast<VstSynth*>(self);
-            effect->close();
-            delete effect;
-        },
-        this);
+    if (noLoopRuns)
+        TakeDeletion();
+}
+
+void VstSynth::AfterLastLoop(void* self) { static_cast<VstSynth*>(self)->TakeDeletion(); }
+
+void VstSynth::TakeDeletion()
+{
+    // The instance's windows are destroyed on their own thread, never on a host's audio or
+    // engine thread.
+    CVstWnd* wnd = EditorWindowOf(m_pSynth);
+    if (wnd && wnd->RunOnWindowThread(&DeleteOnceCallsEnd, this))
+        return;
+    AfxRunWhenHostCallEnds(&DeleteOnceCallsEnd, this);
+}
+
+void VstSynth::DeleteOnceCallsEnd(void* self)
+{
+    auto* effect = static_cast<VstSynth*>(self);
+    AfxWaitUntilNoCalls(HostCallsOf(&effect->cEffect));
+    effect->close();
+    delete effect;
+    // What waited for the user-interface thread, the deletion's own messages included, shows
+    // once the instance is gone.
+    AfxShowQueuedMessages();
+    AfxEndLibraryWork();
 }
 
 CInstEditFloatPreset* VstSynth::Parameter(VstInt32 index) const
@@ -146,6 +153,8 @@ void VstSynth::setParameter(VstInt32 index, float value)
 
 float VstSynth::getParameter(VstInt32 index)
 {
+    if (m_bClosed)
+        return 0.0f;
     CInstEditFloatPreset* p = Parameter(index);
     return p ? p->m_value : 0.0f;
 }

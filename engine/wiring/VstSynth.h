@@ -39,16 +39,26 @@ public:
     VstInt32 canDo(char* text) override;
 
     CSynth* m_pSynth;
-    // Set by an effClose that came while a call of the library was still on the thread's
-    // stack: from then on nothing renders, no parameter or event is taken and every
-    // dispatcher call answers 0, until the object is deleted.
+    // Set by effClose, on whichever thread it comes: from then on nothing renders, no
+    // parameter or event is taken and every dispatcher call answers 0, until the object is
+    // deleted.
     std::atomic<bool> m_bClosed{false};
 
 private:
-    // effClose inside another call (a modal loop of the instance, say): the audio stops, the
-    // instance's loops end and its posted dialogs are dropped now; the object is deleted once
-    // the thread has left the library, so that nothing the unwinding calls read is freed.
-    void CloseWhileInUse();
+    // effClose: the instance is closed at once, its posted dialogs are dropped and its loops
+    // end on every thread, as a person's Cancel ends them. The object is deleted once no call
+    // of the host and no loop of the instance is left on any thread's stack: by the thread of
+    // its last loop when loops ran, else by this one, each once it has left the library; and
+    // on the editor window's own thread while that window lives on another. Until then the
+    // library holds its own module.
+    void Close();
+    // The thread that goes on after the close and its loops: the deletion runs here once the
+    // thread has left the library, or on the editor window's thread.
+    void TakeDeletion();
+    static void AfterLastLoop(void* self);
+    // Waits for the calls that other threads have under way (a block, a parameter, a text),
+    // then deletes the object.
+    static void DeleteOnceCallsEnd(void* self);
     // The parameter component at the index; null outside the list.
     CInstEditFloatPreset* Parameter(VstInt32 index) const;
     // The text at one of the parameter's string inputs, cut to the host's buffer.

@@ -1,12 +1,73 @@
 #include "platform/vst/AudioEffect.h"
 
+#include <cstring>
+#include <mutex>
 #include "platform/vst/AEffEditor.h"
 #include "platform/FloatState.h"
 
-AudioEffect::AudioEffect(audioMasterCallback audioMaster, VstInt32 numPrograms, VstInt32 numParams)
-    : audioMaster(audioMaster), numPrograms(numPrograms), numParams(numParams)
+namespace {
+// A record with its count of calls; the record is the first member, so that its address is
+// the block's.
+struct CountedRecord {
+    AEffect record;
+    std::atomic<long> calls{0};
+};
+
+// Records given back, the oldest first; a record pushed out is freed.
+constexpr int kKeptRecords = 64;
+
+class GivenBackRecords {
+public:
+    ~GivenBackRecords()
+    {
+        for (CountedRecord*& kept : m_kept) {
+            delete kept;
+            kept = nullptr;
+        }
+    }
+    void Keep(CountedRecord* record)
+    {
+        CountedRecord* pushedOut = nullptr;
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            pushedOut = m_kept[m_next];
+            m_kept[m_next] = record;
+            m_next = (m_next + 1) % kKeptRecords;
+        }
+        delete pushedOut;
+    }
+
+private:
+    std::mutex m_lock;
+    CountedRecord* m_kept[kKeptRecords] = {};
+    int m_next = 0;
+};
+
+GivenBackRecords g_givenBack;
+
+CountedRecord* CountedOf(AEffect* record) { return reinterpret_cast<CountedRecord*>(record); }
+}
+
+AEffect* TakeEffectRecord()
 {
-    std::memset(&cEffect, 0, sizeof(cEffect));
+    auto* counted = new CountedRecord;
+    std::memset(&counted->record, 0, sizeof(counted->record));
+    return &counted->record;
+}
+
+void GiveBackEffectRecord(AEffect* record)
+{
+    if (!record)
+        return;
+    record->object = nullptr;
+    g_givenBack.Keep(CountedOf(record));
+}
+
+std::atomic<long>& HostCallsOf(AEffect* record) { return CountedOf(record)->calls; }
+
+AudioEffect::AudioEffect(audioMasterCallback audioMaster, VstInt32 numPrograms, VstInt32 numParams)
+    : audioMaster(audioMaster), numPrograms(numPrograms), numParams(numParams), cEffect(*TakeEffectRecord())
+{
     cEffect.magic = kEffectMagic;
     cEffect.dispatcher = &DispatchEffectClass;
     cEffect.process = &ProcessClass;
@@ -27,6 +88,7 @@ AudioEffect::~AudioEffect()
 {
     delete editor;
     editor = nullptr;
+    GiveBackEffectRecord(&cEffect);
 }
 
 void AudioEffect::setParameter(VstInt32, float) {}
@@ -183,6 +245,11 @@ void VSTCALLBACK AudioEffect::ProcessReplacingClass(AEffect* e, float** inputs, 
     const CPluginFloatState floatState;
     if (AudioEffect* effect = EffectOf(e))
         effect->processReplacing(inputs, outputs, sampleFrames);
+    else if (e && outputs && sampleFrames > 0)
+        // A record without its object: silence, as the buffers are overwritten.
+        for (VstInt32 channel = 0; channel < e->numOutputs; ++channel)
+            if (outputs[channel])
+                std::memset(outputs[channel], 0, sizeof(float) * size_t(sampleFrames));
 }
 
 void VSTCALLBACK AudioEffect::SetParameterClass(AEffect* e, VstInt32 index, float value)

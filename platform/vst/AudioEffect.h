@@ -2,6 +2,7 @@
 // dispatcher, process and parameter calls into virtual operations with the customary
 // defaults (one program, no chunks), and owns the editor it is given.
 #pragma once
+#include <atomic>
 #include "platform/vst/AEffect.h"
 
 class AEffEditor;
@@ -81,8 +82,19 @@ protected:
     VstInt32 numPrograms;
     VstInt32 numParams;
     VstInt32 curProgram = 0;
-    AEffect cEffect;
+    // The record the host holds. It outlives the object for a while (see TakeEffectRecord).
+    AEffect& cEffect;
 };
+
+// The effect records come from here and go back here with their objects, which clears their
+// object: a host call that reaches a record after its object has gone (one that came while
+// the instance was closed) finds none and does nothing. The last records given back stay
+// readable until more are, or until the library goes.
+AEffect* TakeEffectRecord();
+void GiveBackEffectRecord(AEffect* record);
+// The host's calls of the record through counting entries (platform/vst/CountingEntries.h)
+// now on any thread's stack. It lives with the record.
+std::atomic<long>& HostCallsOf(AEffect* record);
 
 template <typename Fn>
 void AudioEffect::TextToHost(void* hostBuffer, int maxChars, Fn fill)

@@ -40,6 +40,7 @@
 #include "engine/Registries.h"
 #include "engine/symbols/Symbol.h"
 #include "platform/vst/AEffect.h"
+#include "tests/support/PluginWindows.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/SnapshotSchematic.h"
 #include "tests/support/TrailerBuilder.h"
@@ -499,109 +500,10 @@ private:
 
 // ---- The plug-in's windows on the display ----
 
-enum class Kind { FileDialog, CaptionDialog, MessageBox, CustomDialog, Menu };
+using Kind = PluginWindow;
 
-std::string TextOf(HWND w)
-{
-    char text[256] = {};
-    GetWindowTextA(w, text, sizeof text);
-    return text;
-}
-
-BOOL CALLBACK HasBoxText(HWND child, LPARAM found)
-{
-    char cls[16] = {};
-    GetClassNameA(child, cls, sizeof cls);
-    if (lstrcmpiA(cls, "Static") == 0 && TextOf(child).find('>') != std::string::npos) {
-        *reinterpret_cast<bool*>(found) = true;
-        return FALSE;
-    }
-    if (lstrcmpiA(cls, "Static") == 0 && TextOf(child).rfind("Error:", 0) == 0) {
-        *reinterpret_cast<bool*>(found) = true;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-Kind KindOf(HWND w)
-{
-    const std::string title = TextOf(w);
-    if (title == "Output File")
-        return Kind::FileDialog;
-    if (title == "Component Properties")
-        return Kind::CaptionDialog;
-    bool box = false;
-    EnumChildWindows(w, &HasBoxText, reinterpret_cast<LPARAM>(&box));
-    return box ? Kind::MessageBox : Kind::CustomDialog;
-}
-
-struct Search {
-    Kind kind;
-    std::vector<HWND> found;
-};
-
-BOOL CALLBACK Collect(HWND w, LPARAM param)
-{
-    auto* s = reinterpret_cast<Search*>(param);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(w, &pid);
-    char cls[16] = {};
-    GetClassNameA(w, cls, sizeof cls);
-    if (pid != GetCurrentProcessId() || !IsWindowVisible(w))
-        return TRUE;
-    if (s->kind == Kind::Menu) {
-        if (std::string(cls) == "#32768")
-            s->found.push_back(w);
-    } else if (std::string(cls) == "#32770" && KindOf(w) == s->kind) {
-        s->found.push_back(w);
-    }
-    return TRUE;
-}
-
-// The process's visible windows of the kind.
-std::vector<HWND> Shown(Kind kind)
-{
-    Search s{kind, {}};
-    EnumWindows(&Collect, reinterpret_cast<LPARAM>(&s));
-    return s.found;
-}
-
-HWND WaitShown(Kind kind, double ms)
-{
-    const double until = NowMs() + ms;
-    for (;;) {
-        const std::vector<HWND> found = Shown(kind);
-        if (!found.empty())
-            return found.front();
-        if (NowMs() > until)
-            return nullptr;
-        ::Sleep(20);
-    }
-}
-
-bool GoneWithin(HWND w, double ms)
-{
-    const double until = NowMs() + ms;
-    while (IsWindow(w) && IsWindowVisible(w)) {
-        if (NowMs() > until)
-            return false;
-        ::Sleep(10);
-    }
-    return true;
-}
-
-// Closes a dialog or box as a person does: Cancel, then OK, then the close box, each once
-// the one before has left it up for 300 ms.
-void PersonCloses(HWND w)
-{
-    PostMessageA(w, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), LPARAM(GetDlgItem(w, IDCANCEL)));
-    if (GoneWithin(w, 300))
-        return;
-    PostMessageA(w, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), LPARAM(GetDlgItem(w, IDOK)));
-    if (GoneWithin(w, 300))
-        return;
-    PostMessageA(w, WM_SYSCOMMAND, SC_CLOSE, 0);
-}
+std::vector<HWND> Shown(Kind kind) { return ShownPluginWindows(kind); }
+HWND WaitShown(Kind kind, double ms) { return WaitShownPluginWindow(kind, ms); }
 
 // The middle of a component's box in the editor at the schematic zoom, for a component of
 // the toolbox type standing at the grid point.
