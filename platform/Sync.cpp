@@ -10,6 +10,12 @@ std::atomic<CMutex*> PutOffLock{nullptr};
 
 CMutex* SetPutOffLock(CMutex* lock) { return PutOffLock.exchange(lock); }
 
+bool HoldsPutOffLock()
+{
+    const CMutex* lock = PutOffLock.load();
+    return lock && lock->IsHeldByCallingThread();
+}
+
 void RunOutsideHeldLock(CMutex::PutOffWork fn, void* arg, UINT_PTR word)
 {
     CMutex* lock = PutOffLock.load();

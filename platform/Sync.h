@@ -60,6 +60,8 @@ private:
 // The mutex whose holder puts off what RunOutsideHeldLock is given (the engine lock); null:
 // none. Answers the previous one.
 CMutex* SetPutOffLock(CMutex* lock);
+// The calling thread holds the put-off lock.
+bool HoldsPutOffLock();
 // Runs fn(arg, word) now, or, when the calling thread holds the put-off lock, right after its
 // outermost release of it (with the list full: now).
 void RunOutsideHeldLock(CMutex::PutOffWork fn, void* arg, UINT_PTR word = 0);
