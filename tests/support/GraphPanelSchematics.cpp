@@ -58,7 +58,7 @@ public:
     CInst* Float(float value)
     {
         auto* box = Box<CInstEdit>("EditSmallFloat");
-        box->m_text.Format("%g", double(value));
+        box->m_text.Format("%.9g", double(value));
         return box;
     }
     CInst* Int(int value)

@@ -271,6 +271,24 @@ TEST(CustomDialog, ASnapshotSwitchWhileTheDialogIsOpenIsAppliedAtOnce)
     EXPECT_EQ(switchesInside + 1, synth.m_stateSwitches);
 }
 
+// On the view's own thread with the engine lock held (a host parameter's event), the
+// dialog's view is asked to redraw by a posted message instead of painting in the event.
+TEST(CustomDialog, ARedrawOnTheViewsThreadWithTheEngineLockHeldIsPaintedOnceTheLockIsLetGo)
+{
+    GdiplusSession gdiplus;
+    Dialog d(20.0f, 20.0f, 8, false);
+    CRBCustomView* view = d.ShowInOwnView();
+    const int drawsBefore = d.element->m_draws;
+    {
+        CSingleLock lock(&EngineMutex, true);
+        d.element->AskRedraw(2.0f, 2.0f, 4.0f, 4.0f);
+        EXPECT_EQ(drawsBefore, d.element->m_draws) << "painted with the engine lock held";
+    }
+    PumpMessages();
+    EXPECT_EQ(drawsBefore + 1, d.element->m_draws);
+    delete view;
+}
+
 // A redraw that a chain asks for on another thread, with the engine lock held as a host
 // parameter's event holds it, is queued without waiting for a paint, which holds the GUI
 // lock. It reads the dialog's view under the view-link lock, which the view's destructor

@@ -144,6 +144,27 @@ TEST(PanelMode, ARedrawAskedForOnAnotherThreadIsPostedToTheWindowsThread)
     EXPECT_TRUE(RgbNear(kGreen, p.Pixel(200, 60), 4)) << std::hex << p.Pixel(200, 60);
 }
 
+// A host parameter set on the window's own thread holds the engine lock for its event: a
+// redraw that the event asks for is posted to the window, not painted in the event, so that
+// the audio thread, which takes the lock every block, never waits for a paint.
+TEST(PanelMode, ARedrawAskedOnTheWindowsThreadWithTheEngineLockHeldIsPaintedOnceTheLockIsLetGo)
+{
+    GdiplusSession gdiplus;
+    Panel p;
+    p.Open();
+    p.right->m_fill = kGreen;
+    const int drawsBefore = p.right->m_draws;
+    {
+        CSingleLock lock(&EngineMutex, true);
+        p.right->AskRedraw(20.0f, 5.0f, 10.0f, 10.0f);
+        EXPECT_EQ(drawsBefore, p.right->m_draws) << "painted with the engine lock held";
+    }
+    EXPECT_TRUE(RgbNear(kBlue, p.Pixel(200, 60), 4));
+    PumpMessages();
+    EXPECT_EQ(drawsBefore + 1, p.right->m_draws);
+    EXPECT_TRUE(RgbNear(kGreen, p.Pixel(200, 60), 4)) << std::hex << p.Pixel(200, 60);
+}
+
 // A redraw that a chain asks for on another thread, with the engine lock held as a host
 // parameter's event holds it, is queued without waiting for a paint, which holds the GUI
 // lock. It reads the editor window and the synth's panel view under the view-link lock,
