@@ -3,7 +3,7 @@
 // (one block per period at 44,100 Hz, timed by QueryPerformanceCounter, at time-critical
 // priority), a thread that sets the parameter every 1 to 3 ms, and, in the rows that say so,
 // the editor open on a visible window, repainted every 20 ms and taking the redraws that the
-// graphs ask for. The schematic (tests/support/GraphPanelSchematics.h): the parameter sets the
+// graphs ask for. The schematic (tests/support/WorkerPanelSchematics.h): the parameter sets the
 // start of a section that feeds seven worker components and two DrawGraphs, or the same
 // sections without workers, with a DrawText and a DrawEdit on the panel, and in the rows that
 // say so a section of 2^21 points behind the parameter (with workers, a Norm behind it).
@@ -24,7 +24,7 @@
 #include "platform/App.h"
 #include "platform/MessageBox.h"
 #include "platform/vst/AEffect.h"
-#include "tests/support/GraphPanelSchematics.h"
+#include "tests/support/WorkerPanelSchematics.h"
 #include "tests/support/SchematicArchive.h"
 
 namespace {
@@ -90,11 +90,11 @@ struct Blocks {
 
 Blocks RunRow(const Row& row, int frames, double seconds)
 {
-    GraphPanelOptions options;
+    WorkerPanelOptions options;
     options.workers = row.workers;
     options.bigSection = row.big;
     options.textAndEdit = true;
-    const GraphPanel panel = BuildGraphPanel(options);
+    const WorkerPanel panel = BuildWorkerPanel(options);
     AEffect* effect = nullptr;
     {
         ScopedSchematicFile file(panel.archive);
@@ -135,7 +135,7 @@ Blocks RunRow(const Row& row, int frames, double seconds)
     });
     std::thread parameter([&] {
         for (int i = 0; running; ++i) {
-            effect->setParameter(effect, kGraphPanelParameter, GraphPanelParameter(i));
+            effect->setParameter(effect, kWorkerPanelParameter, WorkerPanelParameter(i));
             ++sets;
             Sleep(DWORD(1 + i % 3));
         }

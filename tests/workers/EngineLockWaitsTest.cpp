@@ -1,6 +1,6 @@
 // What a host parameter's event does with the engine lock held, through the plug-in's entry,
 // on the schematic whose parameter "Pw" starts a chain of graph components that ends on the
-// front panel (tests/support/GraphPanelSchematics.h): it waits for no paint (a redraw, the
+// front panel (tests/support/WorkerPanelSchematics.h): it waits for no paint (a redraw, the
 // DrawText's and the DrawEdit's new text are queued while the editor's thread paints), makes
 // or wakes no worker thread before the lock is let go and keeps one thread per worker however
 // many jobs it starts, and cuts the long section by reference. Storms of parameter changes,
@@ -29,7 +29,7 @@
 #include "platform/vst/AEffect.h"
 #include "tests/frontpanel/editor/EditorFixtures.h"
 #include "tests/frontpanel/edits/EditHarness.h"
-#include "tests/support/GraphPanelSchematics.h"
+#include "tests/support/WorkerPanelSchematics.h"
 #include "tests/support/GraphWorkerSchematics.h"
 #include "tests/support/SnapshotSchematic.h"
 #include "tests/support/MessageRecorder.h"
@@ -49,7 +49,7 @@ constexpr int kBlock = 256;
 // a panel.
 class PanelInstance {
 public:
-    explicit PanelInstance(const GraphPanelOptions& options) : m_panel(BuildGraphPanel(options))
+    explicit PanelInstance(const WorkerPanelOptions& options) : m_panel(BuildWorkerPanel(options))
     {
         {
             ScopedSchematicFile file(m_panel.archive);
@@ -77,9 +77,9 @@ public:
     AEffect* Effect() { return m_effect; }
     CSynth* Synth() { return m_instance->Synth(); }
     CVstWnd* Wnd() { return m_wnd; }
-    const GraphPanel& Panel() const { return m_panel; }
+    const WorkerPanel& Panel() const { return m_panel; }
     CInst* Inst(BYTE id) { return RootInst(Synth(), id); }
-    void Set(int i) { m_effect->setParameter(m_effect, kGraphPanelParameter, GraphPanelParameter(i)); }
+    void Set(int i) { m_effect->setParameter(m_effect, kWorkerPanelParameter, WorkerPanelParameter(i)); }
 
     // Every worker of the level idle; false after the time.
     bool WorkersIdle(double ms)
@@ -119,16 +119,16 @@ public:
     }
 
 private:
-    GraphPanel m_panel;
+    WorkerPanel m_panel;
     std::unique_ptr<EntryInstance> m_instance;
     AEffect* m_effect = nullptr;
     std::unique_ptr<EditorFrame> m_frame;
     CVstWnd* m_wnd = nullptr;
 };
 
-GraphPanelOptions Everything()
+WorkerPanelOptions Everything()
 {
-    GraphPanelOptions options;
+    WorkerPanelOptions options;
     options.bigSection = true;
     options.textAndEdit = true;
     return options;
@@ -136,17 +136,17 @@ GraphPanelOptions Everything()
 
 // The pixels that differ between two pictures of the panel, within the areas of its graphs
 // and its DrawText (the edit control, whose caret may blink, is left out). The window is
-// kGraphPanelWidth grid units wide.
-int Differing(const GraphPanel& panel, const std::vector<DWORD>& a, const std::vector<DWORD>& b)
+// kWorkerPanelWidth grid units wide.
+int Differing(const WorkerPanel& panel, const std::vector<DWORD>& a, const std::vector<DWORD>& b)
 {
-    const int width = kGraphPanelWidth * kGraphPanelZoom;
+    const int width = kWorkerPanelWidth * kWorkerPanelZoom;
     if (a.size() != b.size() || a.size() < size_t(width))
         return -1;
-    const int stride = int(a.size()) / (kGraphPanelHeight * kGraphPanelZoom);
+    const int stride = int(a.size()) / (kWorkerPanelHeight * kWorkerPanelZoom);
     int n = 0;
     for (const float* area : {panel.firstArea, panel.secondArea, panel.textArea}) {
-        const int x0 = int(area[0]) * kGraphPanelZoom, y0 = int(area[1]) * kGraphPanelZoom;
-        const int x1 = int(area[0] + area[2]) * kGraphPanelZoom, y1 = int(area[1] + area[3]) * kGraphPanelZoom;
+        const int x0 = int(area[0]) * kWorkerPanelZoom, y0 = int(area[1]) * kWorkerPanelZoom;
+        const int x1 = int(area[0] + area[2]) * kWorkerPanelZoom, y1 = int(area[1] + area[3]) * kWorkerPanelZoom;
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x) {
                 const size_t i = size_t(y) * size_t(stride) + size_t(x);
@@ -216,7 +216,7 @@ private:
 TEST(EngineLockWaits, AParameterSetWhileThePanelPaintsWaitsForNoPaint)
 {
     MessageRecorder messages;
-    GraphPanelOptions options;
+    WorkerPanelOptions options;
     options.workers = false;
     options.textAndEdit = true;
     PanelInstance p(options);
@@ -235,7 +235,7 @@ TEST(EngineLockWaits, WorkersKeepOneThreadEachAndNoneIsMadeWithTheEngineLockHeld
     if (!StartChild())
         return;
     MessageRecorder messages;
-    GraphPanelOptions options;
+    WorkerPanelOptions options;
     options.panel = false;
     PanelInstance p(options);
     ASSERT_NE(nullptr, p.Effect());
@@ -266,7 +266,7 @@ TEST(EngineLockWaits, WorkersKeepOneThreadEachAndNoneIsMadeWithTheEngineLockHeld
 TEST(EngineLockWaits, TheLongSectionKeepsItsInputsPointsByReference)
 {
     MessageRecorder messages;
-    GraphPanelOptions options;
+    WorkerPanelOptions options;
     options.workers = false;
     options.panel = false;
     options.bigSection = true;

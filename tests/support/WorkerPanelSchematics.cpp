@@ -1,4 +1,4 @@
-#include "tests/support/GraphPanelSchematics.h"
+#include "tests/support/WorkerPanelSchematics.h"
 
 #include <cstdio>
 #include "catalogue/Catalogue.h"
@@ -142,16 +142,16 @@ void AddGraphElement(Parts& p, CInst* view, CInst* graph, const float area[4], i
 
 }  // namespace
 
-float GraphPanelParameter(int i) { return (float(1 + i % 39) + 0.5f) / float(kStartScale); }
+float WorkerPanelParameter(int i) { return (float(1 + i % 39) + 0.5f) / float(kStartScale); }
 
-GraphPanel BuildGraphPanel(const GraphPanelOptions& options)
+WorkerPanel BuildWorkerPanel(const WorkerPanelOptions& options)
 {
     RegisterConnectorSymbols();
     RegisterConnectorNames();
     RegisterToolbox();
     SchematicBuilder b;
     Parts p(b);
-    GraphPanel made;
+    WorkerPanel made;
 
     auto* param = static_cast<CInstEditFloatPreset*>(p.Make(CInstEditFloatPreset::kTypeId));
     p.Link(p.Text("Pw"), 0, param, CInstEditFloatPreset::kNameInput);
@@ -190,9 +190,9 @@ GraphPanel BuildGraphPanel(const GraphPanelOptions& options)
 
     if (options.panel) {
         auto* view = b.Add<CPanelViewRecord>(b.Root(), ToolboxRecord("VSTView"), 2, 200);
-        const float whole[4] = {0.0f, 0.0f, float(kGraphPanelWidth), float(kGraphPanelHeight)};
+        const float whole[4] = {0.0f, 0.0f, float(kWorkerPanelWidth), float(kWorkerPanelHeight)};
         p.Link(p.Area(whole), 0, view, 0);
-        p.Link(p.Int(kGraphPanelZoom), 0, view, 1);
+        p.Link(p.Int(kWorkerPanelZoom), 0, view, 1);
         CInst* fill = p.Make(kDrawFill);
         p.Link(view, 0, fill, 0);
         p.Link(p.Colour(255, 16, 24, 32), 0, fill, 1);

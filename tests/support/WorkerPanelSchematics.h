@@ -13,22 +13,22 @@
 #include <windows.h>
 #include "tests/support/SchematicArchive.h"
 
-struct GraphPanelOptions {
+struct WorkerPanelOptions {
     bool workers = true;
     bool panel = true;        // the VSTView with the two graphs; the header asks for the editor
     bool bigSection = false;
     bool textAndEdit = false; // a DrawText and a DrawEdit beside the graphs
 };
 
-constexpr int kGraphPanelParameter = 0;
-constexpr int kGraphPanelZoom = 8;
-constexpr int kGraphPanelWidth = 75;   // grid units: 600 x 400 pixels
-constexpr int kGraphPanelHeight = 50;
+constexpr int kWorkerPanelParameter = 0;
+constexpr int kWorkerPanelZoom = 8;
+constexpr int kWorkerPanelWidth = 75;   // grid units: 600 x 400 pixels
+constexpr int kWorkerPanelHeight = 50;
 constexpr int kBigSectionPoints = 1 << 21;
 constexpr int kSectionAPoints = 4096;
 constexpr int kSectionBPoints = 256;
 
-struct GraphPanel {
+struct WorkerPanel {
     ArchiveBytes archive;
     // Instance ids in the root level (0: not in this schematic).
     BYTE sectionA = 0, sectionB = 0, big = 0, firstGraph = 0, secondGraph = 0, text = 0, edit = 0;
@@ -41,7 +41,7 @@ struct GraphPanel {
     float editArea[4] = {40, 40, 30, 5};
 };
 
-GraphPanel BuildGraphPanel(const GraphPanelOptions& options);
+WorkerPanel BuildWorkerPanel(const WorkerPanelOptions& options);
 // The parameter's value that gives section A the start 1 + (i mod 39): consecutive values of
 // i give different starts, so each one fills and fires.
-float GraphPanelParameter(int i);
+float WorkerPanelParameter(int i);
