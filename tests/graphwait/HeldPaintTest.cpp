@@ -182,7 +182,9 @@ TEST(HeldPaintStateSwitch, AWorkersStateSwitchAndTheAudioGoOnWhileTheEditorIsInA
     AEffect* effect = host.Effect();
     ASSERT_NE(nullptr, effect);
     ASSERT_NE(nullptr, host.OpenEditor());
-    CPaintGate* gate = AddPaintGate(host.Synth());
+    CSynth* synth = host.Synth();
+    CPaintGate* gate = AddPaintGate(synth);
+    const unsigned switchesBefore = synth->m_stateSwitches.load();
     const WhileHeld seen = HoldPaintAndFire(
         host, gate,
         [&] {
@@ -198,6 +200,9 @@ TEST(HeldPaintStateSwitch, AWorkersStateSwitchAndTheAudioGoOnWhileTheEditorIsInA
             return true;
         });
     ExpectNothingWaitedForThePaint(seen);
+    // The switches asked for during the paint are made once it is over.
+    effect->dispatcher(effect, effEditIdle, 0, 0, nullptr, 0.0f);
     host.Paint();
+    EXPECT_GT(synth->m_stateSwitches.load(), switchesBefore) << "the workers switched no snapshot";
     host.Close();
 }

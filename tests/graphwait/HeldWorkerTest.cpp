@@ -62,7 +62,7 @@ TEST_P(HeldWorker, TheParameterCallsAndTheAudioGoOnAndTheEventsWhileBusyStartNot
     AEffect* effect = host.Effect();
     ASSERT_NE(nullptr, effect);
     CSynth* synth = host.Synth();
-    CInst* section = host.Root(fixture.directSection);
+    CInst* section = host.Root(fixture.chainSection);
     ASSERT_NE(nullptr, section);
     // The section's first link goes to the first spectrum component, whose first link goes on
     // to a normalisation.

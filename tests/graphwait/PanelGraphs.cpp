@@ -64,7 +64,7 @@ Points DirectGraph(int start) { return SectionOf(SineGraph(), start, kDirectSect
 
 Points ChainGraph(int start)
 {
-    const Points first = NormOf(SpectrumOf(DirectGraph(start)));
+    const Points first = NormOf(SpectrumOf(SectionOf(SineGraph(), start, kChainFirstPoints)));
     return NormOf(SpectrumOf(NormOf(SectionOf(first, kChainSectionStart, kChainSectionPoints))));
 }
 

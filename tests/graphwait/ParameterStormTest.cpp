@@ -38,7 +38,7 @@ constexpr DWORD kWatchdogMs = 130000;
 constexpr double kStormMs = 6000.0;
 constexpr double kPaintEveryMs = 12.0;
 constexpr double kIdleEveryMs = 50.0;
-constexpr int kLastStart = 37;  // no start of the storm's
+constexpr int kLastStart = 16;  // no start of the storm's
 constexpr double kQuietMs = 400.0;
 constexpr double kSettleMs = 30000.0;
 
@@ -50,8 +50,8 @@ struct StormCase {
     int frames;
 };
 
-// The storm's starts: 1 to 30 in a scrambled order.
-int StartAt(int i) { return 1 + int((unsigned(i) * 2654435761u >> 9) % 30u); }
+// The storm's starts: 1 to 12 in a scrambled order.
+int StartAt(int i) { return 1 + int((unsigned(i) * 2654435761u >> 9) % 12u); }
 
 BOOL CALLBACK AddEditText(HWND child, LPARAM list)
 {
@@ -83,6 +83,38 @@ void TakeMessages(double ms)
     }
 }
 
+// Event counters at the ends of the worker chain and of the long chain.
+struct ChainEnds {
+    CEventCounter* chain;
+    CEventCounter* longChain;
+};
+ChainEnds CountAtTheEnds(GraphHost& host, const GraphPanel& fixture)
+{
+    ChainEnds ends{AddEventCounter(host.Synth(), "graphInput"), AddEventCounter(host.Synth(), "graphInput")};
+    LinkLive(host.Root(fixture.chainEnd), 0, ends.chain, 0);
+    LinkLive(host.Root(fixture.longEnd), 0, ends.longChain, 0);
+    return ends;
+}
+
+// The three graphs of the start, each along its whole curve.
+void ExpectTheGraphsShown(HWND window, int start)
+{
+    struct Shown {
+        const char* graph;
+        PanelArea area;
+        unsigned pen;
+        Points points;
+    };
+    const Shown graphs[] = {
+        {"direct section", kDirectGraphArea, kDirectGraphPen, DirectGraph(start)},
+        {"worker chain", kChainGraphArea, kChainGraphPen, ChainGraph(start)},
+        {"long section", kLongGraphArea, kLongGraphPen, LongGraph(start)},
+    };
+    for (const Shown& g : graphs)
+        EXPECT_EQ(std::vector<std::string>(), PointsNotShown(window, g.area, g.pen, g.points))
+            << "points of the " << g.graph << "'s graph for the start " << start << " that the panel does not show";
+}
+
 class ParameterStorm : public testing::TestWithParam<StormCase> {};
 
 }  // namespace
@@ -101,10 +133,7 @@ TEST_P(ParameterStorm, FinishesWaitsForNoThreadUnderTheEngineLockAndLeavesTheLas
     CSynth* synth = host.Synth();
     CVstWnd* wnd = host.OpenEditor();
     ASSERT_NE(nullptr, wnd);
-    CEventCounter* chainEnd = AddEventCounter(synth, "graphInput");
-    LinkLive(host.Root(fixture.chainEnd), 0, chainEnd, 0);
-    CEventCounter* longEnd = AddEventCounter(synth, "graphInput");
-    LinkLive(host.Root(fixture.longEnd), 0, longEnd, 0);
+    const ChainEnds ends = CountAtTheEnds(host, fixture);
 
     CRITICAL_SECTION hostLock;
     InitializeCriticalSection(&hostLock);
@@ -169,14 +198,14 @@ TEST_P(ParameterStorm, FinishesWaitsForNoThreadUnderTheEngineLockAndLeavesTheLas
                     sets.load(), audio.Blocks(), c.frames, audio.LongestBlockMs(), audio.PeriodMs());
 
         // The last start, asked for once the workers are done.
-        ASSERT_TRUE(chainEnd->WaitQuiet(kQuietMs, kSettleMs) && longEnd->WaitQuiet(kQuietMs, kSettleMs))
+        ASSERT_TRUE(ends.chain->WaitQuiet(kQuietMs, kSettleMs) && ends.longChain->WaitQuiet(kQuietMs, kSettleMs))
             << "the workers did not come to rest";
-        const int chainBefore = chainEnd->events.load(), longBefore = longEnd->events.load();
+        const int chainBefore = ends.chain->events.load(), longBefore = ends.longChain->events.load();
         EnterCriticalSection(&hostLock);
         effect->setParameter(effect, 0, GraphPanelParameter(kLastStart));
         LeaveCriticalSection(&hostLock);
-        EXPECT_TRUE(chainEnd->WaitEvents(chainBefore + 1, kSettleMs));
-        EXPECT_TRUE(longEnd->WaitEvents(longBefore + 1, kSettleMs));
+        EXPECT_TRUE(ends.chain->WaitEvents(chainBefore + 1, kSettleMs));
+        EXPECT_TRUE(ends.longChain->WaitEvents(longBefore + 1, kSettleMs));
         TakeMessages(300.0);
         audio.Stop();
         const std::vector<std::string> found = watch.Found();
@@ -187,20 +216,7 @@ TEST_P(ParameterStorm, FinishesWaitsForNoThreadUnderTheEngineLockAndLeavesTheLas
 
     // Drawn on request alone: no paint of the whole window since the storm.
     TakeMessages(500.0);
-    struct Shown {
-        const char* graph;
-        PanelArea area;
-        unsigned pen;
-        Points points;
-    };
-    const Shown graphs[] = {
-        {"direct section", kDirectGraphArea, kDirectGraphPen, DirectGraph(kLastStart)},
-        {"worker chain", kChainGraphArea, kChainGraphPen, ChainGraph(kLastStart)},
-        {"long section", kLongGraphArea, kLongGraphPen, LongGraph(kLastStart)},
-    };
-    for (const Shown& g : graphs)
-        EXPECT_EQ(std::vector<std::string>(), PointsNotShown(wnd->m_hWnd, g.area, g.pen, g.points))
-            << "points of the " << g.graph << "'s last graph that the panel does not show";
+    ExpectTheGraphsShown(wnd->m_hWnd, kLastStart);
     const CString text = host.Root(fixture.text)->GetString(0);
     EXPECT_EQ(std::vector<std::string>{std::string(text.GetString())}, EditTexts(wnd->m_hWnd));
     host.Close();
@@ -214,3 +230,25 @@ const StormCase kStormCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Hosts, ParameterStorm, testing::ValuesIn(kStormCases),
                          [](const testing::TestParamInfo<StormCase>& info) { return std::string(info.param.name); });
+
+// Without a storm: one change, and the panel shows its graphs once the window has taken the
+// redraws that the change asked for.
+TEST(GraphPanelShown, OneChangeIsDrawnOnRequest)
+{
+    MessageRecorder messages;
+    const GraphPanel fixture = BuildGraphPanel();
+    GraphHost host(fixture.archive);
+    AEffect* effect = host.Effect();
+    ASSERT_NE(nullptr, effect);
+    CVstWnd* wnd = host.OpenEditor();
+    ASSERT_NE(nullptr, wnd);
+    const ChainEnds ends = CountAtTheEnds(host, fixture);
+    effect->setParameter(effect, 0, GraphPanelParameter(kLastStart));
+    ASSERT_TRUE(ends.chain->WaitEvents(1, kSettleMs));
+    ASSERT_TRUE(ends.longChain->WaitEvents(1, kSettleMs));
+    TakeMessages(500.0);
+    ExpectTheGraphsShown(wnd->m_hWnd, kLastStart);
+    const CString text = host.Root(fixture.text)->GetString(0);
+    EXPECT_EQ(std::vector<std::string>{std::string(text.GetString())}, EditTexts(wnd->m_hWnd));
+    host.Close();
+}

@@ -181,24 +181,24 @@ GraphPanel BuildGraphPanel(const GraphPanelParts& parts)
         draw(element);
     };
 
-    if (parts.directGraph || parts.chainGraph) {
+    if (parts.directGraph) {
         CInst* section = level.Section(sine, start, kDirectSectionPoints);
         result.directSection = section->instId;
-        if (parts.directGraph)
-            graphOnPanel(section, kDirectGraphArea, kDirectGraphPen);
-        if (parts.chainGraph) {
-            CInst* fft = level.Apply(kGraphFFT, section);
-            CInst* norm = level.Apply(kGraphNorm, fft);
-            CInst* inner = level.Make(kGraphSection);
-            level.Link(norm, inner, 0);
-            level.Link(level.IntFromFloat(float(kChainSectionStart)), inner, 1);
-            level.Link(level.IntFromFloat(float(kChainSectionPoints)), inner, 2);
-            CInst* end = level.Apply(kGraphNorm, level.Apply(kGraphFFT, level.Apply(kGraphNorm, inner)));
-            result.chainEnd = end->instId;
-            graphOnPanel(end, kChainGraphArea, kChainGraphPen);
-            level.Apply(kGraphNorm, section);
-            level.Apply(kGraphNorm, section);
-        }
+        graphOnPanel(section, kDirectGraphArea, kDirectGraphPen);
+    }
+    if (parts.chainGraph) {
+        CInst* section = level.Section(sine, start, kChainFirstPoints);
+        result.chainSection = section->instId;
+        CInst* norm = level.Apply(kGraphNorm, level.Apply(kGraphFFT, section));
+        CInst* inner = level.Make(kGraphSection);
+        level.Link(norm, inner, 0);
+        level.Link(level.IntFromFloat(float(kChainSectionStart)), inner, 1);
+        level.Link(level.IntFromFloat(float(kChainSectionPoints)), inner, 2);
+        CInst* end = level.Apply(kGraphNorm, level.Apply(kGraphFFT, level.Apply(kGraphNorm, inner)));
+        result.chainEnd = end->instId;
+        graphOnPanel(end, kChainGraphArea, kChainGraphPen);
+        level.Apply(kGraphNorm, section);
+        level.Apply(kGraphNorm, section);
     }
     if (parts.longGraph) {
         CInst* longSection = level.Section(sine, start, kLongSectionPoints);

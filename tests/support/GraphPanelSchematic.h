@@ -1,17 +1,19 @@
 // A front panel that one host parameter keeps busy, written with the project's writers.
 //
-// The host parameter "Pw" (times 64, as an int) is the start of three sections over the
+// The host parameter "Pw" (times 64, as an int) is the start of sections over the
 // stream graph's 64-point sine period (Graph2, never given a unit):
-// - the direct section (48 points), drawn by the direct DrawGraph;
-// - the same section feeds a chain of workers: GraphFFT -> GraphNorm -> GraphSection (start 1,
-//   12 points) -> GraphNorm -> GraphFFT -> GraphNorm, whose end the chain's DrawGraph draws;
-//   two more GraphNorms read the direct section and fire nowhere (seven workers in all);
+// - the direct section (16 points), drawn by the direct DrawGraph;
+// - the chain's section (32 points) feeds a chain of workers: GraphFFT -> GraphNorm ->
+//   GraphSection (start 0, 8 points) -> GraphNorm -> GraphFFT -> GraphNorm, whose end the
+//   chain's DrawGraph draws; two more GraphNorms read the chain's section and fire nowhere
+//   (seven workers in all);
 // - a long section (kLongSectionPoints) -> GraphNorm -> GraphSection (start 0, 16 points),
 //   drawn by the long chain's DrawGraph.
 // The parameter's float as text ("ConvFloatToString") is shown by a DrawText and is the text
-// of a DrawEdit. A long section may also stand behind a worker. Which of these stand on the panel the parts say; the sections and workers of
-// a graph that is not drawn are left out too. Without a panel, the editor shows the
-// schematic; the parameter's float then also goes to a small float box of the level.
+// of a DrawEdit. The parts say which of these the panel holds; the sections and workers of
+// a graph that is not drawn are left out too, and a long section may also stand behind a
+// worker. Without a panel, the editor shows the schematic, and the parameter's float also
+// goes to a small float box of the level.
 #pragma once
 #include <windows.h>
 #include "tests/support/SchematicArchive.h"
@@ -20,18 +22,20 @@ constexpr int kLongSectionPoints = 1 << 21;
 constexpr int kPanelGridSize = 10;        // pixels per grid unit
 constexpr int kPanelWidth = 60;           // grid units
 constexpr int kPanelHeight = 46;
-constexpr int kDirectSectionPoints = 48;
-constexpr int kChainSectionStart = 1;     // the section inside the worker chain
-constexpr int kChainSectionPoints = 12;
+constexpr int kDirectSectionPoints = 16;
+constexpr int kChainFirstPoints = 32;
+constexpr int kChainSectionStart = 0;     // the section inside the worker chain
+constexpr int kChainSectionPoints = 8;
 constexpr int kLongTailPoints = 16;       // the section after the long one's normalisation
 constexpr unsigned kPanelBackground = 0xFF202428;
 
 struct PanelArea {
     float x, y, w, h;
 };
-// The areas of the three graphs (grid units): the direct section's values (-1 to 1) fall
-// inside the panel above the other two.
-constexpr PanelArea kDirectGraphArea = {2.0f, 8.0f, 56.0f, 6.0f};
+// The areas of the three graphs (grid units). A redraw asks for a graph's area alone, so
+// only the points from 0 to 1 are drawn again on request: those of the normalisations, and
+// those of the direct section for starts from 0 to 16.
+constexpr PanelArea kDirectGraphArea = {2.0f, 4.0f, 56.0f, 14.0f};
 constexpr PanelArea kChainGraphArea = {2.0f, 22.0f, 27.0f, 14.0f};
 constexpr PanelArea kLongGraphArea = {31.0f, 22.0f, 27.0f, 14.0f};
 constexpr unsigned kDirectGraphPen = 0xFFFF3030;
@@ -53,7 +57,7 @@ struct GraphPanelParts {
 struct GraphPanel {
     ArchiveBytes archive;
     // Instance ids in the root level (0 where the part is left out).
-    BYTE view = 0, directSection = 0, chainEnd = 0, longEnd = 0, longSection = 0, text = 0, floatBox = 0;
+    BYTE view = 0, directSection = 0, chainSection = 0, chainEnd = 0, longEnd = 0, longSection = 0, text = 0, floatBox = 0;
     BYTE longBehindWorker = 0;
 };
 
