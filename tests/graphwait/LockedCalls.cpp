@@ -42,17 +42,39 @@ const char* const kLibraries[kCallCount] = {
     "user32.dll",   "user32.dll",   "user32.dll",   "user32.dll",
 };
 
+// What a call waits for: a thread (its start, its end), or an object that another thread
+// sets (an event, a semaphore), which may be a lock that is held only for a moment.
+enum Kind { kThread, kObject, kKinds };
+constexpr int kFrames = 8;
+
 std::atomic<bool> g_watching{false};
-std::atomic<long> g_counts[kCallCount];
-std::atomic<void*> g_firstFrom[kCallCount];
+std::atomic<long> g_counts[kCallCount][kKinds];
+void* g_firstStack[kCallCount][kKinds][kFrames];
 bool g_installed = false;
 
-void Note(Call call, void* from)
+using CaptureStack = USHORT(WINAPI*)(ULONG, ULONG, PVOID*, PULONG);
+CaptureStack g_captureStack;
+using ThreadIdOf = DWORD(WINAPI*)(HANDLE);
+ThreadIdOf g_threadIdOf;
+
+void Note(Call call, Kind kind = kThread)
 {
     if (!g_watching.load() || !EngineMutex.IsHeldByCallingThread())
         return;
-    if (g_counts[call]++ == 0)
-        g_firstFrom[call] = from;
+    if (g_counts[call][kind]++ == 0 && g_captureStack)
+        g_captureStack(2, kFrames, g_firstStack[call][kind], nullptr);
+}
+
+// A wait with a time-out is noted by what it waits for.
+void NoteWait(Call call, DWORD count, const HANDLE* handles, DWORD ms)
+{
+    if (!ms || !g_watching.load() || !EngineMutex.IsHeldByCallingThread())
+        return;
+    Kind kind = kObject;
+    for (DWORD i = 0; i < count; ++i)
+        if (g_threadIdOf && g_threadIdOf(handles[i]))
+            kind = kThread;
+    Note(call, kind);
 }
 
 // A message to a window of another thread waits for that thread.
@@ -68,12 +90,10 @@ F Real(Call call)
     return reinterpret_cast<F>(g_real[call]);
 }
 
-#define FROM __builtin_return_address(0)
-
 HANDLE WINAPI NoteCreateThread(LPSECURITY_ATTRIBUTES a, SIZE_T s, LPTHREAD_START_ROUTINE f, LPVOID p, DWORD fl,
                                LPDWORD id)
 {
-    Note(kCreateThread, FROM);
+    Note(kCreateThread);
     auto real = Real<decltype(&CreateThread)>(kCreateThread);
     return real(a, s, f, p, fl, id);
 }
@@ -82,62 +102,56 @@ using BeginThreadEx = uintptr_t(__cdecl*)(void*, unsigned, unsigned(__stdcall*)(
 uintptr_t __cdecl NoteBeginThreadEx(void* a, unsigned s, unsigned(__stdcall* f)(void*), void* p, unsigned fl,
                                     unsigned* id)
 {
-    Note(kBeginThreadEx, FROM);
+    Note(kBeginThreadEx);
     auto real = Real<BeginThreadEx>(kBeginThreadEx);
     return real(a, s, f, p, fl, id);
 }
 
 DWORD WINAPI NoteResumeThread(HANDLE h)
 {
-    Note(kResumeThread, FROM);
+    Note(kResumeThread);
     auto real = Real<decltype(&ResumeThread)>(kResumeThread);
     return real(h);
 }
 
 DWORD WINAPI NoteWaitForSingleObject(HANDLE h, DWORD ms)
 {
-    if (ms)
-        Note(kWaitForSingleObject, FROM);
+    NoteWait(kWaitForSingleObject, 1, &h, ms);
     auto real = Real<decltype(&WaitForSingleObject)>(kWaitForSingleObject);
     return real(h, ms);
 }
 
 DWORD WINAPI NoteWaitForSingleObjectEx(HANDLE h, DWORD ms, BOOL alertable)
 {
-    if (ms)
-        Note(kWaitForSingleObjectEx, FROM);
+    NoteWait(kWaitForSingleObjectEx, 1, &h, ms);
     auto real = Real<decltype(&WaitForSingleObjectEx)>(kWaitForSingleObjectEx);
     return real(h, ms, alertable);
 }
 
 DWORD WINAPI NoteWaitForMultipleObjects(DWORD n, const HANDLE* h, BOOL all, DWORD ms)
 {
-    if (ms)
-        Note(kWaitForMultipleObjects, FROM);
+    NoteWait(kWaitForMultipleObjects, n, h, ms);
     auto real = Real<decltype(&WaitForMultipleObjects)>(kWaitForMultipleObjects);
     return real(n, h, all, ms);
 }
 
 DWORD WINAPI NoteWaitForMultipleObjectsEx(DWORD n, const HANDLE* h, BOOL all, DWORD ms, BOOL alertable)
 {
-    if (ms)
-        Note(kWaitForMultipleObjectsEx, FROM);
+    NoteWait(kWaitForMultipleObjectsEx, n, h, ms);
     auto real = Real<decltype(&WaitForMultipleObjectsEx)>(kWaitForMultipleObjectsEx);
     return real(n, h, all, ms, alertable);
 }
 
 DWORD WINAPI NoteMsgWaitForMultipleObjects(DWORD n, const HANDLE* h, BOOL all, DWORD ms, DWORD mask)
 {
-    if (ms)
-        Note(kMsgWaitForMultipleObjects, FROM);
+    NoteWait(kMsgWaitForMultipleObjects, n, h, ms);
     auto real = Real<decltype(&MsgWaitForMultipleObjects)>(kMsgWaitForMultipleObjects);
     return real(n, h, all, ms, mask);
 }
 
 DWORD WINAPI NoteSignalObjectAndWait(HANDLE signal, HANDLE wait, DWORD ms, BOOL alertable)
 {
-    if (ms)
-        Note(kSignalObjectAndWait, FROM);
+    NoteWait(kSignalObjectAndWait, 1, &wait, ms);
     auto real = Real<decltype(&SignalObjectAndWait)>(kSignalObjectAndWait);
     return real(signal, wait, ms, alertable);
 }
@@ -145,7 +159,7 @@ DWORD WINAPI NoteSignalObjectAndWait(HANDLE signal, HANDLE wait, DWORD ms, BOOL 
 VOID WINAPI NoteSleep(DWORD ms)
 {
     if (ms)
-        Note(kSleep, FROM);
+        Note(kSleep);
     auto real = Real<decltype(&Sleep)>(kSleep);
     real(ms);
 }
@@ -153,7 +167,7 @@ VOID WINAPI NoteSleep(DWORD ms)
 DWORD WINAPI NoteSleepEx(DWORD ms, BOOL alertable)
 {
     if (ms)
-        Note(kSleepEx, FROM);
+        Note(kSleepEx);
     auto real = Real<decltype(&SleepEx)>(kSleepEx);
     return real(ms, alertable);
 }
@@ -161,7 +175,7 @@ DWORD WINAPI NoteSleepEx(DWORD ms, BOOL alertable)
 LRESULT WINAPI NoteSendMessageA(HWND w, UINT m, WPARAM wp, LPARAM lp)
 {
     if (OtherThreads(w))
-        Note(kSendMessageA, FROM);
+        Note(kSendMessageA);
     auto real = Real<decltype(&SendMessageA)>(kSendMessageA);
     return real(w, m, wp, lp);
 }
@@ -169,7 +183,7 @@ LRESULT WINAPI NoteSendMessageA(HWND w, UINT m, WPARAM wp, LPARAM lp)
 LRESULT WINAPI NoteSendMessageW(HWND w, UINT m, WPARAM wp, LPARAM lp)
 {
     if (OtherThreads(w))
-        Note(kSendMessageW, FROM);
+        Note(kSendMessageW);
     auto real = Real<decltype(&SendMessageW)>(kSendMessageW);
     return real(w, m, wp, lp);
 }
@@ -177,7 +191,7 @@ LRESULT WINAPI NoteSendMessageW(HWND w, UINT m, WPARAM wp, LPARAM lp)
 LRESULT WINAPI NoteSendMessageTimeoutA(HWND w, UINT m, WPARAM wp, LPARAM lp, UINT flags, UINT ms, PDWORD_PTR result)
 {
     if (OtherThreads(w))
-        Note(kSendMessageTimeoutA, FROM);
+        Note(kSendMessageTimeoutA);
     auto real = Real<decltype(&SendMessageTimeoutA)>(kSendMessageTimeoutA);
     return real(w, m, wp, lp, flags, ms, result);
 }
@@ -185,7 +199,7 @@ LRESULT WINAPI NoteSendMessageTimeoutA(HWND w, UINT m, WPARAM wp, LPARAM lp, UIN
 int WINAPI NoteGetWindowTextA(HWND w, LPSTR text, int n)
 {
     if (OtherThreads(w))
-        Note(kGetWindowTextA, FROM);
+        Note(kGetWindowTextA);
     auto real = Real<decltype(&GetWindowTextA)>(kGetWindowTextA);
     return real(w, text, n);
 }
@@ -193,12 +207,10 @@ int WINAPI NoteGetWindowTextA(HWND w, LPSTR text, int n)
 BOOL WINAPI NoteSetWindowTextA(HWND w, LPCSTR text)
 {
     if (OtherThreads(w))
-        Note(kSetWindowTextA, FROM);
+        Note(kSetWindowTextA);
     auto real = Real<decltype(&SetWindowTextA)>(kSetWindowTextA);
     return real(w, text);
 }
-
-#undef FROM
 
 void Install()
 {
@@ -219,6 +231,8 @@ void Install()
     };
     for (int i = 0; i < kCallCount; ++i)
         g_real[i] = GetProcAddress(LoadLibraryA(kLibraries[i]), kNames[i]);
+    g_captureStack = reinterpret_cast<CaptureStack>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "RtlCaptureStackBackTrace"));
+    g_threadIdOf = reinterpret_cast<ThreadIdOf>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "GetThreadId"));
     bool pointed[kCallCount] = {};
     for (int i = 0; i < kCallCount; ++i)
         pointed[i] = g_real[i] && ReplaceImport(GetModuleHandleA(nullptr), kLibraries[i], kNames[i],
@@ -228,13 +242,40 @@ void Install()
 
 }  // namespace
 
+namespace {
+
+// "WaitForSingleObject on a thread: 12 calls, first at 0x... < 0x... < ...".
+std::vector<std::string> Lines(Kind kind)
+{
+    std::vector<std::string> lines;
+    for (int i = 0; i < kCallCount; ++i) {
+        const long count = g_counts[i][kind].load();
+        if (!count)
+            continue;
+        char line[256];
+        int at = std::snprintf(line, sizeof line, "%s%s: %ld calls, first at", kNames[i],
+                               i >= kWaitForSingleObject && i <= kSignalObjectAndWait
+                                   ? (kind == kThread ? " on a thread" : " on another object")
+                                   : "",
+                               count);
+        for (int f = 0; f < kFrames && g_firstStack[i][kind][f] && at < int(sizeof line) - 16; ++f)
+            at += std::snprintf(line + at, sizeof line - size_t(at), "%s%p", f ? " < " : " ", g_firstStack[i][kind][f]);
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+}  // namespace
+
 LockedCallWatch::LockedCallWatch()
 {
     Install();
-    for (int i = 0; i < kCallCount; ++i) {
-        g_counts[i] = 0;
-        g_firstFrom[i] = nullptr;
-    }
+    for (int i = 0; i < kCallCount; ++i)
+        for (int k = 0; k < kKinds; ++k) {
+            g_counts[i][k] = 0;
+            for (void*& frame : g_firstStack[i][k])
+                frame = nullptr;
+        }
     g_watching = true;
 }
 
@@ -242,16 +283,6 @@ LockedCallWatch::~LockedCallWatch() { g_watching = false; }
 
 bool LockedCallWatch::Installed() const { return g_installed; }
 
-std::vector<std::string> LockedCallWatch::Found() const
-{
-    std::vector<std::string> found;
-    for (int i = 0; i < kCallCount; ++i) {
-        if (!g_counts[i].load())
-            continue;
-        char line[128];
-        std::snprintf(line, sizeof line, "%s: %ld calls, first from %p", kNames[i], g_counts[i].load(),
-                      g_firstFrom[i].load());
-        found.push_back(line);
-    }
-    return found;
-}
+std::vector<std::string> LockedCallWatch::Found() const { return Lines(kThread); }
+
+std::vector<std::string> LockedCallWatch::ObjectWaits() const { return Lines(kObject); }
