@@ -18,6 +18,7 @@
 #include "tests/graphwait/GraphHost.h"
 #include "tests/support/GraphPanelSchematic.h"
 #include "tests/support/GraphWorkerSchematics.h"
+#include "tests/support/HostWindows.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/Watchdog.h"
@@ -58,6 +59,12 @@ GraphPanelParts SchematicOnly()
     return parts;
 }
 
+GraphPanelParts InADialog(GraphPanelParts parts)
+{
+    parts.inDialog = true;
+    return parts;
+}
+
 // What happened while the paint was held.
 struct WhileHeld {
     bool paintHeld = false;
@@ -67,10 +74,30 @@ struct WhileHeld {
     bool blocksFinished = false;
 };
 
-// Holds the editor's thread in its next paint, fires the events from a host thread and waits
-// for their ends (`arrived`) and for audio blocks, then lets the paint go.
-WhileHeld HoldPaintAndFire(GraphHost& host, CPaintGate* gate, const std::function<void()>& fire,
-                           const std::function<bool(double)>& arrived)
+BOOL CALLBACK FindDialog(HWND window, LPARAM found)
+{
+    char kind[16] = {};
+    GetClassNameA(window, kind, sizeof kind);
+    if (std::string(kind) != "#32770" || !IsWindowVisible(window))
+        return TRUE;
+    *reinterpret_cast<HWND*>(found) = window;
+    return FALSE;
+}
+
+// The dialog that the thread shows, or null.
+HWND DialogOf(DWORD thread)
+{
+    HWND found = nullptr;
+    EnumThreadWindows(thread, &FindDialog, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+// Holds the editor's thread in the paint that `paint` starts on it, fires the events from a
+// host thread and waits for their ends (`arrived`) and for audio blocks, lets the paint go,
+// and then runs `after` (on the checking thread, while the editor's may still be busy).
+WhileHeld HoldPaintAndFire(GraphHost& host, CPaintGate* gate, const std::function<void()>& paint,
+                           const std::function<void()>& fire, const std::function<bool(double)>& arrived,
+                           const std::function<void()>& after = nullptr)
 {
     WhileHeld seen;
     PacedAudio audio(host.Effect(), kAudioFrames);
@@ -96,8 +123,10 @@ WhileHeld HoldPaintAndFire(GraphHost& host, CPaintGate* gate, const std::functio
             seen.blocksFinished = seen.eventArrived && audio.MoreBlocks(kBlocksWhileHeld, DWORD(left()));
         }
         gate->hold.Release();
+        if (after)
+            after();
     });
-    host.Paint();
+    paint();
     checker.join();
     if (setter.joinable())
         setter.join();
@@ -130,9 +159,9 @@ TEST_P(HeldPaint, TheParameterCallTheEventAndTheAudioGoOnWhileTheEditorIsInAPain
     GraphHost host(fixture.archive);
     AEffect* effect = host.Effect();
     ASSERT_NE(nullptr, effect);
-    ASSERT_EQ(1, effect->numParams);
+    ASSERT_EQ(c.parts.inDialog ? 2 : 1, effect->numParams);
     CSynth* synth = host.Synth();
-    ASSERT_EQ(c.parts.panel, synth->m_pVstView != nullptr);
+    ASSERT_EQ(c.parts.panel && !c.parts.inDialog, synth->m_pVstView != nullptr);
     ASSERT_NE(nullptr, host.OpenEditor());
     CPaintGate* gate = AddPaintGate(synth);
     if (c.parts.panel)
@@ -148,10 +177,28 @@ TEST_P(HeldPaint, TheParameterCallTheEventAndTheAudioGoOnWhileTheEditorIsInAPain
         ASSERT_TRUE(end->WaitEvents(1, 10000.0)) << "the workers never reached the end of the chain";
     host.Paint();
 
+    // The paint held: of the editor window, or of the custom dialog as it opens, which ends
+    // once the paint is let go.
+    std::function<void()> paint = [&] { host.Paint(); };
+    std::function<void()> after;
+    if (c.parts.inDialog) {
+        const DWORD editorThread = GetCurrentThreadId();
+        paint = [&] {
+            effect->setParameter(effect, kOpenDialogParameter, 1.0f);
+            PumpMessages();
+        };
+        after = [editorThread] {
+            HWND dialog = DialogOf(editorThread);
+            for (double until = NowMs() + 10000.0; !dialog && NowMs() < until; dialog = DialogOf(editorThread))
+                Sleep(10);
+            if (dialog)
+                PostMessageA(dialog, WM_CLOSE, 0, 0);
+        };
+    }
     const int before = end ? end->events.load() : 0;
     const WhileHeld seen = HoldPaintAndFire(
-        host, gate, [&] { effect->setParameter(effect, 0, GraphPanelParameter(20)); },
-        [&](double ms) { return !end || end->WaitEvents(before + 1, ms); });
+        host, gate, paint, [&] { effect->setParameter(effect, 0, GraphPanelParameter(20)); },
+        [&](double ms) { return !end || end->WaitEvents(before + 1, ms); }, after);
     ExpectNothingWaitedForThePaint(seen);
     host.Paint();
     host.Close();
@@ -164,6 +211,8 @@ const HeldPaintCase kHeldPaintCases[] = {
     {"DrawTextOfTheParameter", Only(false, false, false, true, false), Awaited::ParameterCall},
     {"DrawEditTextOfTheParameter", Only(false, false, false, false, true), Awaited::ParameterCall},
     {"BoxOfTheSchematic", SchematicOnly(), Awaited::ParameterCall},
+    {"DrawGraphInACustomDialog", InADialog(Only(true, false, false, false, false)), Awaited::ParameterCall},
+    {"DrawGraphFromAWorkerInACustomDialog", InADialog(Only(false, true, false, false, false)), Awaited::ChainEnd},
 };
 
 INSTANTIATE_TEST_SUITE_P(Paths, HeldPaint, testing::ValuesIn(kHeldPaintCases),
@@ -186,7 +235,7 @@ TEST(HeldPaintStateSwitch, AWorkersStateSwitchAndTheAudioGoOnWhileTheEditorIsInA
     CPaintGate* gate = AddPaintGate(synth);
     const unsigned switchesBefore = synth->m_stateSwitches.load();
     const WhileHeld seen = HoldPaintAndFire(
-        host, gate,
+        host, gate, [&] { host.Paint(); },
         [&] {
             for (int i = 0; i < 20; ++i) {
                 effect->setParameter(effect, kFanIndexParameter, FanIndexParameter(1 + i % 3));

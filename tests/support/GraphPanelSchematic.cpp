@@ -17,7 +17,7 @@ namespace {
 constexpr short kGraph2 = 231, kGraphSection = 255, kGraphFFT = 185, kGraphNorm = 186;
 constexpr short kMultFloat = 37, kFloatToInt = 197, kFloatToString = 26, kFloatsToArea = 133;
 constexpr short kColour = 196, kPen = 210, kFactoryFont = 142, kDrawFill = 213, kDrawGraph = 230;
-constexpr short kDrawText = 207, kDrawEdit = 211;
+constexpr short kDrawText = 207, kDrawEdit = 211, kCustomDlg = 287, kFloatToTrigger = 29;
 constexpr float kStartFactor = 64.0f;
 
 // The panel view writes no record of its own; the fixture writes the one the level reader
@@ -160,11 +160,21 @@ GraphPanel BuildGraphPanel(const GraphPanelParts& parts)
 
     CInst* view = nullptr;
     auto draw = [&](CInst* element) { level.Link(view, element, 0); };
-    if (parts.panel) {
+    if (parts.panel && parts.inDialog) {
+        view = level.Make(kCustomDlg);
+        level.Link(level.Float(float(kPanelWidth)), view, 0);
+        level.Link(level.Float(float(kPanelHeight)), view, 1);
+        level.Link(level.Int(kPanelGridSize), view, 2);
+        auto* opener = level.Make(CInstEditFloatPreset::kTypeId);
+        level.Link(level.Text("EditSmallString", "Open"), opener, CInstEditFloatPreset::kNameInput);
+        level.Link(level.Apply(kFloatToTrigger, opener), view, 3);
+    } else if (parts.panel) {
         view = level.View();
-        result.view = view->instId;
         level.Link(level.Area({0.0f, 0.0f, float(kPanelWidth), float(kPanelHeight)}), view, 0);
         level.Link(level.Int(kPanelGridSize), view, 1);
+    }
+    if (view) {
+        result.view = view->instId;
         CInst* fill = level.Make(kDrawFill);
         level.Link(level.Colour(kPanelBackground), fill, 1);
         draw(fill);

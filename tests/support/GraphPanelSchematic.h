@@ -12,8 +12,10 @@
 // The parameter's float as text ("ConvFloatToString") is shown by a DrawText and is the text
 // of a DrawEdit. The parts say which of these the panel holds; the sections and workers of
 // a graph that is not drawn are left out too, and a long section may also stand behind a
-// worker. Without a panel, the editor shows the schematic, and the parameter's float also
-// goes to a small float box of the level.
+// worker. The panel may also be a custom dialog's, which the host parameter "Open" opens
+// (through a float-to-trigger converter). Without a panel of the view's, the editor shows
+// the schematic, and without any panel, the parameter's float also goes to a small float
+// box of the level.
 #pragma once
 #include <windows.h>
 #include "tests/support/SchematicArchive.h"
@@ -44,6 +46,7 @@ constexpr unsigned kLongGraphPen = 0xFF40A0FF;
 
 struct GraphPanelParts {
     bool panel = true;        // a VSTView heads the panel; false: the editor shows the schematic
+    bool inDialog = false;    // with a panel: a CustomDlg heads it instead
     bool directGraph = true;
     bool chainGraph = true;
     bool longGraph = true;
@@ -56,10 +59,13 @@ struct GraphPanelParts {
 
 struct GraphPanel {
     ArchiveBytes archive;
-    // Instance ids in the root level (0 where the part is left out).
+    // Instance ids in the root level (0 where the part is left out); `view` is the panel's
+    // head, the VSTView or the CustomDlg.
     BYTE view = 0, directSection = 0, chainSection = 0, chainEnd = 0, longEnd = 0, longSection = 0, text = 0, floatBox = 0;
     BYTE longBehindWorker = 0;
 };
+
+constexpr int kOpenDialogParameter = 1;
 
 GraphPanel BuildGraphPanel(const GraphPanelParts& parts = GraphPanelParts());
 // The parameter value whose sections start at `start` (0 to 63).
