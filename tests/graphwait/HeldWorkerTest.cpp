@@ -29,6 +29,8 @@ constexpr DWORD kHeldMs = 6000;
 constexpr int kBlocksWhileHeld = 10;
 constexpr int kEventsWhileBusy = 6;
 constexpr double kSettleMs = 20000.0;
+// No event at the chain's end for this long: no worker runs (a job takes a few ms).
+constexpr double kQuietMs = 1000.0;
 
 enum class Held { WhilePullingItsGraph, WhileItsResultTravelsOn };
 
@@ -81,7 +83,7 @@ TEST_P(HeldWorker, TheParameterCallsAndTheAudioGoOnAndTheEventsWhileBusyStartNot
     // Unheld, the chain runs to its end.
     effect->setParameter(effect, 0, GraphPanelParameter(3));
     ASSERT_TRUE(end->WaitEvents(1, kSettleMs)) << "the workers never reached the end of the chain";
-    ASSERT_TRUE(end->WaitQuiet(300.0, kSettleMs));
+    ASSERT_TRUE(end->WaitQuiet(kQuietMs, kSettleMs));
 
     PacedAudio audio(effect, 256);
     ASSERT_TRUE(audio.MoreBlocks(kBlocksWhileHeld, kHeldMs)) << "the audio did not run";
@@ -116,7 +118,7 @@ TEST_P(HeldWorker, TheParameterCallsAndTheAudioGoOnAndTheEventsWhileBusyStartNot
     EXPECT_TRUE(blocks) << "no " << kBlocksWhileHeld << " audio blocks finished while a worker was held";
 
     ASSERT_TRUE(end->WaitEvents(endBefore + 1, kSettleMs)) << "the held job never reached the end of the chain";
-    ASSERT_TRUE(end->WaitQuiet(500.0, kSettleMs));
+    ASSERT_TRUE(end->WaitQuiet(kQuietMs, kSettleMs));
     EXPECT_EQ(passedBefore + 1, passed.load()) << "events that found the worker busy started it again";
     EXPECT_EQ(endBefore + 1, end->events.load());
     audio.Stop();

@@ -39,7 +39,8 @@ constexpr double kStormMs = 6000.0;
 constexpr double kPaintEveryMs = 12.0;
 constexpr double kIdleEveryMs = 50.0;
 constexpr int kLastStart = 16;  // no start of the storm's
-constexpr double kQuietMs = 400.0;
+// No event at the chains' ends for this long: no worker runs (a job takes a few tens of ms).
+constexpr double kQuietMs = 1500.0;
 constexpr double kSettleMs = 30000.0;
 
 enum class Setter { AutomationThread, UiThreadUnderTheHostLock, AudioThreadBetweenBlocks };
