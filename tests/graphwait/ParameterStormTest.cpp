@@ -4,9 +4,10 @@
 // host automation thread every 1-3 ms, from the user-interface thread under the host's own
 // lock around its audio callback, and from the audio thread between blocks under that lock.
 // Each storm runs in a child process under a CPU load it starts, with a watchdog: it finishes
-// (no hang, no deadlock); no call made with the engine lock held waits for another thread
-// (a thread's start or end, a wait, a sleep, a message to another thread's window); and at
-// the end the panel shows the graphs of the last start asked for, redrawn on request alone.
+// (no hang, no deadlock); no call made with the engine lock held starts a thread, joins one,
+// sleeps or sends to another thread's window (waits for other objects are printed); and at
+// the end the panel shows the graphs and the text of the last start asked for, redrawn on
+// request alone.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <atomic>
@@ -33,7 +34,7 @@ namespace {
 
 constexpr const char* kChildVariable = "RAVELBOX_PARAMETER_STORM_CHILD";
 constexpr unsigned kChildMs = 150000;
-// Far beyond what a storm takes on a busy machine (20 to 40 s): only a hang reaches it.
+// Far beyond what a storm takes on a busy machine (tens of seconds): only a hang reaches it.
 constexpr DWORD kWatchdogMs = 130000;
 constexpr double kStormMs = 6000.0;
 constexpr double kPaintEveryMs = 12.0;
