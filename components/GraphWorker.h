@@ -4,32 +4,35 @@
 // graph from it, and the worker makes that the component's graph and fires output 0 from
 // the worker thread.
 //
+// The component keeps one thread for its life, made at its first job and woken by each
+// event that finds it idle, so that an event (which may run with the engine lock held, on
+// the host's audio thread among others) neither makes nor waits for a thread: it marks the
+// worker busy and puts off the wake until the engine lock is let go.
+//
 // What the worker reads and fires into stays while it does so: it touches the network (the
 // ask, which walks links and upstream components, and the replacement and the event, which
 // walk downstream ones) only while it holds the engine lock, like every re-wiring, edit and
 // deletion of the network, so none of them runs meanwhile. The job itself works on the
-// borrowed graph alone, without the lock. The worker never waits for the lock for good: it
-// takes it in short waits and leaves as soon as it is asked to stop, so a thread that holds
-// the lock may wait for the worker. A State switch that a worker's own output selects runs
-// in the worker's hold of the lock; nothing waits for the worker there.
+// borrowed graph alone, without the lock. Nothing that holds the engine lock waits for a
+// worker, so the worker waits for the lock as any thread does.
 //
-// Separation: the synth stops every worker of its own and waits for their threads before
-// anything of it goes (CGraphWorkerList::StopAll), and no job starts afterwards. A deletion
-// from the editor asks the workers of what it deletes to stop before it takes the lock; the
-// component's destructor calls StopAndJoin before anything of the component goes. Start
-// and the stop are ordered by the worker's own small lock, so a start that the stop did not
-// see starts nothing, and a thread that it did see is waited for.
+// Separation: the component lets its worker go when it is destroyed (Detach, under the
+// engine lock): a job under way then leaves no result and fires nothing, and the thread
+// ends by itself. The synth stops every worker of its own and waits for their threads
+// before anything of it goes (CGraphWorkerList::StopAll), and no job starts afterwards.
 #pragma once
 #include <atomic>
-#include <mutex>
 #include <windows.h>
 #include "components/GraphBuffer.h"
 #include "engine/GraphWorkerList.h"
 
 class CInst;
-class CWinThread;
 
-class CGraphWorker : public CStoppableWorker {
+// Jobs that graph workers have run to their end, in the process: so that tests can see that
+// workers ran.
+extern std::atomic<long> GraphJobsRun;
+
+class CGraphWorker {
 public:
     // The new graph, from the owner's input graph; none ends the job without result or event.
     using Job = GraphRef (*)(const GraphBuffer& input);
@@ -39,33 +42,21 @@ public:
     CGraphWorker(const CGraphWorker&) = delete;
     CGraphWorker& operator=(const CGraphWorker&) = delete;
 
-    // Starts the job on a new thread of normal priority; false, doing nothing, while a job
-    // runs (or when the owner or its synth is going or no thread could be made).
+    // Marks the worker busy and wakes its thread (made at the first job) once the calling
+    // thread has let go of the engine lock; false, doing nothing, while a job runs (or when
+    // the owner or its synth is going).
     bool Start();
-    bool Busy() const { return m_busy.load() != 0; }
+    bool Busy() const;
     // Waits until the job that runs, if any, has ended. Not with the engine lock held.
     void Wait();
-    // Asks the job to leave no result and waits for it. Afterwards nothing starts.
-    void StopAndJoin();
-    bool StopRequested() const { return m_stop.load() || (m_pList && m_pList->Stopping()); }
-
-    CInst* WorkerOwner() const override { return m_pOwner; }
-    HANDLE RequestStop() override;
+    // Lets the worker go: from now on it touches nothing of the owner, leaves no result and
+    // starts nothing. The owner's destructor calls it first; the engine lock is taken.
+    void Detach();
+    bool StopRequested() const;
 
 private:
-    static UINT Run(LPVOID self);
-    void RunJob();
-    // Takes the engine lock; false, without it, once the worker is asked to stop.
-    bool HoldEngine() const;
-    // Waits for the last thread started and lets it go; the caller holds m_lock.
-    void JoinLastThread();
-
-    CInst* m_pOwner;
-    GraphSlot& m_slot;
-    Job m_job;
-    CGraphWorkerList* m_pList = nullptr; // the owner's synth's workers; null without a synth
-    std::atomic<LONG> m_busy{0};
-    std::atomic<bool> m_stop{false};
-    std::mutex m_lock;                 // orders Start, Wait and the stop
-    CWinThread* m_pThread = nullptr;  // the last thread started; owned
+    // The thread and what it shares with the component, the synth's list and the wakes put
+    // off: it lives until the last of them lets it go.
+    class CThreadCore;
+    CThreadCore* m_pCore;
 };

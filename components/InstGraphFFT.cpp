@@ -4,7 +4,7 @@
 
 CInstGraphFFT::~CInstGraphFFT()
 {
-    m_worker.StopAndJoin();
+    m_worker.Detach();
 }
 
 void CInstGraphFFT::LoadBin(CArchive& ar) { LoadGenericRecord(ar); }
@@ -39,7 +39,7 @@ GraphRef CInstGraphFFT::Compute(const GraphBuffer& input)
     if (spectrum->count != n)
         return GraphRef();
     for (UINT i = 0; i < n; ++i)
-        spectrum->data[i] = input.data[i];
+        spectrum->data[i] = input.At(i);
     MagnitudeSpectrum(int(n), spectrum->data);
     return spectrum;
 }

@@ -7,7 +7,7 @@ constexpr float kMinStart = 10000.0f;
 
 CInstGraphNorm::~CInstGraphNorm()
 {
-    m_worker.StopAndJoin();
+    m_worker.Detach();
 }
 
 void CInstGraphNorm::LoadBin(CArchive& ar) { LoadGenericRecord(ar); }
@@ -31,7 +31,7 @@ GraphRef CInstGraphNorm::Compute(const GraphBuffer& input)
     float max = kMaxStart;
     float min = kMinStart;
     for (UINT i = 0; i < input.count; ++i) {
-        const float p = input.data[i];
+        const float p = input.At(i);
         if (p > max)
             max = p;
         if (p < min)
@@ -39,6 +39,6 @@ GraphRef CInstGraphNorm::Compute(const GraphBuffer& input)
     }
     const float scale = 1.0f / (max - min);
     for (UINT i = 0; i < input.count; ++i)
-        output->data[i] = (input.data[i] - min) * scale;
+        output->data[i] = (input.At(i) - min) * scale;
     return output;
 }

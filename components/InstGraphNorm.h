@@ -8,7 +8,7 @@
 class CInstGraphNorm : public CInst {
 public:
     using CInst::CInst;
-    // Stops and joins a worker that still runs before anything of the component goes.
+    // Lets its worker go: a job that still runs leaves no result and fires nothing.
     ~CInstGraphNorm() override;
     const char* GetClassName() const override { return "CInstGraphNorm"; }
 

@@ -32,7 +32,7 @@ void CInstGraphSection::TriggerId(CInst*, UINT, int index)
         if (length <= 0 || length == m_length)
             return;
         m_length = length;
-        m_graph.Replace(GraphRef::Make(length));
+        m_graph.Replace(GraphRef::Zeros(length));
         Fill();
     }
 }
@@ -43,20 +43,14 @@ void CInstGraphSection::InitValues()
     const int length = PullInt(kLengthInput);
     m_start = start < 0 ? 0 : start;
     m_length = length < 0 ? 0 : length;
-    m_graph.Replace(GraphRef::Make(m_length));
+    m_graph.Replace(GraphRef::Zeros(m_length));
 }
 
 void CInstGraphSection::Fill()
 {
-    if (GraphRef input = AskGraph(GetInput(kGraphInput))) {
-        const long long start = m_start;
-        GraphRef section = GraphRef::Make(m_length);
-        for (UINT i = 0; i < section->count; ++i) {
-            const long long from = start + i;
-            section->data[i] = from < input->count ? input->data[from] : 0.0f;
-        }
-        m_graph.Replace(section);
-    }
+    // The section keeps the input's points by reference: nothing here grows with its length.
+    if (GraphRef input = AskGraph(GetInput(kGraphInput)))
+        m_graph.Replace(GraphRef::Section(input, UINT(int(m_start)), UINT(int(m_length))));
     if (CInstOutput* out = GetOutput(0))
         out->TriggerId(this, TakePassStamp());
 }

@@ -22,7 +22,7 @@ public:
     // Input 2: a new length (above 0, not the current one), a new graph, then fills.
     void TriggerId(CInst* sender, UINT stamp, int index) override;
     // Start and length from the inputs (negative values give 0) and a new graph of that
-    // length; nothing is filled or fired.
+    // length, of zeros; nothing is filled or fired.
     void InitValues() override;
 
     // Events may arrive on a worker thread and on the GUI thread at once.
@@ -32,7 +32,8 @@ public:
 
 private:
     int PullInt(int input);
-    // The section of the input graph into a fresh graph that then becomes the section's
-    // (readers of the previous one keep it whole); output 0 fires, with or without an input.
+    // A fresh graph of the input graph's points from the start on, held by reference, becomes
+    // the section's (readers of the previous one keep it whole); output 0 fires, with or
+    // without an input.
     void Fill();
 };

@@ -4,25 +4,39 @@
 #include "engine/Inst.h"
 #include "engine/InstModule.h"
 
-void CGraphWorkerList::Add(CStoppableWorker* worker)
+CGraphWorkerList::~CGraphWorkerList()
 {
-    std::lock_guard<std::mutex> guard(m_lock);
-    m_workers.push_back(worker);
+    for (CStoppableWorker* worker : m_workers)
+        worker->Release();
 }
 
-void CGraphWorkerList::Remove(CStoppableWorker* worker)
+bool CGraphWorkerList::Add(CStoppableWorker* worker)
 {
-    std::lock_guard<std::mutex> guard(m_lock);
-    m_workers.erase(std::remove(m_workers.begin(), m_workers.end(), worker), m_workers.end());
+    std::vector<CStoppableWorker*> finished;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (m_stopping)
+            return false;
+        auto end = std::partition(m_workers.begin(), m_workers.end(),
+                                  [](CStoppableWorker* w) { return !w->IsFinished(); });
+        finished.assign(end, m_workers.end());
+        m_workers.erase(end, m_workers.end());
+        worker->AddRef();
+        m_workers.push_back(worker);
+    }
+    for (CStoppableWorker* w : finished)
+        w->Release();
+    return true;
 }
 
 void CGraphWorkerList::StopAll()
 {
-    // Set before any worker is asked: a start that comes later sees it (see CGraphWorker::Start).
-    m_stopping = true;
     std::vector<HANDLE> threads;
     {
+        // Set under the lock before any worker is asked: a worker not in the list by then
+        // is refused by Add and makes no thread.
         std::lock_guard<std::mutex> guard(m_lock);
+        m_stopping = true;
         for (CStoppableWorker* worker : m_workers)
             if (HANDLE thread = worker->RequestStop())
                 threads.push_back(thread);

@@ -8,8 +8,16 @@
 #include <functional>
 #include <mutex>
 #include "platform/MessageBox.h"
+#include "platform/Sync.h"
 
 std::recursive_mutex& GuiMutex();
+
+// The short lock over the references through which a redraw request finds the window that
+// shows its panel (the synth's editor window and panel view, a custom dialog's view): taken
+// on any thread to read them and queue the request, and on the window's thread to change
+// them. It is held for no paint and no wait, and nothing else is taken under it but the
+// request's own queue, so the audio thread and the holders of the engine lock may take it.
+CMutex& ViewLinkLock();
 
 // Holds the GUI lock for its scope. When the outermost holder lets go, the objects retired
 // meanwhile are deleted (see DeleteAfterPasses). Its holder waits for no person: the audio
@@ -27,8 +35,9 @@ private:
 };
 
 // A producer that replaces a GDI+ object which a draw pass may still be using hands the old
-// one here: it is deleted when the outermost CGuiLock scope of the thread ends, that is
-// after every pass that could hold it. The caller holds a CGuiLock.
+// one here: it is deleted at once when no pass runs, else when the outermost CGuiLock scope
+// that holds the lock now ends, that is after every pass that could hold it. The caller
+// waits for no pass: a component destroyed with the engine lock held hands its objects in.
 void RetireUntilPassesEnd(std::function<void()> deleter);
 template <typename T>
 void DeleteAfterPasses(T* object)

@@ -11,11 +11,9 @@ CArgbOperation::CArgbOperation(CSynth* synth, CInstModule* parent, CSymbol* symb
 {
 }
 
-CArgbOperation::~CArgbOperation()
-{
-    CGuiLock lock;
-    m_pResult.reset();
-}
+// A pass may still read the plane; the component may go with the engine lock held, which
+// waits for no pass.
+CArgbOperation::~CArgbOperation() { DeleteAfterPasses(m_pResult.release()); }
 
 CBytePlane* CArgbOperation::GetArgbLeft(int)
 {

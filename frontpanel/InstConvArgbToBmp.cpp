@@ -14,11 +14,9 @@ CInstConvArgbToBmp::CInstConvArgbToBmp(CSynth* synth, CInstModule* parent, CSymb
 {
 }
 
-CInstConvArgbToBmp::~CInstConvArgbToBmp()
-{
-    CGuiLock lock;
-    m_pRecord.reset();
-}
+// A pass may still draw the record; the component may go with the engine lock held, which
+// waits for no pass.
+CInstConvArgbToBmp::~CInstConvArgbToBmp() { DeleteAfterPasses(m_pRecord.release()); }
 
 // A new stamp and a request with the rebuild flag set both make the record through the
 // queued update, so that an override of it sees every making.

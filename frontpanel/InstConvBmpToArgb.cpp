@@ -15,11 +15,12 @@ CInstConvBmpToArgb::CInstConvBmpToArgb(CSynth* synth, CInstModule* parent, CSymb
 {
 }
 
+// A pass may still read the planes; the component may go with the engine lock held, which
+// waits for no pass.
 CInstConvBmpToArgb::~CInstConvBmpToArgb()
 {
-    CGuiLock lock;
     for (auto& plane : m_pPlanes)
-        plane.reset();
+        DeleteAfterPasses(plane.release());
 }
 
 void CInstConvBmpToArgb::MakeProduct()

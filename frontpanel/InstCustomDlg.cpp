@@ -15,7 +15,7 @@ CInstCustomDlg::CInstCustomDlg(CSynth* synth, CInstModule* parent, CSymbol* symb
 
 CInstCustomDlg::~CInstCustomDlg()
 {
-    CGuiLock lock;
+    CSingleLock hold(&ViewLinkLock(), true);
     if (CVstWnd* wnd = EditorWindowOf(m_pSynth))
         wnd->DropPendingDialog(this);
     if (m_pView)
@@ -35,10 +35,13 @@ void CInstCustomDlg::TriggerId(CInst*, UINT, int index)
 void CInstCustomDlg::RedrawAreaLeft(Gdiplus::Region* region, int)
 {
     // The view's destructor clears m_pView under this lock, on the dialog's thread, while a
-    // chain element may ask from the host's audio or event thread.
-    CGuiLock lock;
-    if (m_pView)
-        m_pView->RedrawPanelRegion(region);
+    // chain element may ask from the host's audio or event thread, holding the engine lock.
+    CSingleLock hold(&ViewLinkLock(), true);
+    if (!m_pView)
+        return;
+    if (PaintsHere(m_pView))
+        hold.Unlock();
+    m_pView->RedrawPanelRegion(region);
 }
 
 void CInstCustomDlg::DrawViewChain(CViewBase* view, Gdiplus::Graphics* g, int x, int y, int width, int height,
@@ -68,7 +71,7 @@ void CInstCustomDlg::RunDialog(CWnd* owner)
     dialog.DoModal();
     // The component may have gone while the dialog ran (it then detached the dialog, under
     // this lock): only one still there ends its count.
-    CGuiLock lock;
+    CSingleLock hold(&ViewLinkLock(), true);
     if (CInstCustomDlg* component = dialog.m_pComponent)
         --component->m_openDialogs;
 }

@@ -53,7 +53,7 @@ CInstCustomView::CInstCustomView(CSynth* synth, CInstModule* parent, CSymbol* sy
 CInstCustomView::~CInstCustomView()
 {
     // A redraw asked for on another thread reads the synth's panel view under this lock.
-    CGuiLock lock;
+    CSingleLock hold(&ViewLinkLock(), true);
     if (m_pSynth && m_pSynth->m_pVstView == this)
         m_pSynth->m_pVstView = nullptr;
 }
@@ -88,9 +88,13 @@ void CInstCustomView::RedrawAreaLeft(Gdiplus::Region* region, int)
 {
     // The editor window and the synth's panel view are cleared under this lock on the
     // user-interface thread, while a chain element may ask from the host's audio or event
-    // thread.
-    CGuiLock lock;
+    // thread, holding the engine lock: the request is queued under it and waits for no paint.
+    CSingleLock hold(&ViewLinkLock(), true);
     CVstWnd* wnd = EditorWindowOf(m_pSynth);
-    if (wnd && m_pSynth->m_pVstView == this)
-        wnd->RedrawPanelRegion(region);
+    if (!wnd || m_pSynth->m_pVstView != this)
+        return;
+    // A paint here runs on the window's own thread, the only one on which the window goes.
+    if (PaintsHere(wnd))
+        hold.Unlock();
+    wnd->RedrawPanelRegion(region);
 }

@@ -1,6 +1,6 @@
 #include "frontpanel/InstDrawEdit.h"
 
-#include "engine/GuiLock.h"
+#include <vector>
 #include "engine/InstInput.h"
 #include "engine/InstOutput.h"
 #include "engine/PassStamp.h"
@@ -63,33 +63,60 @@ int CInstDrawEdit::FindParent(const CViewBase* parent) const
     return -1;
 }
 
-void CInstDrawEdit::DestroyControl(int i)
+CEdit* CInstDrawEdit::TakeControl(int i)
 {
     CEdit* edit = m_edits.GetAt(i);
-    if (edit && edit->HasWindow())
-        edit->DestroyWindow();
-    delete edit;
     m_edits.RemoveAt(i);
     m_parents.RemoveAt(i);
     m_ids.RemoveAt(i);
+    return edit;
+}
+
+void CInstDrawEdit::DestroyControl(CEdit* edit)
+{
+    if (edit && edit->HasWindow())
+        edit->DestroyWindow();
+    delete edit;
 }
 
 void CInstDrawEdit::ReleaseResources()
 {
-    CGuiLock lock;
-    for (int i = m_edits.GetSize() - 1; i >= 0; --i)
-        DestroyControl(i);
+    std::vector<CEdit*> taken;
+    {
+        CSingleLock hold(&m_controlsLock, true);
+        while (m_edits.GetSize() > 0)
+            taken.push_back(TakeControl(m_edits.GetSize() - 1));
+    }
+    for (CEdit* edit : taken)
+        DestroyControl(edit);
 }
 
 void CInstDrawEdit::CloseWindowControls(DWORD) { ReleaseResources(); }
 
 void CInstDrawEdit::ShowTextInControls(const CString& text, int except)
 {
-    for (int i = 0; i < m_edits.GetSize(); ++i) {
-        CEdit* edit = m_edits.GetAt(i);
-        if (i != except && edit && edit->HasWindow())
-            edit->ShowText(text);
+    // A control of another thread is shown the text through a posted message, under the
+    // list's lock (its thread may destroy it otherwise). A control of this thread sets it at
+    // once and reports the change here at once, which m_bUpdating turns away; it is shown
+    // without the lock, since only this thread destroys it.
+    std::vector<CEdit*> own;
+    {
+        CSingleLock hold(&m_controlsLock, true);
+        for (int i = 0; i < m_edits.GetSize(); ++i) {
+            CEdit* edit = m_edits.GetAt(i);
+            if (i == except || !edit || !edit->HasWindow())
+                continue;
+            if (edit->IsOwnThread())
+                own.push_back(edit);
+            else
+                edit->ShowText(text);
+        }
     }
+    const BYTE updating = m_bUpdating;
+    m_bUpdating = 1;
+    for (CEdit* edit : own)
+        edit->ShowText(text);
+    m_bUpdating = updating;
 }
 
 void CInstDrawEdit::TriggerId(CInst*, UINT, int index)
@@ -97,37 +124,37 @@ void CInstDrawEdit::TriggerId(CInst*, UINT, int index)
     if (index == kAreaInput) {
         ReadArea();
     } else if (index == kTextInput) {
+        // An event may come on any thread, with the engine lock held: nothing here waits for
+        // a paint or for the controls' thread.
         CInstInput* in = GetInput(kTextInput);
         const CString text = in ? in->GetString() : CString();
-        CGuiLock lock;
         KeepText(m_text, text);
-        m_bUpdating = 1;
         ShowTextInControls(text, -1);
-        m_bUpdating = 0;
     }
 }
 
 void CInstDrawEdit::OnCtrlChange(CViewBase* view)
 {
+    if (m_bUpdating)
+        return;
+    CEdit* edit = nullptr;
+    int i = -1;
     {
-        CGuiLock lock;
-        if (m_bUpdating)
-            return;
-        const int i = FindParent(view);
-        if (i < 0)
-            return;
-        CEdit* edit = m_edits.GetAt(i);
-        // A text that another thread had the control show is no typing.
-        if (!edit || edit->IsShowingKeptText())
-            return;
-        m_bUpdating = 1;
-        if (edit->HasWindow())
-            KeepText(m_text, edit->GetWindowText());
-        // The other controls report their new text at once; m_bUpdating turns it away.
-        ShowTextInControls(KeptText(m_text), i);
+        CSingleLock hold(&m_controlsLock, true);
+        i = FindParent(view);
+        if (i >= 0)
+            edit = m_edits.GetAt(i);
     }
-    // The event goes without the GUI lock: a receiver may take the engine lock, which is
-    // never taken while the GUI lock is held.
+    // A text that another thread had the control show is no typing. The control is the
+    // view's, whose thread this is.
+    if (!edit || edit->IsShowingKeptText())
+        return;
+    m_bUpdating = 1;
+    if (edit->HasWindow())
+        KeepText(m_text, edit->GetWindowText());
+    // The other controls report their new text at once; m_bUpdating turns it away.
+    ShowTextInControls(KeptText(m_text), i);
+    // The event goes without any lock: a receiver may take the engine lock.
     if (CInstOutput* out = GetOutput(kTextOutput))
         out->TriggerId(this, TakePassStamp());
     m_bUpdating = 0;
@@ -146,34 +173,40 @@ void CInstDrawEdit::VDraw(int, int, CViewBase* parent, Gdiplus::Graphics*, float
     // Summed as doubles: a scale of a huge grid size takes each part to the int bounds.
     rect.right = TruncToInt(double(rect.left) + double(TruncToInt(double(m_area[2]) * scale)));
     rect.bottom = TruncToInt(double(rect.top) + double(TruncToInt(double(m_area[3]) * scale)));
-    CGuiLock lock;
-    int i = FindParent(parent);
-    // The window of a control goes with its parent's window when the host closes the
-    // editor; the next editor window, the same view object, gets a new control.
-    if (i >= 0 && IsEditControlLost(m_edits.GetAt(i))) {
-        DestroyControl(i);
-        i = -1;
+    CEdit* edit = nullptr;
+    CEdit* lost = nullptr;
+    {
+        CSingleLock hold(&m_controlsLock, true);
+        const int i = FindParent(parent);
+        // The window of a control goes with its parent's window when the host closes the
+        // editor; the next editor window, the same view object, gets a new control.
+        if (i >= 0 && IsEditControlLost(m_edits.GetAt(i)))
+            lost = TakeControl(i);
+        else if (i >= 0)
+            edit = m_edits.GetAt(i);
     }
-    if (i < 0) {
-        // An unlinked Text input leaves the text that the record gave.
-        CInstInput* in = GetInput(kTextInput);
-        if (in && in->GetLinkCount() > 0)
-            KeepText(m_text, in->GetString());
-        const CString text = KeptText(m_text);
-        auto* edit = new CEdit;
-        m_bUpdating = 1;
-        const bool made = CreateEditControl(*edit, parent->m_hWnd, rect, controlId, text);
-        m_bUpdating = 0;
-        if (!made) {
-            delete edit;
-            AfxMessageBox(kCreateFailedMessage, MB_OK);
-            return;
-        }
-        m_edits.Add(edit);
-        m_parents.Add(parent);
-        m_ids.Add(WORD(controlId));
+    DestroyControl(lost);
+    if (edit) {
+        PlaceEditControl(*edit, rect);
+        edit->Invalidate(TRUE);
         return;
     }
-    PlaceEditControl(*m_edits.GetAt(i), rect);
-    m_edits.GetAt(i)->Invalidate(TRUE);
+    // An unlinked Text input leaves the text that the record gave.
+    CInstInput* in = GetInput(kTextInput);
+    if (in && in->GetLinkCount() > 0)
+        KeepText(m_text, in->GetString());
+    const CString text = KeptText(m_text);
+    auto* made = new CEdit;
+    m_bUpdating = 1;
+    const bool created = CreateEditControl(*made, parent->m_hWnd, rect, controlId, text);
+    m_bUpdating = 0;
+    if (!created) {
+        delete made;
+        AfxMessageBox(kCreateFailedMessage, MB_OK);
+        return;
+    }
+    CSingleLock hold(&m_controlsLock, true);
+    m_edits.Add(made);
+    m_parents.Add(parent);
+    m_ids.Add(WORD(controlId));
 }

@@ -4,6 +4,7 @@
 // the text of the controls.
 #pragma once
 #include "frontpanel/InstDrawBase.h"
+#include "platform/Sync.h"
 
 class CEdit;
 
@@ -45,15 +46,21 @@ public:
 
     float m_area[4] = {0.0f, 0.0f, 0.0f, 0.0f}; // x, y, w, h in grid units, as last read
     CString m_text;                             // the text of the controls and of output 1
+    // The controls: changed on the windows' thread and read on any thread under
+    // m_controlsLock, which is held for no window call but a posted show.
     CArrayOf<CViewBase*> m_parents;             // the parent of each control; not owned
     CArrayOf<CEdit*> m_edits;                   // one control per parent; owned
     CWordArray m_ids;                           // the control id of each control
-    BYTE m_bUpdating = 0;                       // the component is writing its controls' text
+    BYTE m_bUpdating = 0;                       // this component writes its controls' text
+    CMutex m_controlsLock;
 
 private:
     void ReadArea();
     int FindParent(const CViewBase* parent) const;
-    void DestroyControl(int i);
+    // Takes control i out of the lists; the caller holds m_controlsLock.
+    CEdit* TakeControl(int i);
+    // Destroys the window of a control taken out and the control; on the control's thread.
+    static void DestroyControl(CEdit* edit);
     // Shows the text in every control but the one at index `except`.
     void ShowTextInControls(const CString& text, int except);
 };

@@ -26,13 +26,13 @@ void CInstDrawGraph::VDraw(int originX, int originY, CViewBase*, Gdiplus::Graphi
     if (!g || !graph || graph->count == 0 || !pen)
         return;
     const int n = int(graph->count);
-    const float* v = graph->data;
+    const GraphBuffer& v = *graph.get();
     const PixelArea p = ToPixels(m_area, originX, originY, scale);
     const float dx = p.width / float(n);
     const float bottom = p.top + p.height;
     for (int i = 1; i < n; ++i) {
-        const float y0 = bottom - v[i - 1] * p.height;
-        const float y1 = bottom - v[i] * p.height;
+        const float y0 = bottom - v.At(UINT(i - 1)) * p.height;
+        const float y1 = bottom - v.At(UINT(i)) * p.height;
         // Points that are not numbers leave a gap.
         if (!std::isfinite(y0) || !std::isfinite(y1))
             continue;

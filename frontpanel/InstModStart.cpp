@@ -1,10 +1,12 @@
 #include "frontpanel/InstModStart.h"
 
+#include "engine/GuiLock.h"
 #include "engine/InstModule.h"
 #include "engine/InstOutput.h"
 #include "engine/PassStamp.h"
 #include "engine/Synth.h"
 #include "engine/Truncate.h"
+#include "frontpanel/PanelChain.h"
 #include "frontpanel/PanelTexts.h"
 #include "frontpanel/VstWnd.h"
 #include "platform/NumberText.h"
@@ -91,9 +93,14 @@ float CInstModStart::GetFloat(UINT, int index)
 
 void CInstModStart::TriggerId(CInst*, UINT, int index)
 {
+    // The editor window is cleared under this lock when it goes; the redraw is queued under
+    // it where it may not paint at once, and painted without it on the window's thread.
+    CSingleLock hold(&ViewLinkLock(), true);
     CVstWnd* wnd = EditorWindowOf(m_pSynth);
     if (!wnd || !m_pModule)
         return;
+    if (PaintsHere(wnd))
+        hold.Unlock();
     if (index == kFrontRedrawInput) {
         wnd->DrawModuleFront(m_pModule);
         return;

@@ -43,6 +43,9 @@ void CInstModStart2::DrawCustomRight(float x, float y, CViewBase* view, Gdiplus:
 
 void CInstModStart2::RedrawAreaLeft(Gdiplus::Region* region, int)
 {
+    // The editor window is cleared under this lock when it goes; the redraw is queued under
+    // it where it may not paint at once, and painted without it on the window's thread.
+    CSingleLock hold(&ViewLinkLock(), true);
     CVstWnd* wnd = EditorWindowOf(m_pSynth);
     // Only the schematic view shows a module's box, and only the level that holds it.
     if (!wnd || !wnd->HasWindow() || m_pSynth->m_pVstView || !m_module || m_module->isRoot ||
@@ -61,11 +64,12 @@ void CInstModStart2::RedrawAreaLeft(Gdiplus::Region* region, int)
                                    client.right - client.left, client.bottom - client.top);
     if (shown.width < 1 || shown.height < 1)
         return;
-    if (!IsViewThread(wnd)) {
+    if (!PaintsHere(wnd)) {
         const RECT dirty = {shown.x, shown.y, shown.x + shown.width + 1, shown.y + shown.height + 1};
         ::InvalidateRect(wnd->m_hWnd, &dirty, FALSE);
         return;
     }
+    hold.Unlock();
     const int px = shown.x - mx;
     const int py = shown.y - my;
 

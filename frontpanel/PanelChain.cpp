@@ -8,6 +8,7 @@
 #include "engine/Link.h"
 #include "engine/Truncate.h"
 #include "engine/ViewBase.h"
+#include "engine/codegen/EngineMutex.h"
 #include "frontpanel/RedrawRegion.h"
 #include "platform/Dc.h"
 
@@ -172,8 +173,9 @@ void RedrawViewRegion(CViewBase* view, CInst* head, Gdiplus::Region* region)
     rect = ClipToClient(rect, client.right - client.left, client.bottom - client.top);
     if (rect.width < 1 || rect.height < 1)
         return;
-    // An input event on the host's audio or event thread never draws there.
-    if (!IsViewThread(view)) {
+    // An input event on the host's audio or event thread, or one that holds the engine
+    // lock, never draws there.
+    if (!PaintsHere(view)) {
         PostPanelRedraw(view, rect);
         return;
     }
@@ -222,6 +224,11 @@ bool TakePostedPanelRedraw(CViewBase* view, PanelRect* rect)
 bool IsViewThread(const CViewBase* view)
 {
     return view && view->HasWindow() && ::GetWindowThreadProcessId(view->m_hWnd, nullptr) == ::GetCurrentThreadId();
+}
+
+bool PaintsHere(const CViewBase* view)
+{
+    return IsViewThread(view) && !EngineMutex.IsHeldByCallingThread();
 }
 
 void GivePanelABox(float* w, float* h)

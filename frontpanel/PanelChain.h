@@ -66,8 +66,8 @@ PanelRect ClipToClient(const PanelRect& rect, int clientWidth, int clientHeight)
 
 // A partial redraw of a view that shows the head's chain: the part of the panel under the
 // region (grid units), at the view's zoom, cut to the client area, drawn at once on the
-// view's client area; asked for off the view's thread, it waits for the view's thread
-// instead (PostPanelRedraw), which then calls RedrawViewRect. Nothing without a live window.
+// view's client area where PaintsHere; elsewhere it waits for the view's thread instead
+// (PostPanelRedraw), which then calls RedrawViewRect. Nothing without a live window.
 void RedrawViewRegion(CViewBase* view, CInst* head, Gdiplus::Region* region);
 void RedrawViewRect(CViewBase* view, CInst* head, const PanelRect& rect);
 
@@ -94,3 +94,7 @@ LRESULT RedrawPostedPanelRect(CWnd* w, WPARAM, LPARAM)
 
 // The view has a live window and the calling thread is the one that runs its messages.
 bool IsViewThread(const CViewBase* view);
+// The calling thread may paint the view now: it is the view's thread and holds no engine
+// lock, which the audio thread would wait on for the length of the paint (a host parameter
+// set on the user-interface thread holds it). Elsewhere a redraw is queued for the view.
+bool PaintsHere(const CViewBase* view);

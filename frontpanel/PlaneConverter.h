@@ -11,7 +11,8 @@ public:
     CInstPlaneConverter(CSynth* synth, CInstModule* parent, CSymbol* symbol, int x, int y, int frontX, int frontY,
                         int outputs);
 
-    // A new stamp makes the product and fires the outputs with the sender and stamp.
+    // A new stamp makes the product (with the engine lock held: flags it for the next ask)
+    // and fires the outputs with the sender and stamp.
     void TriggerId(CInst* sender, UINT stamp, int index) override;
     void ReleaseResources() override;
 

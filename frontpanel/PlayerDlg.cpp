@@ -1,6 +1,7 @@
 #include "frontpanel/PlayerDlg.h"
 
 #include <algorithm>
+#include "engine/GuiLock.h"
 #include "engine/InstInput.h"
 #include "engine/PassStamp.h"
 #include "engine/Synth.h"
@@ -60,10 +61,14 @@ BOOL CPlayerDlg::OnInitDialog()
     GetClientRect(&client);
     m_pView = MakeViewByName(kViewClassName);
     if (m_pView) {
-        m_pView->m_pPlayerDlg = this;
-        m_pView->m_pDialogInst = m_pComponent;
-        if (m_pComponent)
-            m_pComponent->m_pView = m_pView.get();
+        {
+            // A redraw asked for on another thread reads the component's view under this lock.
+            CSingleLock hold(&ViewLinkLock(), true);
+            m_pView->m_pPlayerDlg = this;
+            m_pView->m_pDialogInst = m_pComponent;
+            if (m_pComponent)
+                m_pComponent->m_pView = m_pView.get();
+        }
         m_pView->Create(nullptr, "", WS_CHILD | WS_VISIBLE, client, m_hWnd, 0);
         m_pView->ShowWindow(SW_SHOW);
     }

@@ -78,6 +78,7 @@ LRESULT CRBCustomView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 CRBCustomView::~CRBCustomView()
 {
     CGuiLock lock;
+    CSingleLock hold(&ViewLinkLock(), true);
     if (m_pDialogInst && m_pDialogInst->m_pView == this)
         m_pDialogInst->m_pView = nullptr;
     m_pDialogInst = nullptr;
@@ -95,7 +96,7 @@ CInst* CRBCustomView::GetComponent() const
 
 void CRBCustomView::DetachDialogComponent()
 {
-    CGuiLock lock;
+    CSingleLock hold(&ViewLinkLock(), true);
     m_pDialogInst = nullptr;
     if (m_pPlayerDlg)
         m_pPlayerDlg->DetachComponent();

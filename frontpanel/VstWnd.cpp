@@ -118,6 +118,7 @@ CVstWnd::~CVstWnd()
     m_pHoverImage = nullptr;
     // A panel redraw on another thread that found this window ends before it goes.
     CGuiLock lock;
+    CSingleLock hold(&ViewLinkLock(), true);
     if (m_pSynth && m_pSynth->m_pWnd == this)
         m_pSynth->m_pWnd = nullptr;
 }
@@ -263,8 +264,9 @@ void DrawModulePanel(CVstWnd* wnd, CInstModule* module, int zoom)
 {
     if (!module)
         return;
-    // Asked for on the host's audio or event thread: the window's next paint draws it.
-    if (wnd->HasWindow() && !IsViewThread(wnd)) {
+    // Asked for on the host's audio or event thread, or with the engine lock held: the
+    // window's next paint draws it.
+    if (wnd->HasWindow() && !PaintsHere(wnd)) {
         wnd->Invalidate(FALSE);
         return;
     }

@@ -3,7 +3,9 @@
 // waits here, merged with every request made since it was posted. However often a thread
 // asks, the window's queue holds one such message, and the asking thread never waits for
 // the window's thread: the lock is this object's own user-mode mutex, held only to merge,
-// post and take, and nothing is allocated beyond what the merge itself does.
+// post and take, and nothing is allocated beyond what the merge itself does. A thread that
+// holds the engine lock posts once it has let go of it (RunOutsideHeldLock): a post is a
+// round trip to the window system, which the audio thread would wait for.
 #pragma once
 #include <windows.h>
 #include "platform/Sync.h"
@@ -18,15 +20,24 @@ public:
     // Merges a request into what waits, merge(pending, first), where first says that nothing
     // waited, and posts the message (with no parameters) unless one is on its way. False
     // when the post failed: the request waits on, and the next one posts again.
+    //
+    // A post put off is taken to have gone: should it fail (the window has gone meanwhile),
+    // what waits is dropped when the window's going is told (WindowGone).
     template <class Merge>
     bool Ask(HWND window, UINT message, Merge merge)
     {
         CSingleLock hold(&m_lock, true);
         merge(m_pending, !m_bWaiting);
         m_bWaiting = true;
-        if (!m_bPosted)
-            m_bPosted = ::PostMessageA(window, message, 0, 0) != FALSE;
-        return m_bPosted;
+        if (m_bPosted)
+            return true;
+        m_bPosted = true;
+        hold.Unlock();
+        if (PostOutsideHeldLock(window, message))
+            return true;
+        hold.Lock();
+        m_bPosted = false;
+        return false;
     }
     // On the window's thread, when the message comes: takes what waits and answers true, or
     // false when nothing does. A request made from then on posts anew.
@@ -59,6 +70,16 @@ public:
     }
 
 private:
+    // Posts now, answering whether it went, or puts the post off (answering true).
+    static bool PostOutsideHeldLock(HWND window, UINT message)
+    {
+        if (!HoldsPutOffLock())
+            return ::PostMessageA(window, message, 0, 0) != FALSE;
+        RunOutsideHeldLock(&PostTo, window, message);
+        return true;
+    }
+    static void PostTo(void* window, UINT_PTR message) { ::PostMessageA(static_cast<HWND>(window), UINT(message), 0, 0); }
+
     CMutex m_lock;
     Pending m_pending = Pending();
     bool m_bWaiting = false;  // m_pending holds a request

@@ -5,6 +5,22 @@
 namespace {
 // A holder usually lets go within a short step: spin this many rounds before sleeping.
 constexpr int kSpinRounds = 2000;
+std::atomic<CMutex*> PutOffLock{nullptr};
+}
+
+CMutex* SetPutOffLock(CMutex* lock) { return PutOffLock.exchange(lock); }
+
+bool HoldsPutOffLock()
+{
+    const CMutex* lock = PutOffLock.load();
+    return lock && lock->IsHeldByCallingThread();
+}
+
+void RunOutsideHeldLock(CMutex::PutOffWork fn, void* arg, UINT_PTR word)
+{
+    CMutex* lock = PutOffLock.load();
+    if (!lock || !lock->PutOffUntilRelease(fn, arg, word))
+        fn(arg, word);
 }
 
 CMutex::CMutex() : m_hWake(CreateEventA(nullptr, FALSE, FALSE, nullptr)) {}
@@ -63,9 +79,14 @@ bool CMutex::Wait(DWORD self, DWORD timeout)
             left = timeout - waited;
         }
         // Without its event (none could be made) the waiter polls.
-        if (!m_hWake)
+        if (!m_hWake) {
             Sleep(1);
-        else if (WaitForSingleObject(m_hWake, left) == WAIT_FAILED)
+            continue;
+        }
+        const DWORD woke = WaitForSingleObject(m_hWake, left);
+        // The next release sets the event again for whoever still waits.
+        m_bWakeSet.store(false);
+        if (woke == WAIT_FAILED)
             break;
     }
     m_waiters.fetch_sub(1);
@@ -78,9 +99,39 @@ bool CMutex::Unlock()
         return false;
     if (--m_depth > 0)
         return true;
+    if (m_putOffCount > 0) {
+        ReleaseAndRunPutOff();
+        return true;
+    }
+    Release();
+    return true;
+}
+
+void CMutex::Release()
+{
     m_owner.store(0);
-    if (m_waiters.load() > 0 && m_hWake)
+    if (m_waiters.load() > 0 && m_hWake && !m_bWakeSet.exchange(true))
         SetEvent(m_hWake);
+}
+
+void CMutex::ReleaseAndRunPutOff()
+{
+    // What was put off is taken while the mutex is still held, and run once it is free.
+    const int due = m_putOffCount;
+    PutOff work[kPutOffSlots];
+    for (int i = 0; i < due; ++i)
+        work[i] = m_putOff[i];
+    m_putOffCount = 0;
+    Release();
+    for (int i = 0; i < due; ++i)
+        work[i].fn(work[i].arg, work[i].word);
+}
+
+bool CMutex::PutOffUntilRelease(PutOffWork fn, void* arg, UINT_PTR word)
+{
+    if (!IsHeldByCallingThread() || m_putOffCount == kPutOffSlots)
+        return false;
+    m_putOff[m_putOffCount++] = PutOff{fn, arg, word};
     return true;
 }
 

@@ -55,7 +55,7 @@ TEST(GraphBoundsCases, ASectionFarPastItsInputReadsNothingOfIt)
             if (row.length <= 32) {
                 ASSERT_EQ(UINT(row.length), graph->count) << row.what;
                 for (UINT i = 0; i < graph->count; ++i)
-                    EXPECT_EQ(0.0f, graph->data[i]) << row.what << " point " << i;
+                    EXPECT_EQ(0.0f, graph->At(i)) << row.what << " point " << i;
             } else {
                 EXPECT_LT(graph->count, UINT(kUnholdable)) << row.what;
             }

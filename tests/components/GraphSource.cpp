@@ -41,7 +41,10 @@ std::vector<float> PointsOf(const GraphRef& graph)
 {
     if (!graph)
         return {};
-    return std::vector<float>(graph->data, graph->data + graph->count);
+    std::vector<float> points;
+    for (UINT i = 0; i < graph->count; ++i)
+        points.push_back(graph->At(i));
+    return points;
 }
 
 GraphRef GraphOf(CInst* component)

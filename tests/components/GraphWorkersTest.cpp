@@ -1,6 +1,6 @@
 // The spectrum and normalisation components, whose work runs on a thread of their own: the
 // results and events of their workers, an event while a worker runs, and a component
-// destroyed while its worker runs (stopped and joined before anything of it goes).
+// destroyed while its worker runs (let go: from then on the worker touches nothing of it).
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -210,7 +210,8 @@ TYPED_TEST(GraphWorkers, DestroyedWhileItsWorkerWaitsItStopsItAndFiresNothing)
             component->TriggerId(nullptr, 1, 0);
             r.source->WaitForAsk();
             std::thread deleter([&] { r.Delete(component); });
-            // The destructor has asked the worker to stop and waits for it: let it go on.
+            // The deletion has asked the worker to stop and waits for the engine lock, which
+            // the worker holds while it asks: let the ask go on.
             while (!component->m_worker.StopRequested())
                 Sleep(0);
             r.source->OpenGate();
@@ -238,7 +239,7 @@ TYPED_TEST(GraphWorkers, DestroyedWhileItsWorkerRunsNothingOfItIsUsedAfterwards)
             for (int spin = 0; spin < round % 7; ++spin)
                 Sleep(0);
             r.Delete(component);
-            // Joined: the worker asked at most once and fired at most once, and does no more.
+            // Let go: the worker asked at most once and fired at most once, and does no more.
             const int asks = r.source->m_asks - asksBefore;
             const int events = r.Events() - eventsBefore;
             EXPECT_LE(asks, 1) << round;

@@ -2,6 +2,10 @@
 // small hand-computed planes, the converters between bitmaps and planes, and consumers
 // that ask one producer twice.
 #include <gtest/gtest.h>
+#include "engine/codegen/EngineMutex.h"
+#include "engine/GuiLock.h"
+#include <thread>
+#include <atomic>
 
 #include <climits>
 #include <functional>
@@ -437,6 +441,29 @@ TEST_F(BytePlanes, TheJoinMakesItsBitmapThroughItsOwnQueuedUpdate)
         EXPECT_EQ(step.updates, join->m_updates) << step.what;
     }
     EXPECT_EQ(0, b.Synth().m_redrawQueue.GetSize());
+}
+
+// An event with the engine lock held (a host parameter's, a worker's) while another thread
+// paints (it holds the GUI lock) waits for neither: the join fires at once and makes its
+// record, from the planes as they then are, at the next request.
+TEST_F(BytePlanes, AnEventWithTheEngineLockHeldWaitsForNoPaintAndTheRecordIsMadeAtTheNextRequest)
+{
+    JoinedPlanes j = JoinAlphaAndRed();
+    ASSERT_NE(nullptr, j.join->GetBitmapLeft(0));
+    j.red->Set(1, 0, 9);
+    std::atomic<bool> fired{false};
+    {
+        CGuiLock pass;
+        std::thread worker([&] {
+            CSingleLock lock(&EngineMutex, true);
+            j.join->TriggerId(j.alphaSource, 44, 0);
+            fired = true;
+        });
+        worker.join();
+    }
+    EXPECT_TRUE(fired);
+    EXPECT_EQ(1u, j.probe->m_calls.size()) << "the outputs fired with the event";
+    EXPECT_EQ(0xFF090000u, PixelOf(j.join->GetBitmapLeft(0), 1, 0));
 }
 
 }

@@ -3,14 +3,19 @@
 // can hold it.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <thread>
 #include "engine/Drawing.h"
 #include "engine/GuiLock.h"
 #include "engine/InstInput.h"
+#include "engine/Schematic.h"
+#include "engine/codegen/EngineMutex.h"
 #include "frontpanel/InstAreaExtOut.h"
 #include "tests/frontpanel/ElementBench.h"
+#include "tests/frontpanel/editor/EditorFixtures.h"
 #include "tests/support/ProbedComponent.h"
 
 namespace {
@@ -221,6 +226,73 @@ TEST(Producers, AReplacedFontLivesUntilNoPassCanHoldIt)
     EXPECT_EQ(1, freed);
     RetireUntilPassesEnd([&freed] { ++freed; });
     EXPECT_EQ(2, freed) << "outside a pass, at once";
+}
+
+// A producer that goes with the engine lock held (deleted in the editor) hands in what a pass
+// may hold without waiting for that pass: it is deleted when the pass ends, on the pass's
+// thread, or at once when no pass runs.
+TEST(Producers, WhatIsRetiredWhileAnotherThreadPaintsWaitsForThatPaintWithoutStoppingTheRetirer)
+{
+    std::atomic<int> freed{0};
+    std::atomic<bool> retired{false};
+    {
+        CGuiLock pass;
+        std::thread editor([&] {
+            CSingleLock lock(&EngineMutex, true);
+            RetireUntilPassesEnd([&freed] { ++freed; });
+            retired = true;
+        });
+        editor.join();
+        EXPECT_TRUE(retired);
+        EXPECT_EQ(0, freed) << "deleted while the pass runs";
+    }
+    EXPECT_EQ(1, freed) << "at the pass's end";
+    std::thread quiet([&] { RetireUntilPassesEnd([&freed] { ++freed; }); });
+    quiet.join();
+    EXPECT_EQ(2, freed) << "no pass: at once";
+}
+
+// The pen, font and format producers, deleted as the editor deletes them (with the engine
+// lock held) while another thread paints, do not wait for the paint; what they made goes
+// when it ends.
+TEST(Producers, ProducersDeletedWhileAnotherThreadPaintsWaitForNoPaint)
+{
+    GdiplusSession gdiplus;
+    const struct {
+        const char* what;
+        std::function<CInst*(Consumer&)> make;
+    } rows[] = {
+        {"Pen",
+         [](Consumer& c) {
+             CInst* pen = c.bench.Pen(c.at, 1, 0xFF102030, 1.0f);
+             c.Input(1)->GetPenLeft(1, 8);
+             return pen;
+         }},
+        {"FactoryFont",
+         [](Consumer& c) {
+             CInst* font = c.bench.Font(c.at, 2, "Arial", 2.0f, 0);
+             c.Input(2)->GetFontLeft(1, 8);
+             return font;
+         }},
+        {"StringFormat",
+         [](Consumer& c) {
+             CInst* format = c.bench.Format(c.at, 3, 0, 1, 1);
+             c.Input(3)->GetStringFormatLeft(1);
+             return format;
+         }},
+    };
+    for (const auto& row : rows) {
+        Consumer c;
+        CInst* producer = row.make(c);
+        EXPECT_TRUE(ThroughWhileTheGuiLockIsHeld(
+            [&] {
+                CSingleLock lock(&EngineMutex, true);
+                producer->m_bSelected = 1;
+                producer->m_pParent->GetSchematic()->DeleteSelected();
+            },
+            [] {}))
+            << row.what;
+    }
 }
 
 TEST(Producers, AnEventAtAnyInputFiresOutputZeroWithAFreshStampAsTheSender)

@@ -101,4 +101,27 @@ TEST(MergedPost, AFailedPostKeepsTheRequestAndAGoneWindowLetsTheNextOneGetItsOwn
     DestroyWindow(second);
 }
 
+// A request asked for by a thread that holds the put-off lock (the engine lock) posts once
+// that thread lets go of it: a post is a round trip to the window system.
+TEST(MergedPost, AskedWithThePutOffLockHeldItPostsOnceTheLockIsLetGo)
+{
+    HWND window = MakeWindow();
+    ASSERT_NE(nullptr, window);
+    CMutex lock;
+    CMutex* previous = SetPutOffLock(&lock);
+    CMergedPost<int> post;
+    ASSERT_TRUE(lock.Lock());
+    EXPECT_TRUE(Ask(post, window, 2));
+    EXPECT_TRUE(Ask(post, window, 3));
+    MSG msg;
+    EXPECT_FALSE(PeekMessageA(&msg, window, kRequest, kRequest, PM_NOREMOVE)) << "posted with the lock held";
+    lock.Unlock();
+    EXPECT_EQ(1, WaitingMessages(window));
+    int taken = 0;
+    ASSERT_TRUE(post.Take(&taken));
+    EXPECT_EQ(5, taken);
+    SetPutOffLock(previous);
+    DestroyWindow(window);
+}
+
 }

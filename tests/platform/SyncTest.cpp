@@ -2,6 +2,9 @@
 
 #include <atomic>
 #include <functional>
+#include <thread>
+#include <utility>
+#include <vector>
 #include "platform/MessageBox.h"
 #include "platform/Sync.h"
 #include "platform/Thread.h"
@@ -144,6 +147,82 @@ TEST(Sync, FiniteWaitTimesOutWhileHeldAndGetsTheMutexOnceFreed)
     GetExitCodeThread(t->m_hThread, &code);
     delete t;
     EXPECT_EQ(code, 1u);
+}
+
+namespace {
+// What put-off work saw when it ran: its number, and whether the mutex was free then.
+struct PutOffJournal {
+    CMutex* mutex = nullptr;
+    std::vector<std::pair<int, bool>> runs;
+};
+PutOffJournal* Journal = nullptr;
+void NoteRun(void*, UINT_PTR n)
+{
+    Journal->runs.push_back({int(n), TakeAndGive(*Journal->mutex, 0)});
+}
+}  // namespace
+
+// Work that the holder puts off (a wake of another thread, say) runs on its thread once it
+// has given back its outermost take, in the order put off, with the mutex already free;
+// a thread that does not hold the mutex, or a full list, keeps nothing.
+TEST(Sync, WorkPutOffByTheHolderRunsAfterItsOutermostReleaseWithTheMutexFree)
+{
+    CMutex mutex;
+    PutOffJournal journal;
+    journal.mutex = &mutex;
+    Journal = &journal;
+    EXPECT_FALSE(mutex.PutOffUntilRelease(&NoteRun, nullptr, 9)) << "not held";
+    ASSERT_TRUE(mutex.Lock());
+    ASSERT_TRUE(mutex.Lock());
+    EXPECT_TRUE(mutex.PutOffUntilRelease(&NoteRun, nullptr, 1));
+    EXPECT_FALSE(OnOtherThread([&] { return mutex.PutOffUntilRelease(&NoteRun, nullptr, 8); }))
+        << "another thread, which does not hold it";
+    mutex.Unlock();
+    EXPECT_TRUE(journal.runs.empty()) << "still held once";
+    EXPECT_TRUE(mutex.PutOffUntilRelease(&NoteRun, nullptr, 2));
+    mutex.Unlock();
+    const std::vector<std::pair<int, bool>> twoFree = {{1, true}, {2, true}};
+    EXPECT_EQ(twoFree, journal.runs);
+
+    // A full list keeps nothing more; what it kept still runs.
+    journal.runs.clear();
+    ASSERT_TRUE(mutex.Lock());
+    int kept = 0;
+    while (mutex.PutOffUntilRelease(&NoteRun, nullptr, UINT_PTR(kept)))
+        ++kept;
+    EXPECT_EQ(CMutex::kPutOffSlots, kept);
+    mutex.Unlock();
+    EXPECT_EQ(size_t(kept), journal.runs.size());
+    EXPECT_EQ(kept - 1, journal.runs.back().first);
+    Journal = nullptr;
+}
+
+// RunOutsideHeldLock puts the work off on the registered lock only while the calling thread
+// holds it, and does it at once anywhere else.
+TEST(Sync, WorkRunOutsideTheHeldLockWaitsForItsReleaseOnlyWhereItIsHeld)
+{
+    CMutex mutex;
+    CMutex* previous = SetPutOffLock(&mutex);
+    PutOffJournal journal;
+    journal.mutex = &mutex;
+    Journal = &journal;
+    RunOutsideHeldLock(&NoteRun, nullptr, 1);
+    EXPECT_EQ(1u, journal.runs.size()) << "not held: at once";
+    ASSERT_TRUE(mutex.Lock());
+    EXPECT_TRUE(HoldsPutOffLock());
+    RunOutsideHeldLock(&NoteRun, nullptr, 2);
+    EXPECT_EQ(1u, journal.runs.size()) << "held: put off";
+    EXPECT_TRUE(OnOtherThread([&] {
+        RunOutsideHeldLock(&NoteRun, nullptr, 3);
+        return !HoldsPutOffLock();
+    }));
+    EXPECT_EQ(2u, journal.runs.size()) << "another thread: at once";
+    mutex.Unlock();
+    ASSERT_EQ(3u, journal.runs.size());
+    EXPECT_EQ(2, journal.runs.back().first);
+    EXPECT_TRUE(journal.runs.back().second);
+    Journal = nullptr;
+    SetPutOffLock(previous);
 }
 
 TEST(MessageBox, RecorderCapturesTextsWithoutBlocking)

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include "components/GraphWorker.h"
 #include "engine/InstInput.h"
 #include "engine/InstOutput.h"
 #include "engine/Schematic.h"
@@ -155,8 +156,9 @@ void DeleteWhileWorking(Target target)
         EXPECT_GT(working.Sets(), 10);
         working.Close();
     }
-    std::printf("%ld threads started in %d rounds\n", ThreadsStarted(), kDeleteRounds);
-    EXPECT_GT(ThreadsStarted(), 3 * kDeleteRounds) << "too few workers ran";
+    std::printf("%ld threads started, %ld jobs run in %d rounds\n", ThreadsStarted(), GraphJobsRun.load(),
+                kDeleteRounds);
+    EXPECT_GT(GraphJobsRun.load(), 3 * kDeleteRounds) << "too few workers ran";
 }
 
 void RelinkWhileWorking(Wire which)
@@ -199,8 +201,8 @@ void RelinkWhileWorking(Wire which)
     working.Run(30);
     EXPECT_GT(working.Sets(), 100);
     working.Close();
-    std::printf("%ld threads started\n", ThreadsStarted());
-    EXPECT_GT(ThreadsStarted(), 100) << "too few workers ran";
+    std::printf("%ld threads started, %ld jobs run\n", ThreadsStarted(), GraphJobsRun.load());
+    EXPECT_GT(GraphJobsRun.load(), 100) << "too few workers ran";
 }
 
 }  // namespace

@@ -271,10 +271,30 @@ TEST(CustomDialog, ASnapshotSwitchWhileTheDialogIsOpenIsAppliedAtOnce)
     EXPECT_EQ(switchesInside + 1, synth.m_stateSwitches);
 }
 
-// A redraw that a chain asks for on another thread reads the dialog's view under the GUI
-// lock, which the view's destructor holds while it clears that reference: the request
-// waits for whoever holds the lock, and one that comes after the view has gone finds none.
-TEST(CustomDialog, ARedrawFromAnotherThreadReadsTheViewUnderTheGuiLock)
+// On the view's own thread with the engine lock held (a host parameter's event), the
+// dialog's view is asked to redraw by a posted message instead of painting in the event.
+TEST(CustomDialog, ARedrawOnTheViewsThreadWithTheEngineLockHeldIsPaintedOnceTheLockIsLetGo)
+{
+    GdiplusSession gdiplus;
+    Dialog d(20.0f, 20.0f, 8, false);
+    CRBCustomView* view = d.ShowInOwnView();
+    const int drawsBefore = d.element->m_draws;
+    {
+        CSingleLock lock(&EngineMutex, true);
+        d.element->AskRedraw(2.0f, 2.0f, 4.0f, 4.0f);
+        EXPECT_EQ(drawsBefore, d.element->m_draws) << "painted with the engine lock held";
+    }
+    PumpMessages();
+    EXPECT_EQ(drawsBefore + 1, d.element->m_draws);
+    delete view;
+}
+
+// A redraw that a chain asks for on another thread, with the engine lock held as a host
+// parameter's event holds it, is queued without waiting for a paint, which holds the GUI
+// lock. It reads the dialog's view under the view-link lock, which the view's destructor
+// holds while it clears that reference: the request waits for whoever holds that lock, and
+// one that comes after the view has gone finds none.
+TEST(CustomDialog, ARedrawFromAnotherThreadWaitsForNoPaintAndReadsTheViewUnderTheViewLinkLock)
 {
     GdiplusSession gdiplus;
     Dialog d(20.0f, 20.0f, 8, false);
@@ -292,8 +312,15 @@ TEST(CustomDialog, ARedrawFromAnotherThreadReadsTheViewUnderTheGuiLock)
     };
 
     CRBCustomView* view = openView();
-    EXPECT_FALSE(ThroughWhileTheGuiLockIsHeld(askRedraw, [&] { delete view; }))
-        << "the view was read while another thread held the GUI lock";
+    EXPECT_TRUE(ThroughWhileTheGuiLockIsHeld(
+        [&] {
+            CSingleLock engine(&EngineMutex, true);
+            askRedraw();
+        },
+        [] {}))
+        << "the request waited for the paint's lock";
+    EXPECT_FALSE(ThroughWhileTheViewLinkLockIsHeld(askRedraw, [&] { delete view; }))
+        << "the view was read while another thread held the view-link lock";
     EXPECT_EQ(nullptr, d.dlg->m_pView);
 
     // Views opened and destroyed while another thread keeps asking. The redraws it posts

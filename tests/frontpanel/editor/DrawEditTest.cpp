@@ -3,6 +3,7 @@
 // controls and output 1; controls are made again after the panel dialog closes and after
 // the editor window is made again.
 #include <gtest/gtest.h>
+#include "engine/codegen/EngineMutex.h"
 #include <windows.h>
 
 #include <cmath>
@@ -293,6 +294,25 @@ TEST(DrawEdit, ANewTextFromAnotherThreadShowsLaterWithoutWaitingAndFiresNothing)
     EXPECT_EQ(CString("from audio"), p.ControlIn(&p.editorWnd)->GetWindowText());
     EXPECT_EQ(CString("from audio"), p.ControlIn(&p.customView)->GetWindowText());
     EXPECT_TRUE(p.probe->m_calls.empty());
+}
+
+// A new text from another thread with the engine lock held, while the window's thread is in
+// the middle of a paint (it holds the GUI lock): the event waits for neither, and the text
+// shows once the window's thread takes its messages.
+TEST(DrawEdit, ANewTextWithTheEngineLockHeldWaitsForNoPaint)
+{
+    DrawEditPanel p;
+    p.Draw(&p.editorWnd);
+    p.source->m_stringAnswer = "while painting";
+    EXPECT_TRUE(ThroughWhileTheGuiLockIsHeld(
+        [&] {
+            CSingleLock lock(&EngineMutex, true);
+            p.edit->TriggerId(p.source, 9, CInstDrawEdit::kTextInput);
+        },
+        [] {}))
+        << "the text waited for the paint";
+    PumpMessages();
+    EXPECT_EQ(CString("while painting"), p.ControlIn(&p.editorWnd)->GetWindowText());
 }
 
 // Areas no panel has, from a link: the area is held within the grid's bounds as every

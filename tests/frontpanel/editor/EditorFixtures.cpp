@@ -206,13 +206,15 @@ void ClickActionIcon(CVstWnd* wnd, CInst* inst, int icon)
     MouseUp(wnd, x, y);
 }
 
-bool ThroughWhileTheGuiLockIsHeld(const std::function<void()>& request, const std::function<void()>& underTheLock)
+namespace {
+// `holding(body)` runs body with the lock held.
+bool ThroughWhileHeld(const std::function<void(const std::function<void()>&)>& holding,
+                      const std::function<void()>& request, const std::function<void()>& underTheLock)
 {
     std::atomic<bool> returned{false};
     std::thread other;
     bool through = false;
-    {
-        CGuiLock lock;
+    holding([&] {
         other = std::thread([&] {
             request();
             returned = true;
@@ -221,9 +223,31 @@ bool ThroughWhileTheGuiLockIsHeld(const std::function<void()>& request, const st
             ::Sleep(1);
         through = returned;
         underTheLock();
-    }
+    });
     other.join();
     return through;
+}
+}  // namespace
+
+bool ThroughWhileTheGuiLockIsHeld(const std::function<void()>& request, const std::function<void()>& underTheLock)
+{
+    return ThroughWhileHeld(
+        [](const std::function<void()>& body) {
+            CGuiLock lock;
+            body();
+        },
+        request, underTheLock);
+}
+
+bool ThroughWhileTheViewLinkLockIsHeld(const std::function<void()>& request,
+                                       const std::function<void()>& underTheLock)
+{
+    return ThroughWhileHeld(
+        [](const std::function<void()>& body) {
+            CSingleLock lock(&ViewLinkLock(), true);
+            body();
+        },
+        request, underTheLock);
 }
 
 AfterRedrawFlood FloodWithRedraws(HWND window, POINT click, const ChainJournal& journal, const std::string& clickNote,

@@ -106,10 +106,13 @@ void ClickDelete(CVstWnd* wnd, CInst* inst);
 // The same with the icon at that place in the row (0: the red cross, 1: the caption's).
 void ClickActionIcon(CVstWnd* wnd, CInst* inst, int icon);
 
-// Starts the request on another thread while this one holds the GUI lock, gives it far
-// longer than it takes without the lock, runs `underTheLock` still holding it, then lets go
-// and waits for the request: whether the request was through while the lock was held.
+// Starts the request on another thread while this one holds the GUI lock (or the view-link
+// lock), gives it far longer than it takes without the lock, runs `underTheLock` still
+// holding it, then lets go and waits for the request: whether the request was through while
+// the lock was held.
 bool ThroughWhileTheGuiLockIsHeld(const std::function<void()>& request, const std::function<void()>& underTheLock);
+bool ThroughWhileTheViewLinkLockIsHeld(const std::function<void()>& request,
+                                       const std::function<void()>& underTheLock);
 
 // What a window's thread finds when it takes its messages again after another thread asked
 // for kRedrawFloodCount redraws (ask(i), i from 0) while it took none: whether a click of its

@@ -2,6 +2,8 @@
 // by level, the partial redraw of its ModStart2 into the module's box on the window, and
 // ModViews passing view events on by the view its caption names.
 #include <gtest/gtest.h>
+#include "engine/codegen/EngineMutex.h"
+#include <functional>
 #include <windows.h>
 #include <string>
 #include <thread>
@@ -167,6 +169,40 @@ TEST(ModStart, ARedrawTriggerDrawsTheModuleOrItsParentWhenTheirLevelIsShown)
     audio.join();
     EXPECT_EQ(before, t.Draws(0));
     EXPECT_TRUE(GetUpdateRect(t.editor->m_pWnd->m_hWnd, nullptr, FALSE));
+}
+
+// On the window's thread with the engine lock held (a host parameter's event), a module's
+// box is left to the window's next paint as it is from another thread: the ModStart's
+// trigger and a redraw that its panel's chain asks for both invalidate, and draw nothing.
+TEST(ModStart, RedrawsWithTheEngineLockHeldOnTheWindowsThreadWaitForItsNextPaint)
+{
+    GdiplusSession gdiplus;
+    Levels t;
+    CSynth& synth = t.rig.Synth();
+    synth.m_pViewModule = synth.m_pRoot;
+    HWND window = t.editor->m_pWnd->m_hWnd;
+    struct Row {
+        const char* what;
+        std::function<void()> ask;
+    };
+    const Row rows[] = {
+        {"the ModStart's trigger", [&] { t.starts[0]->TriggerId(nullptr, 1, CInstModStart::kSchematicRedrawInput); }},
+        {"the panel chain's redraw",
+         [&] {
+             Gdiplus::Region region(Gdiplus::RectF(0.0f, 0.0f, 2.0f, 2.0f));
+             t.outer->m_pPanelStart->RedrawAreaLeft(&region, 0);
+         }},
+    };
+    for (const Row& row : rows) {
+        ValidateRect(window, nullptr);
+        const size_t before = t.Draws(0);
+        {
+            CSingleLock lock(&EngineMutex, true);
+            row.ask();
+        }
+        EXPECT_EQ(before, t.Draws(0)) << row.what;
+        EXPECT_TRUE(GetUpdateRect(window, nullptr, FALSE)) << row.what;
+    }
 }
 
 TEST(ModStart, WithoutAnEditorWindowTriggersDoNothing)

@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 #include "engine/GuiLock.h"
+#include "engine/codegen/EngineMutex.h"
 #include "engine/PlayerApp.h"
 #include "engine/Synth.h"
 #include "frontpanel/InstCustomView.h"
@@ -143,11 +144,34 @@ TEST(PanelMode, ARedrawAskedForOnAnotherThreadIsPostedToTheWindowsThread)
     EXPECT_TRUE(RgbNear(kGreen, p.Pixel(200, 60), 4)) << std::hex << p.Pixel(200, 60);
 }
 
-// A redraw that a chain asks for on another thread reads the editor window and the synth's
-// panel view under the GUI lock, which the view's and the window's destructors hold while
-// they clear those references: the request waits for whoever holds the lock, and one that
-// comes after the view has gone finds none.
-TEST(PanelMode, ARedrawFromAnotherThreadReadsTheWindowAndTheViewUnderTheGuiLock)
+// A host parameter set on the window's own thread holds the engine lock for its event: a
+// redraw that the event asks for is posted to the window, not painted in the event, so that
+// the audio thread, which takes the lock every block, never waits for a paint.
+TEST(PanelMode, ARedrawAskedOnTheWindowsThreadWithTheEngineLockHeldIsPaintedOnceTheLockIsLetGo)
+{
+    GdiplusSession gdiplus;
+    Panel p;
+    p.Open();
+    p.right->m_fill = kGreen;
+    const int drawsBefore = p.right->m_draws;
+    {
+        CSingleLock lock(&EngineMutex, true);
+        p.right->AskRedraw(20.0f, 5.0f, 10.0f, 10.0f);
+        EXPECT_EQ(drawsBefore, p.right->m_draws) << "painted with the engine lock held";
+    }
+    EXPECT_TRUE(RgbNear(kBlue, p.Pixel(200, 60), 4));
+    PumpMessages();
+    EXPECT_EQ(drawsBefore + 1, p.right->m_draws);
+    EXPECT_TRUE(RgbNear(kGreen, p.Pixel(200, 60), 4)) << std::hex << p.Pixel(200, 60);
+}
+
+// A redraw that a chain asks for on another thread, with the engine lock held as a host
+// parameter's event holds it, is queued without waiting for a paint, which holds the GUI
+// lock. It reads the editor window and the synth's panel view under the view-link lock,
+// which the view's and the window's destructors hold while they clear those references: the
+// request waits for whoever holds that lock, and one that comes after the view has gone
+// finds none.
+TEST(PanelMode, ARedrawFromAnotherThreadWaitsForNoPaintAndReadsTheWindowAndTheViewUnderTheViewLinkLock)
 {
     GdiplusSession gdiplus;
     Panel p;
@@ -159,14 +183,21 @@ TEST(PanelMode, ARedrawFromAnotherThreadReadsTheWindowAndTheViewUnderTheGuiLock)
         view->RedrawAreaLeft(&region, 0);
     };
     auto showView = [&](CInst* view) {
-        CGuiLock lock;
+        CSingleLock lock(&ViewLinkLock(), true);
         synth.m_pVstView = view;
     };
 
     auto* passing = new CInstCustomView(&synth, nullptr, record, 0, 0, 0, 0);
     showView(passing);
-    EXPECT_FALSE(ThroughWhileTheGuiLockIsHeld([&] { askRedraw(passing); }, [&] { delete passing; }))
-        << "the view was read while another thread held the GUI lock";
+    EXPECT_TRUE(ThroughWhileTheGuiLockIsHeld(
+        [&] {
+            CSingleLock engine(&EngineMutex, true);
+            askRedraw(passing);
+        },
+        [] {}))
+        << "the request waited for the paint's lock";
+    EXPECT_FALSE(ThroughWhileTheViewLinkLockIsHeld([&] { askRedraw(passing); }, [&] { delete passing; }))
+        << "the view was read while another thread held the view-link lock";
     EXPECT_EQ(nullptr, synth.m_pVstView);
     showView(p.view);
 
@@ -185,7 +216,7 @@ TEST(PanelMode, ARedrawFromAnotherThreadReadsTheWindowAndTheViewUnderTheGuiLock)
         wnd->m_pSynth = &synth;
         wnd->Create(nullptr, "", WS_CHILD | WS_VISIBLE, RECT{0, 0, 320, 240}, SharedVisibleHostWindow(), 0);
         {
-            CGuiLock lock;
+            CSingleLock lock(&ViewLinkLock(), true);
             synth.m_pWnd = wnd;
         }
         ::Sleep(0);
