@@ -12,11 +12,15 @@ struct PutOff {
     void* arg;
 };
 
-// Plain values only: the library may be unloaded while the thread lives on.
-thread_local int t_depth = 0;
-thread_local bool t_running = false;
-thread_local int t_count = 0;
-thread_local PutOff t_work[kPutOffSlots];
+// Plain values only: the library may be unloaded while the thread lives on. One record, so
+// that a call's entry and leaving look the thread's values up once each.
+struct ThreadCalls {
+    int depth = 0;
+    bool running = false;  // the put-off work runs
+    int count = 0;
+    PutOff work[kPutOffSlots];
+};
+thread_local ThreadCalls t_calls;
 
 // One word, so that the last thread out sees and takes the hold in one step: the threads
 // now inside the library (low bits), the pieces of work the library waits for, and whether
@@ -59,15 +63,16 @@ HMODULE LeaveLibrary()
 
 bool AfxRunWhenHostCallEnds(void (*fn)(void*), void* arg)
 {
-    if (t_depth == 0 || t_count == kPutOffSlots) {
+    ThreadCalls& t = t_calls;
+    if (t.depth == 0 || t.count == kPutOffSlots) {
         fn(arg);
         return false;
     }
-    t_work[t_count++] = PutOff{fn, arg};
+    t.work[t.count++] = PutOff{fn, arg};
     return true;
 }
 
-int AfxHostCallDepth() { return t_depth; }
+int AfxHostCallDepth() { return t_calls.depth; }
 
 void AfxBeginLibraryWork()
 {
@@ -105,25 +110,26 @@ void* RavelboxFreeLibrary = reinterpret_cast<void*>(&::FreeLibrary);
 
 void RavelboxEnterHostCall()
 {
-    if (t_depth++ == 0)
+    if (t_calls.depth++ == 0)
         g_inside.fetch_add(kThreadUnit);
 }
 
 HMODULE RavelboxLeaveHostCall()
 {
-    if (--t_depth > 0 || t_running)
+    ThreadCalls& t = t_calls;
+    if (--t.depth > 0 || t.running)
         return nullptr;
     // The put-off work may call in again (a window destroyed): those calls are inner ones.
-    t_running = true;
-    ++t_depth;
-    if (t_count > 0) {
+    t.running = true;
+    ++t.depth;
+    if (t.count > 0) {
         const CPluginFloatState floatState;
-        while (t_count > 0) {
-            const PutOff work = t_work[--t_count];
+        while (t.count > 0) {
+            const PutOff work = t.work[--t.count];
             work.fn(work.arg);
         }
     }
-    --t_depth;
-    t_running = false;
+    --t.depth;
+    t.running = false;
     return LeaveLibrary();
 }

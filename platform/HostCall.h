@@ -11,7 +11,7 @@
 // waits any more gives it back, by a jump to FreeLibrary with the host's own return address
 // on the stack, so that no code of the library runs after it: the library is unloaded there
 // if the host freed it meanwhile. That call then answers FreeLibrary's TRUE to its caller in
-// place of its own result (a float result stays in its register).
+// place of its own result; a float result is loaded into its register before the jump.
 #pragma once
 #include <windows.h>
 #include <atomic>
