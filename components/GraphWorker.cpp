@@ -67,7 +67,7 @@ private:
     bool m_bListed = false;           // in the list; only the thread that wakes it sets it
     std::atomic<LONG> m_busy{0};
     std::atomic<bool> m_stop{false};
-    std::mutex m_lock;                // orders the thread's making, the wakes and the stop
+    mutable std::mutex m_lock;        // orders the thread's making, the wakes and the stop
     HANDLE m_hWake = nullptr;         // auto-reset: a job waits, or the worker is to end
     HANDLE m_hThread = nullptr;       // the thread, once made; the core's own handle
 };
@@ -149,18 +149,16 @@ void CGraphWorker::CThreadCore::WakeToEnd(void* self, UINT_PTR)
 
 void CGraphWorker::CThreadCore::Detach()
 {
-    {
-        // The thread touches the owner only while it holds the lock and the worker is not
-        // stopped.
-        CSingleLock lock(&EngineMutex, true);
-        if (!m_pOwner.load())
-            return;
-        m_stop = true;
-        m_pOwner = nullptr;
-        m_pSlot = nullptr;
-        AddRef();
-        RunOutsideHeldLock(&WakeToEnd, this);
-    }
+    // The thread touches the owner only while it holds the lock and the worker is not
+    // stopped.
+    CSingleLock lock(&EngineMutex, true);
+    if (!m_pOwner.load())
+        return;
+    m_stop = true;
+    m_pOwner = nullptr;
+    m_pSlot = nullptr;
+    AddRef();
+    RunOutsideHeldLock(&WakeToEnd, this);
 }
 
 HANDLE CGraphWorker::CThreadCore::RequestStop()
@@ -177,7 +175,7 @@ HANDLE CGraphWorker::CThreadCore::RequestStop()
 
 bool CGraphWorker::CThreadCore::IsFinished() const
 {
-    // The handle is made before the core is listed, and stays.
+    std::lock_guard<std::mutex> guard(m_lock);
     return !m_pOwner.load() && m_stop.load() && (!m_hThread || WaitForSingleObject(m_hThread, 0) == WAIT_OBJECT_0);
 }
 

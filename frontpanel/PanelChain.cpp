@@ -211,6 +211,20 @@ bool PostPanelRedraw(CViewBase* view, const PanelRect& rect)
     });
 }
 
+void RedrawPostedPanelRect(CViewBase* view, void (*redraw)(CViewBase* view, const PanelRect& rect))
+{
+    if (!view || !view->HasWindow())
+        return;
+    ::KillTimer(view->m_hWnd, kRedrawPanelTimer);
+    RECT waiting;
+    if (view->m_postedRedraw.TakeAndHold(&waiting))
+        redraw(view, PanelRect{int(waiting.left), int(waiting.top), int(waiting.right - waiting.left),
+                               int(waiting.bottom - waiting.top)});
+    // The redraw may have ended the window (a host that closes the editor meanwhile).
+    if (view->HasWindow() && view->m_postedRedraw.Resume())
+        ::SetTimer(view->m_hWnd, kRedrawPanelTimer, kRedrawPanelPauseMs, nullptr);
+}
+
 bool TakePostedPanelRedraw(CViewBase* view, PanelRect* rect)
 {
     RECT waiting;

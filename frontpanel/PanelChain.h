@@ -81,15 +81,29 @@ bool PostPanelRedraw(CViewBase* view, const PanelRect& rect);
 // On the view's thread: the rectangle that waits, which then waits no more; false when none
 // does.
 bool TakePostedPanelRedraw(CViewBase* view, PanelRect* rect);
-// The view's handler of that message: its RedrawPanelRect(x, y, width, height) with the
-// rectangle that waits.
+// Redraws asked for while the view's thread draws the last ones are drawn after a pause, on
+// this timer: a storm of requests, which would otherwise have a message waiting each time a
+// redraw ends, leaves the view's thread free for its other messages (a person's input, a
+// host's own) between its redraws.
+constexpr UINT_PTR kRedrawPanelTimer = 0x5244;
+constexpr UINT kRedrawPanelPauseMs = 10;
+// The view's handler of that message and of that timer: its RedrawPanelRect(x, y, width,
+// height) with the rectangle that waits, then the timer when more was asked for meanwhile.
+void RedrawPostedPanelRect(CViewBase* view, void (*redraw)(CViewBase* view, const PanelRect& rect));
 template <class View>
 LRESULT RedrawPostedPanelRect(CWnd* w, WPARAM, LPARAM)
 {
-    PanelRect rect;
-    if (TakePostedPanelRedraw(static_cast<View*>(w), &rect))
-        static_cast<View*>(w)->RedrawPanelRect(rect.x, rect.y, rect.width, rect.height);
+    RedrawPostedPanelRect(static_cast<View*>(w), [](CViewBase* view, const PanelRect& r) {
+        static_cast<View*>(view)->RedrawPanelRect(r.x, r.y, r.width, r.height);
+    });
     return 0;
+}
+template <class View>
+LRESULT RedrawPanelOnTimer(CWnd* w, WPARAM id, LPARAM)
+{
+    if (id != kRedrawPanelTimer)
+        return w->Default();
+    return RedrawPostedPanelRect<View>(w, 0, 0);
 }
 
 // The view has a live window and the calling thread is the one that runs its messages.

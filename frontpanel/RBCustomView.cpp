@@ -58,6 +58,7 @@ const MessageMapEntry kCustomViewEntries[] = {
     }),
     // A partial redraw asked for on another thread.
     OnMessage(kRedrawPanelRectMessage, &RedrawPostedPanelRect<CRBCustomView>),
+    OnMessage(WM_TIMER, &RedrawPanelOnTimer<CRBCustomView>),
     EndOfMessageMap(),
 };
 

@@ -86,6 +86,7 @@ const MessageMapEntry kVstWndEntries[] = {
     OnMessage(kIgnoredMessage, &Nothing),
     // A partial redraw of the panel asked for on another thread.
     OnMessage(kRedrawPanelRectMessage, &RedrawPostedPanelRect<CVstWnd>),
+    OnMessage(WM_TIMER, &RedrawPanelOnTimer<CVstWnd>),
     OnMessage(CVstWnd::kOpenDialogMessage, [](CWnd* w, WPARAM, LPARAM) -> LRESULT {
         Self(w)->RunPendingDialog();
         return 0;

@@ -52,6 +52,32 @@ public:
         m_bWaiting = false;
         return true;
     }
+    // On the window's thread, when the message comes, for work that takes long: takes what
+    // waits, as Take does, but keeps the requests made from then on from posting until
+    // Resume, so that what they ask for during the work waits, merged.
+    bool TakeAndHold(Pending* taken)
+    {
+        CSingleLock hold(&m_lock, true);
+        if (!m_bWaiting) {
+            m_bPosted = false;
+            return false;
+        }
+        *taken = m_pending;
+        m_pending = Pending();
+        m_bWaiting = false;
+        return true;
+    }
+    // After that work: true when requests came meanwhile, which then still post nothing
+    // (the window's thread takes them again at a time of its choosing); false when none
+    // did, and the next request posts anew.
+    bool Resume()
+    {
+        CSingleLock hold(&m_lock, true);
+        if (m_bWaiting)
+            return true;
+        m_bPosted = false;
+        return false;
+    }
     // The window's thread has done at once what waits: the message on its way finds nothing.
     void Cancel()
     {

@@ -2,16 +2,13 @@
 // small hand-computed planes, the converters between bitmaps and planes, and consumers
 // that ask one producer twice.
 #include <gtest/gtest.h>
-#include "engine/codegen/EngineMutex.h"
-#include "engine/GuiLock.h"
-#include <thread>
-#include <atomic>
 
 #include <climits>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+#include "engine/codegen/EngineMutex.h"
 #include "frontpanel/BytePlane.h"
 #include "frontpanel/InstArgbAddI.h"
 #include "frontpanel/InstArgbInv.h"
@@ -21,6 +18,7 @@
 #include "frontpanel/InstConvArgbToBmp.h"
 #include "frontpanel/InstConvBmpToArgb.h"
 #include "frontpanel/PlaneBitmap.h"
+#include "tests/frontpanel/editor/EditorFixtures.h"
 #include "tests/support/GdiplusSession.h"
 #include "tests/support/RecordingInst.h"
 #include "tests/support/SchematicBuilder.h"
@@ -451,17 +449,13 @@ TEST_F(BytePlanes, AnEventWithTheEngineLockHeldWaitsForNoPaintAndTheRecordIsMade
     JoinedPlanes j = JoinAlphaAndRed();
     ASSERT_NE(nullptr, j.join->GetBitmapLeft(0));
     j.red->Set(1, 0, 9);
-    std::atomic<bool> fired{false};
-    {
-        CGuiLock pass;
-        std::thread worker([&] {
+    EXPECT_TRUE(ThroughWhileTheGuiLockIsHeld(
+        [&] {
             CSingleLock lock(&EngineMutex, true);
             j.join->TriggerId(j.alphaSource, 44, 0);
-            fired = true;
-        });
-        worker.join();
-    }
-    EXPECT_TRUE(fired);
+        },
+        [] {}))
+        << "the event waited for the paint";
     EXPECT_EQ(1u, j.probe->m_calls.size()) << "the outputs fired with the event";
     EXPECT_EQ(0xFF090000u, PixelOf(j.join->GetBitmapLeft(0), 1, 0));
 }

@@ -234,18 +234,15 @@ TEST(Producers, AReplacedFontLivesUntilNoPassCanHoldIt)
 TEST(Producers, WhatIsRetiredWhileAnotherThreadPaintsWaitsForThatPaintWithoutStoppingTheRetirer)
 {
     std::atomic<int> freed{0};
-    std::atomic<bool> retired{false};
-    {
-        CGuiLock pass;
-        std::thread editor([&] {
+    int freedDuringThePass = -1;
+    EXPECT_TRUE(ThroughWhileTheGuiLockIsHeld(
+        [&] {
             CSingleLock lock(&EngineMutex, true);
             RetireUntilPassesEnd([&freed] { ++freed; });
-            retired = true;
-        });
-        editor.join();
-        EXPECT_TRUE(retired);
-        EXPECT_EQ(0, freed) << "deleted while the pass runs";
-    }
+        },
+        [&] { freedDuringThePass = freed; }))
+        << "the retirer waited for the pass";
+    EXPECT_EQ(0, freedDuringThePass) << "deleted while the pass ran";
     EXPECT_EQ(1, freed) << "at the pass's end";
     std::thread quiet([&] { RetireUntilPassesEnd([&freed] { ++freed; }); });
     quiet.join();

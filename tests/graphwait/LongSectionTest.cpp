@@ -1,9 +1,11 @@
 // A section of 2,097,152 points filled again and again, behind the host parameter or behind a
 // worker, leaves the engine lock free most of the time: while a host thread sets the
-// parameter back to back, another thread tries the lock without waiting every few tens of
-// microseconds and counts how often someone holds it. Had the section's copy run with the
-// lock held, the lock would be held nearly always (the copy is by far the longest step of
-// each change), whatever the machine's speed.
+// parameter every millisecond, another thread tries the lock without waiting every few tens
+// of microseconds and counts how often someone holds it. Had the section's copy run with the
+// lock held, the lock would be held nearly always (the copy of 8 MB takes longer than the
+// pause between changes on any machine). The parameter's event itself walks the network
+// under the engine lock, so that no edit meets it: a host that set it back to back would
+// hold the lock most of the time by its own calls, however short each one.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <atomic>
@@ -57,8 +59,10 @@ TEST_P(LongSection, LeavesTheEngineLockFreeMostOfTheTimeWhileFilledAgainAndAgain
 
     std::atomic<bool> running{true};
     std::thread setter([&] {
-        for (int i = 0; running; ++i)
+        for (int i = 0; running; ++i) {
             effect->setParameter(effect, 0, GraphPanelParameter(1 + i % 30));
+            Sleep(1);
+        }
     });
     long held = 0, open = 0;
     const double until = NowMs() + kSampleMs;

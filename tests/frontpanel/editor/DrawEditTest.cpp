@@ -3,7 +3,6 @@
 // controls and output 1; controls are made again after the panel dialog closes and after
 // the editor window is made again.
 #include <gtest/gtest.h>
-#include "engine/codegen/EngineMutex.h"
 #include <windows.h>
 
 #include <cmath>
@@ -12,6 +11,7 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include "engine/codegen/EngineMutex.h"
 #include "frontpanel/DrawValues.h"
 #include "frontpanel/InstCustomView.h"
 #include "frontpanel/InstDrawEdit.h"

@@ -2,12 +2,12 @@
 // by level, the partial redraw of its ModStart2 into the module's box on the window, and
 // ModViews passing view events on by the view its caption names.
 #include <gtest/gtest.h>
-#include "engine/codegen/EngineMutex.h"
-#include <functional>
 #include <windows.h>
+#include <functional>
 #include <string>
 #include <thread>
 #include "engine/InstModule.h"
+#include "engine/codegen/EngineMutex.h"
 #include "frontpanel/InstCustomView.h"
 #include "frontpanel/InstModStart.h"
 #include "frontpanel/InstModStart2.h"

@@ -21,6 +21,7 @@
 #include "tests/support/ChainElements.h"
 #include "tests/support/GdiplusSession.h"
 #include "tests/support/RecordingInst.h"
+#include "tests/support/Watchdog.h"
 
 namespace {
 
@@ -336,6 +337,40 @@ public:
     std::atomic<bool> m_asked{false};
 };
 
+// A storm of redraws asked for on another thread while the window's thread draws leaves
+// that thread pauses in which its queue is empty: a loop that takes the messages until none
+// is left returns, and the last area asked for is drawn.
+TEST(PanelMode, RedrawsAskedForWithoutEndLeaveTheWindowsThreadPausesAndTheLastAreaIsDrawn)
+{
+    GdiplusSession gdiplus;
+    Panel p;
+    p.Open();
+    Watchdog watchdog(60000, "taking the window's messages during a storm of redraws");
+    std::atomic<bool> asking{true};
+    std::thread storm([&] {
+        for (int i = 0; asking; ++i) {
+            p.right->m_fill = i % 2 ? kGreen : kRed;
+            p.right->AskRedraw(20.0f, 5.0f, 10.0f, 10.0f);
+        }
+        p.right->m_fill = kGreen;
+        p.right->AskRedraw(20.0f, 5.0f, 10.0f, 10.0f);
+    });
+    int returned = 0;
+    for (int i = 0; i < 20; ++i) {
+        PumpMessages();
+        ++returned;
+        ::Sleep(1);
+    }
+    asking = false;
+    storm.join();
+    EXPECT_EQ(20, returned);
+    for (int i = 0; i < 100 && !RgbNear(kGreen, p.Pixel(200, 60), 4); ++i) {
+        ::Sleep(2);
+        PumpMessages();
+    }
+    EXPECT_TRUE(RgbNear(kGreen, p.Pixel(200, 60), 4)) << std::hex << p.Pixel(200, 60);
+}
+
 TEST(PanelMode, AnAreaAskedForWhileTheMergedRedrawDrawsIsDrawnAfter)
 {
     GdiplusSession gdiplus;
@@ -356,7 +391,12 @@ TEST(PanelMode, AnAreaAskedForWhileTheMergedRedrawDrawsIsDrawnAfter)
     if (asking->m_asker.joinable())
         asking->m_asker.join();
     EXPECT_TRUE(asking->m_asked);
-    PumpMessages();
+    // Asked for while the window's thread drew: drawn after the pause that leaves the
+    // thread's other messages their turn.
+    for (int i = 0; i < 100 && !RgbNear(kGreen, p.Pixel(200, 60), 4); ++i) {
+        ::Sleep(2);
+        PumpMessages();
+    }
     EXPECT_TRUE(RgbNear(kGreen, p.Pixel(44, 44), 4)) << "the first area" << std::hex << p.Pixel(44, 44);
     EXPECT_TRUE(RgbNear(kGreen, p.Pixel(200, 60), 4)) << "the area asked for while drawing" << std::hex
                                                        << p.Pixel(200, 60);
