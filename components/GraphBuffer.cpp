@@ -69,12 +69,10 @@ void GraphBuffer::Release()
 {
     if (m_refs.fetch_sub(1, std::memory_order_acq_rel) != 1)
         return;
-    // Giving large storage back is the system's work, which grows with it: not while the
-    // calling thread holds the engine lock.
-    if (m_bPaged)
-        RunOutsideHeldLock(&GraphBuffer::Delete, this);
-    else
-        delete this;
+    // Not while the calling thread holds the engine lock: giving large storage back is the
+    // system's work, which grows with it, and even a small block's goes through the heap's
+    // lock, which another thread may hold for as long as it gives back a large block.
+    RunOutsideHeldLock(&GraphBuffer::Delete, this);
 }
 
 GraphRef GraphRef::Zeros(int n)

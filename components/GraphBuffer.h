@@ -16,8 +16,8 @@
 // - A graph need not hold all its points: point i is data[i] below `stored` and 0.0 from
 //   there to `count` (At reads either). A section is a graph of that kind over the points of
 //   the graph it was cut from, which it keeps by reference, and a graph of zeros holds none:
-//   neither takes time that grows with its length, wherever it is made. A graph's storage is
-//   given back, when it is large, once the engine lock is let go.
+//   neither takes time that grows with its length, wherever it is made. A graph let go with
+//   the engine lock held is freed once the lock is let go.
 #pragma once
 #include <atomic>
 #include <mutex>
@@ -41,7 +41,8 @@ public:
     const char* GetClassName() const override { return "GraphBuffer"; }
 
     void AddRef();
-    // Frees the graph when the last reference goes.
+    // Frees the graph when the last reference goes (with the engine lock held: once the
+    // calling thread lets go of it).
     void Release();
 
     // Point i, 0 <= i < count.

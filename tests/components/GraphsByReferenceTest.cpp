@@ -1,7 +1,7 @@
 // Graphs that go from component to component by reference: a section keeps the points of
 // the graph it was cut from (a section of a section too), reads 0.0 past that graph's end and
 // keeps the points alive after their producer has replaced them; a graph of zeros holds none;
-// large storage is given back once the engine lock is let go, not while it is held; and the
+// a graph let go with the engine lock held is freed once the lock is let go; and the
 // spectrum and normalisation read such graphs as the points they stand for.
 #include <gtest/gtest.h>
 
@@ -118,7 +118,7 @@ TEST(GraphsByReference, TheSpectrumAndTheNormalisationReadASectionAsThePointsItS
     EXPECT_EQ(PointsOf(CInstGraphFFT::Compute(*copy.get())), PointsOf(CInstGraphFFT::Compute(*section.get())));
 }
 
-TEST(GraphsByReference, LargeStorageLetGoWithTheEngineLockHeldIsGivenBackWhenTheLockIs)
+TEST(GraphsByReference, GraphsLetGoWithTheEngineLockHeldAreFreedWhenTheLockIs)
 {
     const int before = LiveGraphCount;
     {
@@ -129,7 +129,10 @@ TEST(GraphsByReference, LargeStorageLetGoWithTheEngineLockHeldIsGivenBackWhenThe
         GraphRef small = GraphRef::Make(100);
         large = GraphRef();
         small = GraphRef();
-        EXPECT_EQ(before + 1, LiveGraphCount) << "the small one goes at once, the large one later";
+        EXPECT_EQ(before + 2, LiveGraphCount) << "freed with the engine lock held";
     }
     EXPECT_EQ(before, LiveGraphCount);
+    GraphRef unlocked = GraphRef::Make(100);
+    unlocked = GraphRef();
+    EXPECT_EQ(before, LiveGraphCount) << "without the lock: at once";
 }
